@@ -1,0 +1,155 @@
+// Console services: keyboard, delays, the heap and the end of the program.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/pacing.h"
+#include "platform/platform.h"
+
+namespace plat {
+
+// Hooks into the runner (runner.cpp).
+bool TakeScriptedKey();          // presses the next scripted key; false when the script is empty
+void TakeShot();                 // records the screen at a wait that would block a person
+uint64_t& DelayTotal();
+
+namespace {
+
+struct Block {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size;        // bytes held (at least 1)
+  uint64_t charged;   // bytes counted against the heap limit
+  int id;
+};
+
+std::map<const uint8_t*, Block> blocks;
+uint64_t heapUsed = 0;
+int nextBlockId = 1;
+
+// Refills the keyboard buffer when it is empty: from the key script, then from the backend.
+// `blocking` is true for ReadKey and WaitEnter, which wait until a key is there.
+void FillKeys(bool blocking) {
+  KeyBuffer& keys = ActiveKeys();
+  Backend* b = ActiveBackend();
+  if (keys.HasInput()) return;
+  if (blocking) TakeShot();
+  if (TakeScriptedKey()) return;
+  if (b && !b->Headless() && !b->Pump(keys)) QuitNow();
+  if (keys.HasInput()) return;
+  if (!b || b->Headless()) {
+    std::fputs("rotavex: key script ended\n", stderr);
+    EndProgram(2);
+  }
+  if (!blocking) return;
+  PaceSync();
+  PresentNow();
+  while (!keys.HasInput()) {
+    if (!b->Wait(keys, 250)) QuitNow();
+  }
+}
+
+}  // namespace
+
+void ResetHeap() {
+  blocks.clear();
+  heapUsed = 0;
+  nextBlockId = 1;
+}
+
+std::string BlockName(const void* p) {
+  if (!p) return "#0";
+  auto it = blocks.upper_bound(static_cast<const uint8_t*>(p));
+  if (it == blocks.begin()) return "#?";
+  --it;
+  const uint8_t* q = static_cast<const uint8_t*>(p);
+  if (q >= it->first + it->second.size) return "#?";
+  return "#" + std::to_string(it->second.id);
+}
+
+size_t BlockRoom(const void* p) {
+  auto it = blocks.upper_bound(static_cast<const uint8_t*>(p));
+  if (it == blocks.begin()) return SIZE_MAX;
+  --it;
+  const uint8_t* q = static_cast<const uint8_t*>(p);
+  if (q >= it->first + it->second.size) return SIZE_MAX;
+  return size_t(it->first + it->second.size - q);
+}
+
+uint64_t HeapInUse() { return heapUsed; }
+
+}  // namespace plat
+
+using namespace plat;
+
+char ReadKey() {
+  FillKeys(true);
+  uint8_t c = ActiveKeys().Take();
+  if (Tracing()) TraceLine("ReadKey() -> " + std::to_string(c));
+  return static_cast<char>(c);
+}
+
+bool KeyPressed() {
+  FillKeys(false);
+  bool r = ActiveKeys().HasInput();
+  if (Tracing()) TraceLine(std::string("KeyPressed() -> ") + (r ? "1" : "0"));
+  return r;
+}
+
+void Delay(unsigned ms) {
+  if (Tracing()) TraceLine("Delay(" + std::to_string(ms) + ")");
+  DelayTotal() += ms;
+  Backend* b = ActiveBackend();
+  if (!b || b->Headless()) return;
+  PaceSync();
+  PresentNow();
+  uint64_t end = b->NowMicros() + uint64_t(ms) * 1000;
+  for (;;) {
+    uint64_t now = b->NowMicros();
+    if (now >= end) break;
+    if (!b->Wait(ActiveKeys(), int((end - now + 999) / 1000))) QuitNow();
+  }
+}
+
+void WaitEnter() {
+  for (;;) {
+    FillKeys(true);
+    if (ActiveKeys().Take() == 13) break;
+  }
+  if (Tracing()) TraceLine("WaitEnter()");
+}
+
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+void EndProgram(int code) {
+  std::fflush(stdout);
+  throw ProgramEnd{code};
+}
+
+void* Allocate(unsigned size) {
+  if (heapUsed + size > ActiveOptions().heapLimit) {
+    if (Tracing()) TraceLine("Allocate(" + std::to_string(size) + ") -> #0");
+    // The place is fixed: the program has one allocation site that matters, the image store.
+    std::fputs("Runtime error 203 at 0001:02C4.\n", stdout);
+    EndProgram(203);
+  }
+  Block b{std::make_unique<uint8_t[]>(size ? size : 1), size ? size : 1, size, nextBlockId++};
+  std::memset(b.bytes.get(), 0, b.size);
+  uint8_t* p = b.bytes.get();
+  int id = b.id;
+  blocks.emplace(p, std::move(b));
+  heapUsed += size;
+  if (Tracing()) TraceLine("Allocate(" + std::to_string(size) + ") -> #" + std::to_string(id));
+  return p;
+}
+
+void Release(void* buffer, unsigned size) {
+  if (Tracing()) TraceLine("Release(" + BlockName(buffer) + ", " + std::to_string(size) + ")");
+  auto it = blocks.find(static_cast<const uint8_t*>(buffer));
+  if (it == blocks.end()) return;
+  heapUsed -= it->second.charged;
+  blocks.erase(it);
+}

@@ -1,0 +1,36 @@
+// Internals shared by the files of the platform layer (not for the essay).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/keys.h"
+#include "platform/runner.h"
+
+namespace plat {
+
+Backend* ActiveBackend();               // null outside a run
+const PlatformOptions& ActiveOptions();
+KeyBuffer& ActiveKeys();
+
+// The screen as it would be shown now (palette, background and colour registers applied).
+// The pixel pointer stays valid until the next drawing call. Width 0 when no mode is active.
+ShownScreen ResolveScreen();
+// Shows the screen through the backend now (no-op without a mode).
+void PresentNow();
+// The user asked to quit (window closed, SIGINT, SIGTERM): ends the program with exit code 0.
+[[noreturn]] void QuitNow();
+
+// Writes one trace line (when tracing).
+void TraceLine(const std::string& line);
+bool Tracing();
+
+// Writes `screen` as an RGB PNG; false when the file cannot be written.
+bool WritePng(const std::string& path, const ShownScreen& screen);
+
+// Graphics state reset between runs, and the screen's presence.
+void ResetGraphics();
+bool ModeActive();
+
+}  // namespace plat

@@ -1,0 +1,17 @@
+// Emulated drawing time. The graphics core reports what each operation touched; the pacer turns
+// that into the time a PC of the era would have taken, shows the screen at each 1/70 s of
+// emulated time and sleeps so that emulated time keeps pace with real time. Headless runs and
+// --speed=max are unpaced.
+#pragma once
+
+#include <cstdint>
+
+enum class PaceKind {
+  Pen,     // lines, outlines, arcs, text strokes, single pixels: per pixel
+  Block,   // Bar, ClearViewPort, GetImage, PutImage, fills: per pixel
+};
+
+// Adds the cost of `pixels` pixels of `kind` to emulated time.
+void PaceCharge(PaceKind kind, long pixels);
+// Called at every wait and every Delay: emulated time catches up with real time before the wait.
+void PaceSync();

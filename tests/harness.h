@@ -1,0 +1,59 @@
+// Helpers for running the whole program in-process, headless, and reading what it did.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runner.h"
+#include "platform/testing.h"
+#include "shell/globals.h"
+
+struct RunResult {
+  int exitCode = -1;
+  std::vector<std::string> trace;   // one line per call, see docs/trace.md
+  std::vector<Shot> shots;          // one per blocking wait
+  Shot screen;                      // the screen when the run ended
+  std::string output;               // what the run wrote on standard output
+};
+
+// Runs the program headless with the key script `keys` on `adapter` (vga, ega, cga, ...).
+inline RunResult RunHeadless(const std::string& keys, const std::string& adapter = "vga",
+                             uint64_t heapLimit = 16u << 20) {
+  PlatformOptions o;
+  o.headless = true;
+  o.adapter = adapter;
+  o.keys = keys;
+  o.heapLimit = heapLimit;
+  o.keepTraceInMemory = true;
+  o.keepShotsInMemory = true;
+  RunResult r;
+  ResetProgramState();
+  testing::internal::CaptureStdout();
+  r.exitCode = RunPlatform(o, RotavexProgram, nullptr);
+  r.output = testing::internal::GetCapturedStdout();
+  r.trace = TraceLines();
+  r.shots = ShotsTaken();
+  r.screen = CurrentScreen();
+  return r;
+}
+
+// Index of the first trace line at or after `from` that starts with `prefix`, or -1.
+inline int FindTrace(const std::vector<std::string>& trace, const std::string& prefix,
+                     int from = 0) {
+  for (int i = from; i < static_cast<int>(trace.size()); ++i)
+    if (trace[i].rfind(prefix, 0) == 0) return i;
+  return -1;
+}
+
+// All trace lines in [from, to) that start with `prefix`.
+inline std::vector<std::string> TraceWith(const std::vector<std::string>& trace,
+                                          const std::string& prefix, int from = 0,
+                                          int to = -1) {
+  std::vector<std::string> out;
+  if (to < 0) to = static_cast<int>(trace.size());
+  for (int i = from; i < to && i < static_cast<int>(trace.size()); ++i)
+    if (trace[i].rfind(prefix, 0) == 0) out.push_back(trace[i]);
+  return out;
+}
