@@ -1,0 +1,218 @@
+// Fonts: glyph data built in from the console and Hershey fonts, and stroked sizes that fit the
+// essay's layouts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kDefault = 0, kTriplex = 1, kSmall = 2, kSansSerif = 3, kGothic = 4;
+
+struct Mark {
+  bool block;
+  int a, b, c, d;   // Block: x, y, w, h. Stroke: x1, y1, x2, y2.
+  bool operator<(const Mark& o) const {
+    return std::tie(block, a, b, c, d) < std::tie(o.block, o.a, o.b, o.c, o.d);
+  }
+  bool operator==(const Mark& o) const = default;
+};
+
+struct Recorder : plat::TextSink {
+  std::vector<Mark> marks;
+  void Block(int x, int y, int w, int h) override { marks.push_back({true, x, y, w, h}); }
+  void Stroke(int x1, int y1, int x2, int y2) override { marks.push_back({false, x1, y1, x2, y2}); }
+
+  int MinY() const {
+    int m = INT_MAX;
+    for (const Mark& k : marks) m = std::min({m, k.b, k.block ? k.b : k.d});
+    return m;
+  }
+  int MaxY() const {
+    int m = INT_MIN;
+    for (const Mark& k : marks) m = std::max({m, k.block ? k.b + k.d - 1 : std::max(k.b, k.d)});
+    return m;
+  }
+};
+
+std::vector<Mark> Draw(int font, int size, int x, int y, const std::string& s) {
+  Recorder r;
+  plat::FontDrawText(font, size, x, y, s, r);
+  return r.marks;
+}
+
+// The 8 x 8 dots of the first character cell drawn at (0, 0) in size 1, bit 7 leftmost.
+std::array<int, 8> BitmapRows(const std::string& s) {
+  std::array<int, 8> rows{};
+  for (const Mark& m : Draw(kDefault, 1, 0, 0, s)) {
+    EXPECT_TRUE(m.block);
+    EXPECT_EQ(m.d, 1);
+    for (int x = m.a; x < m.a + m.c; ++x)
+      if (x < 8) rows[m.b] |= 0x80 >> x;
+  }
+  return rows;
+}
+
+TEST(BitmapFont, GlyphsComeFromTheConsoleFontThroughItsUnicodeTable) {
+  using Rows = std::array<int, 8>;
+  EXPECT_EQ(BitmapRows("A"), (Rows{0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00}));
+  EXPECT_EQ(BitmapRows("I"), (Rows{0x3C, 0x18, 0x18, 0x18, 0x18, 0x18, 0x3C, 0x00}));
+  // Latin-1 e-acute lives at a different place in the console font's glyph order; only the
+  // Unicode table leads to it.
+  EXPECT_EQ(BitmapRows("\xE9"), (Rows{0x0C, 0x18, 0x7C, 0xC6, 0xFE, 0xC0, 0x7C, 0x00}));
+  EXPECT_EQ(BitmapRows(" "), Rows{});
+}
+
+TEST(BitmapFont, SizeScalesDotsAndRunsMergeIntoBlocks) {
+  // 'A' row 3 is seven dots in a row: one block, scaled to 14 x 2 at size 2.
+  std::vector<Mark> a = Draw(kDefault, 2, 100, 50, "A");
+  EXPECT_NE(std::find(a.begin(), a.end(), Mark{true, 100, 56, 14, 2}), a.end());
+  for (const Mark& m : a) EXPECT_EQ(m.d, 2);
+  // An underline run continues from one character into the next: one block for the row.
+  EXPECT_EQ(Draw(kDefault, 1, 0, 0, "___"), (std::vector<Mark>{{true, 0, 7, 24, 1}}));
+
+  EXPECT_EQ(plat::FontTextWidth(kDefault, 1, "WAIT FOR SPINNERS"), 17 * 8);
+  EXPECT_EQ(plat::FontTextWidth(kDefault, 2, "TM"), 32);
+  EXPECT_EQ(plat::FontTextHeight(kDefault, 1), 8);
+  EXPECT_EQ(plat::FontTextHeight(kDefault, 2), 16);
+}
+
+TEST(StrokedFont, CapitalsStartAtTheTextTopInEveryFontAndSize) {
+  for (int font : {kTriplex, kSmall, kSansSerif, kGothic}) {
+    for (int size : {1, 3, 4, 5, 7, 10}) {
+      Recorder r;
+      plat::FontDrawText(font, size, 10, 40, "HE", r);
+      ASSERT_FALSE(r.marks.empty()) << font << "/" << size;
+      EXPECT_EQ(r.MinY(), 40) << "font " << font << " size " << size;
+      EXPECT_LE(r.MaxY() - 40, plat::FontTextHeight(font, size)) << font << "/" << size;
+    }
+  }
+}
+
+TEST(StrokedFont, AnIIsOneVerticalStrokeAsTallAsTheCapitals) {
+  for (int font : {kSmall, kSansSerif}) {
+    std::vector<Mark> marks = Draw(font, 7, 30, 100, "I");
+    ASSERT_EQ(marks.size(), 1u) << font;
+    const Mark& m = marks[0];
+    EXPECT_FALSE(m.block);
+    EXPECT_EQ(m.a, m.c) << "vertical";
+    EXPECT_EQ(std::min(m.b, m.d), 100);
+    EXPECT_GT(m.a, 30) << "drawn inside its advance, not on the left bound";
+    EXPECT_LT(m.a, 30 + plat::FontTextWidth(font, 7, "I"));
+  }
+  // Small size 7 has 12-pixel capitals, SansSerif 7 is much larger.
+  EXPECT_EQ(std::max(Draw(kSmall, 7, 0, 0, "I")[0].b, Draw(kSmall, 7, 0, 0, "I")[0].d), 12);
+  EXPECT_GT(std::max(Draw(kSansSerif, 7, 0, 0, "I")[0].b, Draw(kSansSerif, 7, 0, 0, "I")[0].d), 30);
+}
+
+// Where the essay puts its stroked texts, and how much room each has.
+TEST(StrokedFont, SizesFitTheEssayLayouts) {
+  struct Case {
+    const char* what;
+    int font, size;
+    std::string text;
+    int maxWidth;
+  };
+  const Case cases[] = {
+      // Caption column of section A: 13 characters from x = 470 to the right edge 639.
+      {"caption, wide letters", kSmall, 7, "MOMENTUM WAVE", 170},
+      {"caption with blanks", kSmall, 7, "120 DEGREES  ", 170},
+      {"caption prompt", kSmall, 7, "PRESS ENTER. ", 170},
+      // Full-width prompts of section C, from x = 20 (or 0 for the last) to 639.
+      {"52 characters", kSmall, 7, "THE PHOTON MUST ENTER THE HEXAGON AND MEET A SPHERE.", 620},
+      {"first prompt", kSmall, 7, "TRY TO HIT THE ELECTRON WITH A PHOTON. PRESS ENTER.", 620},
+      {"lucky prompt", kSmall, 7, "HOW LUCKY CAN YOU GET?  TRY IT AGAIN.   PRESS ENTER", 620},
+      {"hexagon prompt", kSmall, 7, "YOU ENTERED THE HEXAGON, NOT THE SPHERES. PRESS ENTER", 640},
+      // Title, centred at 190 in the 400-pixel title box, must end left of the "TM" (bitmap
+      // size 2, centred at 370, so starting at 354): 190 + w / 2 < 354.
+      {"title 640 wide", kSansSerif, 5, "  ROTAVEX!", 327},
+      // The same at 320 x 200: centred at 95 in a 200-pixel box, "TM" from 177 on.
+      {"title 320 wide", kSansSerif, 3, "  ROTAVEX!", 163},
+  };
+  for (const Case& c : cases) {
+    const int w = plat::FontTextWidth(c.font, c.size, c.text);
+    EXPECT_LE(w, c.maxWidth) << c.what << ": \"" << c.text << "\" is " << w << " px";
+    // The drawn marks stay within the measured width.
+    Recorder r;
+    plat::FontDrawText(c.font, c.size, 0, 0, c.text, r);
+    for (const Mark& m : r.marks) EXPECT_LE(std::max(m.a, m.c), w) << c.what;
+  }
+  EXPECT_EQ(std::string("THE PHOTON MUST ENTER THE HEXAGON AND MEET A SPHERE.").size(), 52u);
+
+  // Title heights: at 640 x 480 it starts 12 below the box top and the notice line follows at
+  // 72; at 320 x 200 it starts at 5 and the notice follows at 30.
+  const int h5 = plat::FontTextHeight(kSansSerif, 5), h3 = plat::FontTextHeight(kSansSerif, 3);
+  EXPECT_GE(h5, 35);
+  EXPECT_LE(h5, 50);
+  EXPECT_LE(h3, 25);
+}
+
+TEST(StrokedFont, SmallSevenLinesEighteenApartDoNotTouch) {
+  // Everything that reaches above the capitals or below the baseline.
+  const std::string s = "HQgjpqy,;()[]{}|";
+  Recorder line, next;
+  plat::FontDrawText(kSmall, 7, 0, 100, s, line);
+  plat::FontDrawText(kSmall, 7, 0, 118, "HEMWZ", next);
+  EXPECT_LT(plat::FontTextHeight(kSmall, 7), 18);
+  // Cap top to descender bottom leaves a free row before the next line's capitals.
+  EXPECT_EQ(next.MinY(), 118);
+  EXPECT_LT(line.MaxY() + 1, next.MinY());
+  // Brackets rise only a little above the capitals.
+  EXPECT_GE(line.MinY(), 100 - 4);
+}
+
+TEST(StrokedFont, GrowsWithSizeAndClampsOutOfRangeSizes) {
+  const std::string s = "ROTAVEX gyp";
+  for (int font : {kDefault, kTriplex, kSmall, kSansSerif, kGothic}) {
+    for (int size = 2; size <= 10; ++size) {
+      EXPECT_GT(plat::FontTextWidth(font, size, s), plat::FontTextWidth(font, size - 1, s))
+          << font << "/" << size;
+      EXPECT_GT(plat::FontTextHeight(font, size), plat::FontTextHeight(font, size - 1))
+          << font << "/" << size;
+    }
+    EXPECT_EQ(plat::FontTextWidth(font, 0, s), plat::FontTextWidth(font, 1, s)) << font;
+    EXPECT_EQ(plat::FontTextWidth(font, 11, s), plat::FontTextWidth(font, 10, s)) << font;
+    EXPECT_EQ(Draw(font, -3, 0, 0, s), Draw(font, 1, 0, 0, s)) << font;
+  }
+}
+
+TEST(StrokedFont, DrawnCharactersAdvanceByTheirMeasuredWidths) {
+  for (int font : {kTriplex, kSmall, kSansSerif, kGothic}) {
+    const int wA = plat::FontTextWidth(font, 5, "A");
+    std::vector<Mark> both = Draw(font, 5, 0, 0, "AB");
+    std::vector<Mark> expect = Draw(font, 5, 0, 0, "A");
+    std::vector<Mark> b = Draw(font, 5, wA, 0, "B");
+    expect.insert(expect.end(), b.begin(), b.end());
+    EXPECT_EQ(both, expect) << font;
+    EXPECT_EQ(plat::FontTextWidth(font, 5, "AB"), wA + plat::FontTextWidth(font, 5, "B")) << font;
+  }
+}
+
+TEST(Text, UnknownCharactersDrawAsBlanks) {
+  // Control codes, DEL and codes beyond ASCII in the stroked fonts; control codes in the
+  // bitmap font, which covers printable Latin-1 only.
+  const std::string odd[] = {"\x01", "\x1F", "\x7F", "\x80", "\x9F", "\xE9", "\xFF", std::string(1, '\0')};
+  for (int font : {kTriplex, kSmall, kSansSerif, kGothic}) {
+    for (const std::string& c : odd) {
+      EXPECT_TRUE(Draw(font, 7, 0, 0, c).empty()) << font << " code " << int(uint8_t(c[0]));
+      EXPECT_EQ(plat::FontTextWidth(font, 7, c), plat::FontTextWidth(font, 7, " ")) << font;
+    }
+    EXPECT_EQ(Draw(font, 7, 0, 0, "A\x01Z"), Draw(font, 7, 0, 0, "A Z")) << font;
+  }
+  for (const char* c : {"\x01", "\x1F", "\x7F", "\x80", "\x9F"}) {
+    EXPECT_TRUE(Draw(kDefault, 2, 0, 0, c).empty()) << int(uint8_t(c[0]));
+    EXPECT_EQ(plat::FontTextWidth(kDefault, 2, c), 16);
+  }
+  EXPECT_EQ(Draw(kDefault, 1, 0, 0, "A\x01Z"), Draw(kDefault, 1, 0, 0, "A Z"));
+  EXPECT_EQ(plat::FontTextWidth(kSmall, 7, ""), 0);
+  EXPECT_TRUE(Draw(kSmall, 7, 0, 0, "").empty());
+}
+
+}  // namespace
