@@ -24,6 +24,7 @@ struct Block {
   size_t size;        // bytes held (at least 1)
   uint64_t charged;   // bytes counted against the heap limit
   int id;
+  ImagePixels pixels; // unpacked copy of an image stored at the block's start
 };
 
 std::map<const uint8_t*, Block> blocks;
@@ -81,6 +82,11 @@ size_t BlockRoom(const void* p) {
 
 uint64_t HeapInUse() { return heapUsed; }
 
+ImagePixels* BlockPixels(const void* p) {
+  auto it = blocks.find(static_cast<const uint8_t*>(p));
+  return it == blocks.end() ? nullptr : &it->second.pixels;
+}
+
 }  // namespace plat
 
 using namespace plat;
@@ -136,7 +142,7 @@ void* Allocate(unsigned size) {
     std::fputs("Runtime error 203 at 0001:02C4.\n", stdout);
     EndProgram(203);
   }
-  Block b{std::make_unique<uint8_t[]>(size ? size : 1), size ? size : 1, size, nextBlockId++};
+  Block b{std::make_unique<uint8_t[]>(size ? size : 1), size ? size : 1, size, nextBlockId++, {}};
   std::memset(b.bytes.get(), 0, b.size);
   uint8_t* p = b.bytes.get();
   int id = b.id;

@@ -248,6 +248,12 @@ long Arc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
 
 int Masked(int c) { return c & g.colourMask; }
 
+// dst ^= src over one row; the rows never overlap, which lets the compiler use wide registers.
+__attribute__((optimize("tree-vectorize"))) void XorRow(uint8_t* __restrict dst,
+                                                        const uint8_t* __restrict src, int w) {
+  for (int c = 0; c < w; ++c) dst[c] ^= src[c];
+}
+
 void SetModeSize(int driver, int mode) {
   g.driver = driver;
   g.mode = mode;
@@ -649,11 +655,6 @@ uint16_t ImageSize(int x1, int y1, int x2, int y2) {
   return r;
 }
 
-namespace plat {
-std::string BlockName(const void* p);
-size_t BlockRoom(const void* p);   // bytes from p to the end of its heap block; SIZE_MAX if not from the heap
-}  // namespace plat
-
 void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   if (plat::Tracing())
     plat::TraceLine("GetImage(" + std::to_string(x1) + ", " + std::to_string(y1) + ", " +
@@ -689,6 +690,19 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
       }
     }
   }
+  if (plat::ImagePixels* side = plat::BlockPixels(buffer)) {
+    side->width = w;
+    side->height = h;
+    side->index.resize(size_t(w) * h);
+    for (int r = 0; r < h; ++r) {
+      int ay = g.vy1 + y1 + r;
+      for (int c = 0; c < w; ++c) {
+        int ax = g.vx1 + x1 + c;
+        side->index[size_t(r) * w + c] =
+            (ax >= 0 && ay >= 0 && ax < g.width && ay < g.height) ? g.screen[size_t(ay) * g.width + ax] : 0;
+      }
+    }
+  }
   PaceCharge(PaceKind::Block, long(w) * h);
 }
 
@@ -706,10 +720,31 @@ void PutImage(int x, int y, const void* buffer, int op) {
   size_t room = plat::BlockRoom(buffer);
   if (room < 4) return;
   if (4 + size_t(rb) * h > room) h = int((room - 4) / rb);   // never read past the block
+  long n = 0;
+  const plat::ImagePixels* side = plat::BlockPixels(buffer);
+  if (side && side->width == w && side->height >= h && !side->index.empty()) {
+    for (int r = 0; r < h; ++r) {
+      int py = ay + r;
+      if (py > g.height - 1) break;
+      uint8_t* dst = &g.screen[size_t(py) * g.width + ax];
+      const uint8_t* src = &side->index[size_t(r) * w];
+      if (op == 1) {
+        XorRow(dst, src, w);
+      } else if (op == 0) {
+        std::memcpy(dst, src, size_t(w));
+      } else {
+        for (int c = 0; c < w; ++c)
+          dst[c] = op == 2 ? uint8_t(dst[c] | src[c]) : op == 3 ? uint8_t(dst[c] & src[c])
+                                                               : uint8_t(~src[c] & g.colourMask);
+      }
+      n += w;
+    }
+    PaceCharge(PaceKind::Block, n);
+    return;
+  }
   bool cga = g.colourMask == 3;
   int planeBytes = (w + 7) / 8;
   const uint8_t* row = in + 4;
-  long n = 0;
   for (int r = 0; r < h; ++r, row += rb) {
     int py = ay + r;
     if (py > g.height - 1) break;

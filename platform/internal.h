@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/keys.h"
@@ -28,6 +29,17 @@ bool Tracing();
 
 // Writes `screen` as an RGB PNG; false when the file cannot be written.
 bool WritePng(const std::string& path, const ShownScreen& screen);
+
+// Heap blocks (console.cpp). An image taken with GetImage into the start of a heap block also
+// keeps its pixels unpacked beside the block, so PutImage can copy rows at memory speed; the
+// block itself holds the planar bytes. Images are never written into after they are taken.
+struct ImagePixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> index;
+};
+ImagePixels* BlockPixels(const void* p);   // null when p is not the start of a heap block
+std::string BlockName(const void* p);
+size_t BlockRoom(const void* p);   // bytes from p to the end of its block; SIZE_MAX if not a block
 
 // Graphics state reset between runs, and the screen's presence.
 void ResetGraphics();
