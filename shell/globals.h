@@ -14,6 +14,8 @@ extern int16_t HScale;          // 1 on the 320-pixel mode, 2 on the 640-pixel m
 extern int16_t UnitX, UnitY;    // R(MX / 479), R(MY / 479)
 extern int16_t GridX, GridY;    // R(MX / 639), R(MY / 479)
 extern int16_t TriangleRadius;  // R(50 * 1.1547) = 58, computed before the display exists
+// The sphere radius itself is SpinnerState.SphereRadius (spinner/spinner.h): 50 at start,
+// R(MX / 639 * 50) from the title animation on.
 
 // Menu and section-D summary state.
 extern char MenuChoice;
