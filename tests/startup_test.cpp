@@ -154,8 +154,15 @@ TEST(Startup, PaletteRegistersAreLoadedInOrderRightAfterTheModeIsSet) {
       "SetRGBPalette(20, 99, 0, 40)", "SetRGBPalette(61, 48, 0, 48)",
       "SetRGBPalette(59, 53, 0, 52)", "SetRGBPalette(3, 57, 0, 56)"};
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(r.trace[result + 1 + i], expected[i]);
-  // Colour 13 (through register 61) shows as the purple loaded there.
   EXPECT_EQ(FindTrace(r.trace, "SetRGBPalette", result + 5), -1);
+  // Colour 13 (shown through register 61) is the purple loaded there, 48/0/48 of 63: the top
+  // sphere of the stopped spoke spinner on the title.
+  ASSERT_FALSE(r.shots.empty());
+  const uint32_t purple = r.shots.front().RgbAt(108, 121);
+  EXPECT_EQ(r.shots.front().IndexAt(108, 121), 13);
+  EXPECT_EQ((purple >> 8) & 0xFF, 0u);
+  EXPECT_EQ(purple >> 16, purple & 0xFF);
+  EXPECT_NEAR(static_cast<int>(purple >> 16), 48 * 255 / 63, 4);
 }
 
 TEST(Startup, DriversAndFontsAreRegisteredInOrderBeforeDetection) {
