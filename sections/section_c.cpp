@@ -1,0 +1,545 @@
+// Section C: the chance that a photon hits an electron, and the fine structure constant.
+//
+// The section is one straight run of 17 screens with 21 key waits:
+//   1 to 6   the title spinner turning, outlined as one copy, further copies packed into a
+//            hexagonal lattice around it, one cell marked by a white hexagon, and a small red
+//            electron inside each of the four spheres of one copy, with captions on the right;
+//   7        two scripted photon shots fired at that picture (five waits);
+//   8 to 17  the hit-probability sum and its comparison with the constant, as text pages.
+// Q at any wait ends the section at once and leaves the screen as it is for the menu to clear.
+//
+// Everything is placed from the mode's largest coordinates, so one layout serves every mode.
+// The lattice picture keeps the program's own values of pi and of the angles below.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+#include "sections/sections.h"
+#include "shell/globals.h"
+#include "spinner/spinner.h"
+
+namespace {
+
+// ---------------------------------------------------------------- constants and state
+constexpr double kPi12 = 0.2617993878;        // 15 degrees: the step of the copy directions
+constexpr double kPi6 = 0.5235987756;         // the three lower spheres of a copy lie opposite
+constexpr double kMinusPi2 = -1.570796327;    //   these directions from its centre
+constexpr double kMinus7Pi6 = -3.665191429;
+constexpr double k5Pi12 = 1.308996939;
+constexpr double k3Pi4 = 2.35619449;
+
+struct Strip {
+  int16_t left, top, right, bottom;
+};
+
+// Steps of every text position, copied from the layout scale on entry. YStep is changed for
+// two of the calculation pages and set back afterwards.
+int16_t XStep, YStep;
+int16_t ElectronRadius;   // radius of the four red electrons
+Strip PromptStrip;        // the band at the top of the screen that holds the photon prompts
+
+int16_t MX() { return static_cast<int16_t>(GetMaxX()); }
+int16_t MY() { return static_cast<int16_t>(GetMaxY()); }
+int16_t S() { return SpinnerState.SphereRadius; }
+
+// The section's wait: any key goes on, Q ends the section (false).
+bool SectionWait() {
+  ReadKeyUpper();
+  return KeyCode != 'Q';
+}
+
+// The caption panel at the lower right. Its rectangle is kept inside the screen: on a mode
+// shorter than 480 lines the full rectangle would be refused and the clear would wipe the whole
+// picture instead of the panel.
+void ClearSidePanel() {
+  int16_t right = 639 * GridX, bottom = 479 * GridY;
+  if (right > MX()) right = MX();
+  if (bottom > MY()) bottom = MY();
+  SetViewPort(435 * GridX, 298 * GridY, right, bottom, true);
+  ClearViewPort();
+  SetViewPort(0, 0, MX(), MY(), true);
+}
+
+void WriteCaptions(const char* const* lines, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) OutTextXY(440 * XStep, YStep * (300 + 18 * i), lines[i]);
+}
+
+// ---------------------------------------------------------------- screens 1 to 6: the lattice
+// Captions are stored 11 characters wide.
+const char* const kSpinningCaption[] = {
+    "THE SPINNING", "SPHERES OF ", "NUCLEOFORM.", "EACH SPHERE",
+    "A NEUTRON- ",  "LIKE OBJECT", "PRESS ENTER",
+};
+const char* const kCopyCaption[] = {
+    "THE VACCUUM", "OF SPACE IS", "FILLED WITH", "THESE? THE ",
+    "RED CIRCLE ", "OUTLINES A ", "SINGLE COPY", "PRESS ENTER",
+};
+const char* const kHexagonCaption[] = {
+    "ALL SPACE  ", "LOOKS LIKE ", "THIS?  THE ", "WHITE HEXA-",
+    "GON MARKS  ", "OFF EQUAL  ", "SPACE PARTS", "PRESS ENTER",
+};
+const char* const kElectronCaption[] = {
+    "THE SMALL  ", "RED CIRCLES", "REPRESENT 1", "ELECTRON   ", "POSITIONED ",
+    "INSIDE NEU-", "TRON-LIKE  ", "OBJECTS IN ", "NUCLEOFORM.",
+};
+
+// y of the reference centre Q, the pictured spinner's centre seen from above.
+int16_t ReferenceY() { return SpinnerState.BaseY - R(1.1547 * S()); }
+
+// Screen 1: the title's spoke frames 1 to 15 copied one after another, axis at AxisX.
+void ShowSpinningSpheres() {
+  SpinnerState.AxisX = R(MX() / 2.5);
+  SpinnerState.BaseY = R(MY() / 2.5);
+  SetTextStyle(kSmallFont, 0, 7);
+  SetColor(15);
+  WriteCaptions(kSpinningCaption, 7);
+  SpinnerState.FrameIndex = 1;
+  while (SpinnerState.FrameIndex <= 15) {
+    FramePtr = FrameImages[SpinnerState.FrameIndex];
+    PutImage(SpinnerState.AxisX - R(110.0 * MX() / 639), R(15.0 * MY() / 479), FramePtr,
+             kCopyPut);
+    ++SpinnerState.FrameIndex;
+  }
+}
+
+// Screen 2: the red circle round the single copy.
+void ShowSingleCopy() {
+  SetColor(12);
+  Circle(SpinnerState.AxisX, ReferenceY(), R(2.1547 * S()));
+  ClearSidePanel();
+  SetColor(15);
+  WriteCaptions(kCopyCaption, 8);
+}
+
+// One lattice copy in direction k * 15 degrees from Q, at twice the circle radius.
+void DrawLatticeCopy(int16_t k) {
+  const int16_t axisX = SpinnerState.AxisX, s = S();
+  const double a = k * kPi12;
+  const double lower[3] = {kPi6, kMinusPi2, kMinus7Pi6};
+  SetFillStyle(kSolidFill, 5);
+  SetColor(14);
+  for (double theta : lower)
+    FillEllipse(axisX + R(2 * s * 2.1547 * std::cos(a) - 1.13 * s * std::cos(theta)),
+                ReferenceY() + R(2 * s * 2.1547 * std::sin(a) - 1.13 * s * std::sin(theta)), s,
+                s);
+  const int16_t px = axisX + R(2 * s * 2.1547 * std::cos(a));
+  const int16_t py = ReferenceY() + R(2 * s * 2.1547 * std::sin(a));
+  SetFillStyle(kSolidFill, 13);
+  FillEllipse(px, py, s, s);
+  SetColor(12);
+  Circle(px, py, R(2.1547 * s));
+}
+
+// The white hexagon round the copy k = 5. Each side has its own formula; together they close
+// to within a pixel or two on the 480-line mode.
+void DrawHexagon() {
+  const int16_t ax = SpinnerState.AxisX, by = SpinnerState.BaseY, s = S(), my = MY();
+  const double mx = MX();
+  const double c12 = std::cos(kPi12), s12 = std::sin(kPi12);
+  const double c512 = std::cos(k5Pi12), s512 = std::sin(k5Pi12);
+  SetColor(15);
+  Line(ax - R(1.3 * s), by + R(3.6 * s), ax - R(0.6 * s), by + R(1.23 * s));
+  Line(ax - R(0.6 * s), by + R(1.23 * s), ax + R(0.9 * 2 * s * c12),
+       by - R(0.3 * s) + R(1.6547 * 2 * s * s12));
+  Line(ax + R(1.73 * s), by + R(0.57 * s), ax + R(2 * s * 2.1547 * (c12 + c512) * 1.35 / 2),
+       by + 2 * (R(2 * s * 2.1547 * (s12 + s512) / 2) - R(1.43 * s)));
+  Line(ax + R(1.83 * 2 * s * c12), by + R(1.3 * s) + R(2.1547 * 2 * s * s12),
+       ax + R(1.5 * 2 * s * c12), R(my - s));
+  Line(ax + R(1.85 * s * std::cos(k3Pi4)), by + R(3.62 * s), ax + R(0.5 * s), R(my - 0.33 * s));
+  Line(R(1.1 * mx / 2.5), R(0.965 * my),
+       R(1.07 * (0.9 * 2 * s * c12 + 0.6 * s + mx / 2.5)),
+       R(0.965 * (my - R(0.3 * s) + R(1.6547 * 2 * s * s12) - R(1.23 * s))));
+}
+
+// Screen 3: the copies k = 1, 5, 9 (15, 75 and 135 degrees) and the hexagon.
+void ShowLattice() {
+  for (int16_t k = 1; k <= 9; k += 4) DrawLatticeCopy(k);
+  DrawHexagon();
+}
+
+// Screen 4: an electron inside each sphere of the copy k = 5, at the sphere's height but moved
+// sideways inside it. The last one, on the copy's centre, is the first photon's target.
+void ShowElectrons() {
+  const int16_t ax = SpinnerState.AxisX, s = S();
+  const double a = 5 * kPi12;
+  const double y = 2 * s * 2.1547 * std::sin(a);
+  ElectronRadius = R(5.0 * MX() / 640);
+  const int16_t e = ElectronRadius;
+  SetFillStyle(kSolidFill, 4);
+  SetColor(4);
+  FillEllipse(ax + R(2 * s * std::cos(a) - 1.13 * s * std::cos(kPi6)),
+              ReferenceY() + R(y - 1.13 * s * std::sin(kPi6)), e, e);
+  FillEllipse(ax + R(1.5 * 2 * s * std::cos(a) - 1.13 * s * std::cos(kMinusPi2)),
+              ReferenceY() + R(y - 1.13 * s * std::sin(kMinusPi2)), e, e);
+  FillEllipse(ax + R(2.5 * 2 * s * std::cos(a) - 1.13 * s * std::cos(kMinus7Pi6)),
+              ReferenceY() + R(y - 1.13 * s * std::sin(kMinus7Pi6)), e, e);
+  FillEllipse(ax + R(1.5 * 2 * s * std::cos(a)), ReferenceY() + R(y), e, e);
+}
+
+bool LatticeScreens() {
+  ShowSpinningSpheres();
+  if (!SectionWait()) return false;
+  ShowSingleCopy();
+  if (!SectionWait()) return false;
+  ShowLattice();
+  if (!SectionWait()) return false;
+  ShowElectrons();
+  if (!SectionWait()) return false;
+  ClearSidePanel();
+  SetColor(15);
+  WriteCaptions(kHexagonCaption, 8);
+  if (!SectionWait()) return false;
+  ClearSidePanel();
+  SetColor(15);
+  WriteCaptions(kElectronCaption, 9);
+  return SectionWait();
+}
+
+// ---------------------------------------------------------------- screen 7: the photon shots
+// A photon is two white pixels in one column, two rows apart; each step it moves one pixel up
+// and one sideways, and the pixels of the step 40 back are painted in the background colour.
+void PhotonPixels(int16_t x, int16_t y, int colour) {
+  PutPixel(x, y, colour);
+  PutPixel(x, y - 2, colour);
+}
+
+// Shot 1: from the bottom edge up and to the right until it reaches the x of electron 4.
+void FirstShot() {
+  const int16_t mx = MX(), my = MY();
+  const int16_t target = SpinnerState.AxisX + R(1.5 * 2 * S() * std::cos(k5Pi12));
+  int16_t t = 0;
+  for (;;) {
+    PhotonPixels(R(mx / 4.0) + t, my - t, 15);
+    PhotonPixels(R(mx / 4.0 + (t - 40)), my - (t - 40), 0);
+    Delay(10);
+    ++t;
+    if (mx / 4 + t >= target) break;
+  }
+}
+
+// Shot 2: up and to the left along a fixed diagonal, hidden from step 113 to 259 while it
+// crosses the lattice. At step 111 the trail behind it is wiped, so that steps 111 and 112
+// stay as a short mark where it went in.
+void SecondShot() {
+  const int16_t mx = MX(), my = MY();
+  const int16_t x0 = R(0.97 * 3 * mx / 4);
+  for (int16_t t = 0; t <= my - 1; ++t) {
+    if (t <= 112 || t >= 260) {
+      PhotonPixels(x0 - t, my - t, 15);
+      PhotonPixels(R(0.97 * 3 * mx / 4 - (t - 40)), my - (t - 40), 0);
+    }
+    if (t == 111) {
+      for (int16_t u = 111; u <= 150; ++u) {
+        const int16_t x = R(0.97 * 3 * mx / 4 - (u - 40));
+        PutPixel(x, my - (u - 40) - 2, 0);
+        PutPixel(x, my - (u - 40), 0);
+        Delay(10);
+      }
+    }
+    Delay(10);
+  }
+}
+
+void SetPromptStripViewPort() {
+  SetViewPort(PromptStrip.left, PromptStrip.top, PromptStrip.right, PromptStrip.bottom, true);
+}
+
+bool PhotonScreen() {
+  const int16_t mx = MX(), my = MY();
+  SetColor(15);
+  ClearSidePanel();
+  SetTextStyle(kSmallFont, 0, 7);
+  OutTextXY(20 * XStep, 10, "TRY TO HIT THE ELECTRON WITH A PHOTON. PRESS ENTER.");
+  PromptStrip = {R(0.0 * mx / 639), R(0.0 * my / 479), R(638.0 * mx / 639), R(30.0 * my / 479)};
+  SetColor(15);
+  if (!SectionWait()) return false;
+
+  FirstShot();
+  SetPromptStripViewPort();
+  if (!SectionWait()) return false;
+  ClearViewPort();
+  SetViewPort(0, 0, mx, my, true);
+  SetColor(15);
+  OutTextXY(20 * XStep, 10, "HOW LUCKY CAN YOU GET?  TRY IT AGAIN.   PRESS ENTER");
+  if (!SectionWait()) return false;
+
+  SecondShot();
+  SetColor(15);
+  if (!SectionWait()) return false;
+  SetPromptStripViewPort();
+  ClearViewPort();
+  OutTextXY(0, 10 * YStep, "YOU ENTERED THE HEXAGON, NOT THE SPHERES. PRESS ENTER");
+  return SectionWait();
+}
+
+// ---------------------------------------------------------------- screens 8 to 17: the sums
+// A page line: drawn at (20 * XStep, y * YStep), with `lead` blanks before the text.
+struct PageLine {
+  int16_t y;
+  int16_t lead;
+  const char* text;
+};
+
+// How a page starts.
+enum class PageStart {
+  UpperHalf,            // set the upper-half viewport and clear it
+  SidePanelUpperHalf,   // clear the side panel, then as UpperHalf
+  Clear,                // clear the current viewport
+  WholeScreen,          // set the whole-screen viewport and clear it
+};
+
+// What a page does with the Y step: keep it, take the tall step before its lines, or give the
+// layout's step back after its lines.
+enum class PageStep { Keep, Tall, Restore };
+
+struct Page {
+  PageStart start;
+  PageStep step;
+  const PageLine* lines;
+  int16_t count;
+};
+
+template <int16_t N>
+constexpr Page MakePage(PageStart start, PageStep step, const PageLine (&lines)[N]) {
+  return {start, step, lines, N};
+}
+
+const PageLine kPage8[] = {
+    {10, 0, "YOU WILL NOW WORK OUT THE PROBABILITY THAT A PHOTON"},
+    {30, 0, "ENTERING THE AREA OF THE HEXAGON WOULD STRIKE ONE"},
+    {50, 0, "OF ITS FOUR BIG SPHERES."},
+    {70, 0, "THE AREA OF THE HEXAGON IS THAT OF SIX TRIANGLES"},
+    {90, 0, "WHOSE SIDES ARE 2.488 TIMES THE RADIUS OF A SPHERE."},
+    {110, 0, "THE RED CIRCLE WITHIN THE HEXAGON AND AT THE EDGE OF"},
+    {130, 0, "THE SPHERES HAS 2.1547 TIMES THE SPHERE RADIUS."},
+    {150, 0, "HEXAGON AREA ="},
+    {170, 0, "   6 x .5 x 2.1547 x 2.488 x R(SQUARED)"},
+    {190, 0, "AREA OF FOUR CIRCLES ="},
+    {210, 0, "   PI X R(SQUARED) X 4                  PRESS ENTER"},
+};
+
+const PageLine kPage9[] = {
+    {10, 0, "THE CHANCE THAT A PHOTON LANDS ON THE MAGENTA AREAS"},
+    {30, 0, "OF THE FOUR CIRCLES AND NOT IN THE OTHER AREAS OF"},
+    {50, 0, "THE HEXAGON IS:"},
+    {70, 0, "AREA OF CIRCLES DIVIDED BY THE HEXAGON AREA"},
+    {95, 0, "  12.5664 x R(SQUARED) =  .7814"},
+    {99, 0, "  ____________________"},
+    {120, 0, "  16.0827 x R(SQUARED)."},
+    {150, 0, "FOR THE CHANCE THAT THE PHOTON HITS AN ELECTRON, USE"},
+    {170, 0, "THE RATIO OF THE ELECTRON AND NEUTRON MASSES AS A"},
+    {190, 0, "RATIO OF AREAS, REMEMBERING THAT:----PRESS ENTER"},
+};
+
+const PageLine kPage10[] = {
+    {10, 0, "IN NUCLEOFORM THE MASSES OF THE PARTICLES WERE"},
+    {30, 0, "PROPORTIONAL TO THEIR RADII, AND THE ELECTRON AND"},
+    {50, 0, "THE MUON HAD THEIR RADII INCREASED BY 2 OVER THOSE"},
+    {70, 0, "OF THE OTHER PARTICLES. THE SQUARED RATIO OF THE"},
+    {90, 0, "ELECTRON AND NEUTRON MASSES STANDS FOR A RATIO OF"},
+    {110, 0, "AREAS ONLY WITH A FACTOR OF 4, SINCE THE RADIUS IS"},
+    {130, 0, "SQUARED FOR AN AREA. THE PROBABILITY THAT A PHOTON"},
+    {150, 0, "WILL HIT ONE ELECTRON IS THEN:"},
+    {170, 0, " .7814 x 4 x ME(SQUARED) DIVIDED BY MN (SQUARED)"},
+    {210, 39, "PRESS ENTER"},
+};
+
+const PageLine kPage11[] = {
+    {10, 0, "ME AND MN ARE THE MASSES OF ELECTRON AND NEUTRON."},
+    {30, 0, "THE RESULT HAS NO DIRECT CONNECTION WITH THE FINE"},
+    {50, 0, "STRUCTURE CONSTANT, ALPHA, BUT, CURIOUSLY, WHEN IT"},
+    {70, 0, "IS MULTIPLIED BY 4 TIMES THE RATIO OF NEUTRON TO"},
+    {90, 0, "ELECTRON MASS THE FINAL NUMBER COMES CLOSE TO IT."},
+    {110, 0, "THIS IS THE SAME AS SAYING THAT THERE IS NOT JUST"},
+    {130, 0, "ONE ELECTRON TUCKED AWAY IN THE NEUTRON, AS"},
+    {150, 0, "NUCLEOFORM SHOWS: MN/ME IS THE NUMBER OF ELECTRONS"},
+    {170, 0, "IN A NEUTRON IF THE NEUTRON WERE MADE OF ELECTRONS,"},
+    {190, 0, "A CONCEPT THAT WAS SPECULATED ON IN THE"},
+    {210, 37, "PRESS ENTER"},
+};
+
+const PageLine kPage12[] = {
+    {10, 0, "SIBLING PROGRAM LUMIFORM. THE CONCEPT THAT"},
+    {30, 0, "ELECTRONS ARE IN THE PROTON OR NEUTRON HAS LONG"},
+    {50, 0, "BEEN REJECTED BY MODERN PHYSICS, FORCED OUT BY"},
+    {70, 0, "RELATIVITY AND THE UNCERTAINTY PRINCIPLE, BUT"},
+    {90, 0, "THESE PRINCIPLES MAY NOT BE VALID AT ALL INSIDE"},
+    {110, 0, "THE NUCLEUS."},
+    {130, 0, "WITH THE WILD ASSUMPTION OF SO MANY ELECTRONS, THE"},
+    {150, 0, "PROBABILITY OF A PHOTON FINDING AN ELECTRON IS NOW:"},
+    {170, 0, ".7814 x 4 x 4 x ME DIVIDED BY MN =.0068077"},
+    {190, 0, "THE FINE STRUCTURE CONSTANT     =.0072976"},
+    {210, 38, "PRESS ENTER"},
+};
+
+const PageLine kPage13[] = {
+    {10, 0, "IT IS POSSIBLE THAT ALPHA IS A PROBABILITY, SINCE"},
+    {30, 0, "THAT IS PART OF THE MYSTERY OF ALPHA: JUST WHAT"},
+    {50, 0, "IS IT? THE 6.7 PERCENT ERROR SHOULD NOT DISCOURAGE"},
+    {70, 0, "ONE THIS EARLY IN A THEORY. THIS WAY OF WORKING OUT"},
+    {90, 0, "A PROBABILITY IS CRUDE; FOR INSTANCE, NO ALLOWANCE"},
+    {110, 0, "WAS MADE FOR THE SIZE OF THE PHOTON. IT IS BETTER"},
+    {130, 0, "TO LET THE USER OF THE PROGRAM ATTEMPT THE"},
+    {150, 0, "CORRECTIONS."},
+    {170, 0, "ANOTHER SPECULATION WAS PUT FORWARD IN THE"},
+    {190, 0, "SIBLING PROGRAM LUMIFORM: THAT THE CONSTANT h"},
+    {210, 0, "OF THE QUANTUM OF ACTION IS NOT A BASIC CONSTANT"},
+    {230, 0, "OF ITS OWN BUT IS ACTUALLY DEPENDENT ON OTHER"},
+    {250, 0, "CONSTANTS."},
+    {270, 0, "THAT IDEA BEARS ON THIS ATTEMPT TO FIND THE"},
+    {290, 0, "MEANING OF ALPHA: h CAN DEPEND ON OTHER STABLE"},
+    {310, 0, "BASIC CONSTANTS AND ON MN. TWO OF THEM ARE THE"},
+    {330, 0, "ELECTRON MASS AND THE SPEED OF LIGHT, WHICH ARE"},
+    {350, 0, "AMONG THE EXCLUSIVE FOUR STABLE CONSTANTS:"},
+    {375, 0, " h = ELECTRONIC CHARGE (SQUARED) x NEUTRON MASS"},
+    {379, 6, "_________________________________"},
+    {400, 0, "             2 x C x ELECTRON MASS"},
+    {420, 0, " "},
+    {460, 31, "PRESS ENTER"},
+};
+
+const PageLine kPage14[] = {
+    {5, 37, "-27"},
+    {15, 0, "THIS HAPPENS TO EQUAL     7.07324 x 10  ERG-SECONDS"},
+    {40, 36, "-27"},
+    {50, 0, "WHEREAS h ACTUALLY EQUALS 6.6237 x 10  ERG-SECONDS"},
+    {80, 0, " "},
+    {100, 0, "THE NEW h HAS THE SAME UNITS AS THE REAL h, AND THE"},
+    {120, 0, "NEW EQUATION HAS A REAL MEANING: THE NEW h IS THE"},
+    {140, 0, "ELECTROSTATIC ENERGY THAT IS NEEDED TO CREATE THE"},
+    {160, 0, "ELECTRONIC CHARGE ON A RADIUS OF THE ELECTRON IF"},
+    {180, 0, "THAT RADIUS GROWS AT THE VELOCITY OF LIGHT,"},
+    {200, 0, "MULTIPLIED BY THE NUMBER OF ELECTRONIC MASSES IN"},
+    {220, 0, "A NEUTRON MASS, AND THEN BY THE TIME THE RADIUS"},
+    {240, 0, "TOOK TO GROW."},
+    {260, 0, "SUCH AN EXPLANATION FOR h IS AT PRESENT FOREIGN"},
+    {280, 0, "TO THE SCIENTISTS OF THE WORLD,"},
+    {300, 0, "AND SINCE IT HAS TO BE REDUCED BY 6+ PERCENT TO"},
+    {320, 0, "COME OUT EXACTLY RIGHT, IT MAY NEVER BE ACCEPTED"},
+    {340, 0, "AS A TRUE MEANING OF h. THE INTERESTING THING IS"},
+    {360, 0, "THAT THIS IS THE SAME PERCENTAGE ERROR AS IN THE"},
+    {380, 0, "NEW CALCULATION OF ALPHA. h HAS ALWAYS BEEN PART"},
+    {400, 0, "OF THE CONVENTIONAL CALCULATION OF ALPHA:"},
+    {420, 0, "ALPHA =  2 x PI x ELECTRONIC CHARGE (SQUARED)"},
+    {440, 0, "DIVIDED BY h x C, C BEING THE VELOCITY OF LIGHT."},
+    {460, 29, "PRESS ENTER"},
+};
+
+const PageLine kPage15[] = {
+    {180, 44, ""},
+    {200, 0, "BOTH THE NEW ESTIMATE FOR h AND THE ONE FOR ALPHA"},
+    {220, 0, "SEEM TO NEED A BETTER NEUTRON TO ELECTRON RATIO."},
+    {240, 0, " "},
+    {260, 0, "A REMARKABLE RESULT OCCURS IF ONE CAREFULLY USES"},
+    {280, 0, "THE CORRECTION, K, THAT CHANGES THE MASS RATIO IN"},
+    {300, 0, "THE CALCULATION OF h SO THAT h COMES OUT EXACTLY"},
+    {320, 0, "RIGHT: APPLY THAT SAME K TO THE PROBABILITY SUM"},
+    {340, 0, "FOR ALPHA AND ONE MAY HAVE FOUND ALPHA, THE"},
+    {360, 0, "GREATEST MYSTERY IN ALL OF PHYSICS       ."},
+    {380, 0, "K x 6.6237 = 7.0732 AND THEN .006808 X K = .0072616"},
+    {400, 0, "THE REAL FINE STRUCTURE CONSTANT, ALPHA=.00727."},
+    {420, 35, "PRESS ENTER"},
+};
+
+const PageLine kPage16[] = {
+    {150, 0, "THE SAME CORRECTION TO THE MASS RATIO THAT GIVES"},
+    {170, 0, "THE REAL h ALSO BRINGS THE PROBABILITY THAT A"},
+    {190, 0, "PHOTON STRIKES AN ELECTRON EQUAL TO THE FINE"},
+    {210, 0, "STRUCTURE CONSTANT, WITHIN AN INTERESTING"},
+    {230, 0, "ACCURACY. ONE CAN CLAIM A SOLUTION TO THE GREATEST"},
+    {250, 0, "MYSTERY IN ALL OF SCIENCE WITH ANOTHER MYSTERY, K,"},
+    {270, 0, "BUT AT LEAST K ALSO ALLOWS h TO BE A FUNCTION OF"},
+    {290, 0, "THE OTHER CONSTANTS, AND THAT IS A MAJOR"},
+    {310, 0, "REVELATION."},
+};
+
+const PageLine kPage17[] = {
+    {10, 0, "IT WOULD BE WISE TO FIND OUT WHY A FAMOUS"},
+    {30, 0, "PHYSICIST CONSIDERED ALPHA SO MYSTERIOUS, SINCE"},
+    {50, 0, "HIS PUBLISHED TECHNICAL REFERENCES NEVER MAKE IT"},
+    {70, 0, "CLEAR. THE CONSTANT OCCURS AS A FACTOR AT THE"},
+    {90, 0, "BEGINNING OF MANY OF HIS FORMULAS, SO HIS QUANTUM"},
+    {110, 0, "ELECTRODYNAMICS WOULD NOT MATCH ALL THAT HAD GONE"},
+    {130, 0, "ON IN THE SCIENCE BEFORE, WHILE MOST NEW THEORIES"},
+    {150, 0, "DOVETAIL WITH THE PREVIOUS ONES. IN HIS THEORIES"},
+    {170, 0, "THE CONSTANT STOOD FOR THE ABILITY OF AN ELECTRON"},
+    {190, 0, "TO ABSORB A PHOTON, A DUTY ALPHA NEVER HAD BEFORE,"},
+    {210, 0, "SO HE HAD TO ASK WHY THIS 60-YEAR-OLD COMBINATION"},
+    {230, 0, "OF THE VELOCITY C, THE CONSTANT h AND THE CHARGE E"},
+    {250, 0, "HAD TO TAKE ON THIS NEW ROLE. THE ANSWER MAY LIE"},
+    {270, 0, "IN THE PICTURE OF THE VACUUM THAT THIS PROGRAM"},
+    {290, 0, "HAS DRAWN SECTION BY SECTION."},
+    {310, 0, "IN ITS OWN QUIET WAY THE ESSAY CALLED ROTA-"},
+    {330, 0, "VEX DROPS THE HINT THAT ALPHA IS SPECIFICALLY THAT"},
+    {350, 0, "PROBABILITY, BUT ROTAVEX LEAVES ANOTHER MYSTERY:"},
+    {370, 0, "WHAT IS REALLY IN THE VACUUM?"},
+    {390, 0, " "},
+    {400, 0, "OF COURSE IT IS NOT FILLED WITH NEUTRONS, BUT"},
+    {420, 0, "WHAT IS THIS STRANGE TEMPLATE?"},
+};
+
+const Page kPages[] = {
+    MakePage(PageStart::UpperHalf, PageStep::Keep, kPage8),
+    MakePage(PageStart::SidePanelUpperHalf, PageStep::Keep, kPage9),
+    MakePage(PageStart::Clear, PageStep::Keep, kPage10),
+    MakePage(PageStart::Clear, PageStep::Keep, kPage11),
+    MakePage(PageStart::WholeScreen, PageStep::Keep, kPage12),
+    MakePage(PageStart::WholeScreen, PageStep::Tall, kPage13),
+    MakePage(PageStart::WholeScreen, PageStep::Restore, kPage14),
+    MakePage(PageStart::WholeScreen, PageStep::Keep, kPage15),
+    MakePage(PageStart::Clear, PageStep::Keep, kPage16),
+    MakePage(PageStart::Clear, PageStep::Keep, kPage17),
+};
+
+void StartPage(PageStart start) {
+  switch (start) {
+    case PageStart::SidePanelUpperHalf:
+      ClearSidePanel();
+      [[fallthrough]];
+    case PageStart::UpperHalf:
+      SetViewPort(0, 0, MX(), MY() / 2, true);
+      ClearViewPort();
+      break;
+    case PageStart::Clear:
+      ClearViewPort();
+      break;
+    case PageStart::WholeScreen:
+      SetViewPort(0, 0, MX(), MY(), true);
+      ClearViewPort();
+      break;
+  }
+}
+
+bool CalculationScreens() {
+  for (const Page& page : kPages) {
+    StartPage(page.start);
+    // The two formula pages for h are spaced with a step of their own, MY / 459.
+    if (page.step == PageStep::Tall) YStep = R((MY() / 479.0) * 479 / 459);
+    for (int16_t i = 0; i < page.count; ++i) {
+      const PageLine& line = page.lines[i];
+      OutTextXY(20 * XStep, line.y * YStep, std::string(line.lead, ' ') + line.text);
+    }
+    if (page.step == PageStep::Restore) YStep = GridY;
+    if (!SectionWait()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RunSectionC() {
+  XStep = GridX;
+  YStep = GridY;
+  if (!LatticeScreens()) return;
+  if (!PhotonScreen()) return;
+  if (!CalculationScreens()) return;
+  ClearViewPort();
+}
+
+void ResetSectionC() {
+  XStep = 0;
+  YStep = 0;
+  ElectronRadius = 0;
+  PromptStrip = {0, 0, 0, 0};
+}
