@@ -110,9 +110,10 @@ void Delay(unsigned ms) {
   DelayTotal() += ms;
   Backend* b = ActiveBackend();
   if (!b || b->Headless()) return;
-  // The pause starts now: showing the screen is part of it, not added to it.
-  uint64_t end = b->NowMicros() + uint64_t(ms) * 1000;
+  // The pause starts once the drawing before it has taken its emulated time; showing the
+  // screen is part of the pause, not added to it.
   PaceSync();
+  uint64_t end = b->NowMicros() + uint64_t(ms) * 1000;
   PresentNow();
   for (;;) {
     uint64_t now = b->NowMicros();
