@@ -8,7 +8,8 @@
 
 enum class PaceKind {
   Pen,     // lines, outlines, arcs, text strokes, single pixels: per pixel
-  Block,   // Bar, ClearViewPort, GetImage, PutImage, fills: per pixel
+  Block,   // GetImage, PutImage: per pixel
+  Fill,    // Bar, ClearViewPort, the inside of FillEllipse: per pixel
 };
 
 // Adds the cost of `pixels` pixels of `kind` to emulated time.

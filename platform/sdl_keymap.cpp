@@ -1,0 +1,135 @@
+#include "platform/sdl_keymap.h"
+
+#include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_scancode.h>
+
+namespace {
+
+MappedKey Char(uint8_t c) { return {MappedKey::kKey, {c, 0}}; }
+MappedKey Extended(uint8_t scan) { return {MappedKey::kKey, {0, scan}}; }
+MappedKey Nothing() { return {}; }
+
+// Scan codes of the letter keys a..z (what Alt+letter gives).
+constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// The upper sign of a digit or punctuation key on the US layout; 0 when the key has none.
+uint8_t ShiftedSign(uint8_t c) {
+  static constexpr char kPlain[] = "1234567890-=[]\\;',./`";
+  static constexpr char kShifted[] = "!@#$%^&*()_+{}|:\"<>?~";
+  for (int i = 0; kPlain[i]; ++i)
+    if (kPlain[i] == static_cast<char>(c)) return static_cast<uint8_t>(kShifted[i]);
+  return 0;
+}
+
+// The cursor block: base scan code and the Ctrl variant (0 when Ctrl+key gave nothing).
+struct CursorKey {
+  uint8_t scan, ctrl;
+};
+
+// F1..F10 give 59..68, with Shift 84.., Ctrl 94.., Alt 104..; F11 and F12 have their own rows.
+MappedKey FunctionKey(int n, bool shift, bool ctrl, bool alt) {
+  if (n <= 10) {
+    int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
+    return Extended(static_cast<uint8_t>(base + n - 1));
+  }
+  int base = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
+  return Extended(static_cast<uint8_t>(base + n - 11));
+}
+
+MappedKey Cursor(CursorKey k, bool ctrl) {
+  if (!ctrl) return Extended(k.scan);
+  return k.ctrl ? Extended(k.ctrl) : Nothing();
+}
+
+constexpr CursorKey kHome{71, 119}, kUp{72, 0}, kPgUp{73, 132}, kLeft{75, 115}, kRight{77, 116},
+    kEnd{79, 117}, kDown{80, 0}, kPgDn{81, 118}, kIns{82, 0}, kDel{83, 0};
+
+}  // namespace
+
+MappedKey MapSdlKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
+  const bool shift = mod & KMOD_SHIFT;
+  const bool ctrl = mod & KMOD_CTRL;
+  const bool alt = mod & KMOD_ALT;
+  const bool caps = mod & KMOD_CAPS;
+  const bool numLock = mod & KMOD_NUM;
+
+  // Keys the program never sees.
+  if (scancode == SDL_SCANCODE_PRINTSCREEN) return {MappedKey::kSaveScreen, {}};
+  if (alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER))
+    return {MappedKey::kToggleFullscreen, {}};
+
+  // The keypad goes by the physical key, since what SDL reports for it follows Num Lock.
+  if (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD) {
+    switch (scancode) {
+      case SDL_SCANCODE_KP_DIVIDE: return Char('/');
+      case SDL_SCANCODE_KP_MULTIPLY: return Char('*');
+      case SDL_SCANCODE_KP_MINUS: return Char('-');
+      case SDL_SCANCODE_KP_PLUS: return Char('+');
+      case SDL_SCANCODE_KP_ENTER: return Char(ctrl ? 10 : 13);
+      default: break;
+    }
+    if (alt) return Nothing();   // Alt+digits composed a character code: not kept
+    static constexpr CursorKey kPadCursor[] = {kEnd, kDown, kPgDn, kLeft, {0, 0},
+                                               kRight, kHome, kUp, kPgUp, kIns, kDel};
+    int i = scancode - SDL_SCANCODE_KP_1;   // 1..9, then 0, then the period
+    const bool digits = (numLock != shift) && !ctrl;
+    if (digits) {
+      static constexpr char kPadChar[] = "1234567890.";
+      return Char(static_cast<uint8_t>(kPadChar[i]));
+    }
+    if (kPadCursor[i].scan == 0) return Nothing();   // the 5 without Num Lock
+    return Cursor(kPadCursor[i], ctrl);
+  }
+
+  switch (sym) {
+    case SDLK_RETURN: return Char(ctrl ? 10 : 13);
+    case SDLK_ESCAPE: return alt ? Nothing() : Char(27);
+    case SDLK_BACKSPACE: return alt ? Nothing() : Char(ctrl ? 127 : 8);
+    case SDLK_TAB:
+      if (alt || ctrl) return Nothing();
+      return shift ? Extended(15) : Char(9);
+    case SDLK_SPACE: return Char(' ');
+    case SDLK_HOME: return Cursor(kHome, ctrl);
+    case SDLK_UP: return Cursor(kUp, ctrl);
+    case SDLK_PAGEUP: return Cursor(kPgUp, ctrl);
+    case SDLK_LEFT: return Cursor(kLeft, ctrl);
+    case SDLK_RIGHT: return Cursor(kRight, ctrl);
+    case SDLK_END: return Cursor(kEnd, ctrl);
+    case SDLK_DOWN: return Cursor(kDown, ctrl);
+    case SDLK_PAGEDOWN: return Cursor(kPgDn, ctrl);
+    case SDLK_INSERT: return Cursor(kIns, ctrl);
+    case SDLK_DELETE: return Cursor(kDel, ctrl);
+    default: break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return FunctionKey(sym - SDLK_F1 + 1, shift, ctrl, alt);
+
+  if (sym >= 'a' && sym <= 'z') {
+    const int i = sym - 'a';
+    if (alt) return Extended(kLetterScan[i]);
+    if (ctrl) return Char(static_cast<uint8_t>(i + 1));
+    return Char(static_cast<uint8_t>((shift != caps) ? 'A' + i : 'a' + i));
+  }
+  if (sym > ' ' && sym < 127) {
+    const uint8_t c = static_cast<uint8_t>(sym);
+    if (alt) {
+      if (c >= '1' && c <= '9') return Extended(static_cast<uint8_t>(120 + c - '1'));
+      if (c == '0') return Extended(129);
+      if (c == '-') return Extended(130);
+      if (c == '=') return Extended(131);
+      return Nothing();
+    }
+    if (ctrl) {
+      if (c == '[') return Char(27);
+      if (c == '\\') return Char(28);
+      if (c == ']') return Char(29);
+      return Nothing();
+    }
+    if (shift) {
+      const uint8_t upper = ShiftedSign(c);
+      return Char(upper ? upper : c);
+    }
+    return Char(c);
+  }
+  return Nothing();   // modifiers alone, and keys the PC keyboard did not have
+}

@@ -1,0 +1,26 @@
+// SDL key events to the codes of the PC keyboard buffer.
+//
+// The PC's BIOS turned every key press into a character code or, for keys without a character,
+// a 0 followed by a scan code. This mapping does the same for an SDL key-down event (auto-repeat
+// included, as the PC's typematic repeat filled the buffer too), with the US layout the PC used
+// by default: Shift and Caps Lock for capitals, Shift for the upper signs of the digit and
+// punctuation keys, Ctrl+letter for control codes, Alt+letter as the letter's scan code, the
+// keypad by Num Lock (Shift inverts it). Two keys never reach the program: Alt+Enter toggles full
+// screen and PrintScreen saves the screen, as the PC's PrintScreen was handled by the BIOS.
+#pragma once
+
+#include <SDL2/SDL_keyboard.h>
+
+#include <cstdint>
+
+#include "platform/keys.h"
+
+struct MappedKey {
+  enum Action { kNone, kKey, kToggleFullscreen, kSaveScreen };
+  Action action = kNone;
+  KeyEntry key{0, 0};   // valid when action is kKey
+};
+
+// `sym` is the layout's key code, `scancode` the physical key, `mod` the SDL modifier state
+// (KMOD_SHIFT, KMOD_CTRL, KMOD_ALT, KMOD_CAPS, KMOD_NUM).
+MappedKey MapSdlKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod);

@@ -1,0 +1,249 @@
+// The drawing-time model and the pacer that holds the window to it.
+//
+// The pacer is driven here by a window backend with a simulated clock: blocking in Wait moves
+// the clock on by the timeout, so a run shows exactly how long the program would have slept,
+// how often it showed the screen and whether it ever polled without blocking.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/keys.h"
+#include "platform/pacing_model.h"
+#include "platform/platform.h"
+#include "platform/runner.h"
+
+namespace {
+
+using pace::EmulatedClock;
+using pace::kEraModel;
+using pace::kRefreshMicros;
+
+// ----------------------------------------------------------------- the arithmetic
+
+TEST(PaceModel, CostsByKindAndSpeed) {
+  EmulatedClock one(1.0), two(2.0), half(0.5);
+  EXPECT_DOUBLE_EQ(one.Cost(PaceKind::Pen, 100), 100 * kEraModel.penMicros);
+  EXPECT_DOUBLE_EQ(one.Cost(PaceKind::Block, 100), 100 * kEraModel.blockMicros);
+  EXPECT_DOUBLE_EQ(one.Cost(PaceKind::Fill, 100), 100 * kEraModel.fillMicros);
+  EXPECT_DOUBLE_EQ(two.Cost(PaceKind::Pen, 100), 50 * kEraModel.penMicros);
+  EXPECT_DOUBLE_EQ(half.Cost(PaceKind::Block, 100), 200 * kEraModel.blockMicros);
+  EXPECT_EQ(one.Cost(PaceKind::Pen, 0), 0);
+  EXPECT_EQ(one.Cost(PaceKind::Pen, -5), 0);
+  // The era's proportions: a pen pixel far dearer than an image pixel, a fill cheapest.
+  EXPECT_GT(kEraModel.penMicros, 10 * kEraModel.blockMicros);
+  EXPECT_GT(kEraModel.blockMicros, kEraModel.fillMicros);
+}
+
+// Every copy of a stored frame (241 x 228 pixels) takes longer than one refresh, so each
+// frame of a turn is on the screen at least once.
+TEST(PaceModel, EveryFrameOfATurnIsShown) {
+  EXPECT_GT(EmulatedClock(1.0).Cost(PaceKind::Block, 241 * 228), kRefreshMicros);
+}
+
+TEST(PaceModel, ChargeReportsEachRefreshOnce) {
+  EmulatedClock clock(1.0, {1.0, 1.0, 1.0});   // a microsecond per pixel
+  const long third = long(kRefreshMicros / 3) + 1;
+  int shown = 0;
+  for (int i = 0; i < 9; ++i) shown += clock.Charge(PaceKind::Pen, third);
+  EXPECT_EQ(shown, 3);
+  // One charge over several refreshes shows the screen once and keeps the remainder.
+  EmulatedClock big(1.0, {1.0, 1.0, 1.0});
+  EXPECT_TRUE(big.Charge(PaceKind::Block, long(2.5 * kRefreshMicros)));
+  EXPECT_FALSE(big.Charge(PaceKind::Block, long(0.4 * kRefreshMicros)));
+  EXPECT_TRUE(big.Charge(PaceKind::Block, long(0.2 * kRefreshMicros)));
+  // After the screen has been shown elsewhere the count starts again.
+  big.Charge(PaceKind::Block, long(0.9 * kRefreshMicros));
+  big.RestartRefresh();
+  EXPECT_FALSE(big.Charge(PaceKind::Block, long(0.9 * kRefreshMicros)));
+}
+
+TEST(PaceModel, LeadOverTheRealClock) {
+  EmulatedClock clock(1.0, {1.0, 1.0, 1.0});
+  clock.Rebase(5e6);
+  EXPECT_EQ(clock.Ahead(5e6), 0);
+  clock.Charge(PaceKind::Pen, 30000);
+  EXPECT_DOUBLE_EQ(clock.Ahead(5e6), 30000);
+  EXPECT_DOUBLE_EQ(clock.Ahead(5.04e6), -10000);
+  clock.Rebase(5.04e6);
+  EXPECT_EQ(clock.Ahead(5.04e6), 0);
+}
+
+TEST(PaceModel, SleepSlicesAndTheRealRefreshGate) {
+  struct {
+    double ahead;
+    int ms;
+  } slices[] = {{-5000, 0}, {0, 0}, {999, 0}, {1000, 1}, {1999, 1}, {25400, 25}};
+  for (auto s : slices) EXPECT_EQ(pace::SleepSliceMs(s.ahead), s.ms) << s.ahead;
+
+  pace::RealRefreshGate gate;
+  EXPECT_TRUE(gate.Due(1000));
+  EXPECT_FALSE(gate.Due(1000 + kRefreshMicros - 1));
+  EXPECT_TRUE(gate.Due(1000 + kRefreshMicros));
+  EXPECT_FALSE(gate.Due(1000 + 1.5 * kRefreshMicros));
+}
+
+// ----------------------------------------------------------------- the pacer in a run
+
+struct SimWorld {
+  uint64_t now = 1'000'000;
+  int presents = 0, waits = 0, minTimeoutMs = INT_MAX;
+  uint64_t keyAt = UINT64_MAX;    // Enter arrives at this time
+  uint64_t quitAt = UINT64_MAX;   // the window is closed at this time
+};
+SimWorld world;
+
+class SimWindow : public Backend {
+ public:
+  bool Headless() const override { return false; }
+  bool Available() override { return true; }
+  bool OpenMode(int, int) override { return true; }
+  void CloseMode() override {}
+  void Present(const ShownScreen&) override { ++world.presents; }
+  bool Pump(KeyBuffer& keys) override {
+    Deliver(keys);
+    return world.now < world.quitAt;
+  }
+  bool Wait(KeyBuffer& keys, int timeoutMs) override {
+    ++world.waits;
+    world.minTimeoutMs = std::min(world.minTimeoutMs, timeoutMs);
+    const uint64_t until = world.now + uint64_t(timeoutMs) * 1000;
+    world.now = std::min({until, world.keyAt > world.now ? world.keyAt : until, world.quitAt});
+    Deliver(keys);
+    return world.now < world.quitAt;
+  }
+  uint64_t NowMicros() override { return world.now; }
+
+ private:
+  void Deliver(KeyBuffer& keys) {
+    if (world.now >= world.keyAt) {
+      keys.PushChar(13);
+      world.keyAt = UINT64_MAX;
+    }
+  }
+};
+
+std::unique_ptr<Backend> MakeSimWindow(const PlatformOptions&) {
+  return std::make_unique<SimWindow>();
+}
+
+// The programs run in the simulated window.
+constexpr int kFrameW = 241, kFrameH = 228;
+void* frame = nullptr;
+int framesDrawn = 0;
+uint64_t turnStart = 0, turnEnd = 0;
+int presentsInTurn = 0, waitsInTurn = 0;
+
+void SetUpFrame() {
+  int driver = kVGA, mode = 2;
+  InitGraph(driver, mode, "");
+  SetFillStyle(kSolidFill, 14);
+  Bar(0, 0, kFrameW - 1, kFrameH - 1);
+  frame = Allocate(ImageSize(0, 0, kFrameW - 1, kFrameH - 1));
+  GetImage(0, 0, kFrameW - 1, kFrameH - 1, frame);
+  Delay(0);   // the set-up has had its time; the turn starts on the real clock
+}
+
+void Turn() {
+  turnStart = world.now;
+  const int presents = world.presents, waits = world.waits;
+  for (int i = 0; i < 15; ++i) {
+    PutImage(18 + i, 0, frame, kCopyPut);
+    ++framesDrawn;
+  }
+  turnEnd = world.now;
+  presentsInTurn = world.presents - presents;
+  waitsInTurn = world.waits - waits;
+}
+
+void TurnProgram() {
+  SetUpFrame();
+  Turn();
+}
+
+void TurnAfterLongWaitProgram() {
+  SetUpFrame();
+  world.keyAt = world.now + 10'000'000;   // the reader takes ten seconds
+  ReadKey();
+  Turn();
+}
+
+uint64_t delayStart = 0, delayEnd = 0;
+void DrawThenDelayProgram() {
+  SetUpFrame();
+  delayStart = world.now;
+  SetColor(15);
+  Line(0, 300, 499, 300);   // 500 pen pixels: less than a refresh, so only the Delay can wait
+  Delay(10);
+  delayEnd = world.now;
+}
+
+int RunSim(double speed, void (*program)()) {
+  pace::ResetPacer();
+  world = SimWorld();
+  framesDrawn = 0;
+  PlatformOptions o;
+  o.speed = speed;
+  return RunPlatform(o, program, MakeSimWindow);
+}
+
+double FrameCost() { return EmulatedClock(1.0).Cost(PaceKind::Block, kFrameW * kFrameH); }
+
+TEST(Pacer, ATurnTakesItsEmulatedTimeAndShowsEveryFrame) {
+  struct {
+    double speed;
+  } speeds[] = {{1.0}, {2.0}, {0.5}};
+  for (auto s : speeds) {
+    SCOPED_TRACE(s.speed);
+    ASSERT_EQ(RunSim(s.speed, TurnProgram), 0);
+    const double cost = 15 * FrameCost() / s.speed;
+    const double elapsed = double(turnEnd - turnStart);
+    // Sleeping stops at whole milliseconds and leaves the last part-refresh to the next wait.
+    EXPECT_LE(elapsed, cost);
+    EXPECT_GE(elapsed, cost - kRefreshMicros - 1000);
+    // A frame slower than a refresh is always shown; a faster machine skips some, as a VGA did.
+    EXPECT_GE(presentsInTurn, std::min(15, int(cost / kRefreshMicros)));
+    if (s.speed <= 1) EXPECT_GE(presentsInTurn, 15);
+    EXPECT_GE(world.minTimeoutMs, 1);   // it always blocked, never spun
+  }
+}
+
+TEST(Pacer, MaxSpeedNeverSleeps) {
+  ASSERT_EQ(RunSim(0, TurnProgram), 0);
+  EXPECT_EQ(turnEnd, turnStart);
+  EXPECT_EQ(waitsInTurn, 0);
+  EXPECT_LE(presentsInTurn, 1);   // the clock stood still: at most one refresh of real time
+}
+
+// Time spent waiting for a key is not drawing time: the next animation is paced again instead
+// of running through a lead built up while the reader read.
+TEST(Pacer, AWaitGivesNoCreditToTheNextAnimation) {
+  ASSERT_EQ(RunSim(1.0, TurnAfterLongWaitProgram), 0);
+  EXPECT_GE(double(turnEnd - turnStart), 15 * FrameCost() - kRefreshMicros - 1000);
+}
+
+// A Delay follows the drawing before it: the PC drew, then waited.
+TEST(Pacer, DelayComesOnTopOfTheDrawingBeforeIt) {
+  ASSERT_EQ(RunSim(1.0, DrawThenDelayProgram), 0);
+  const double elapsed = double(delayEnd - delayStart);
+  const double drawing = EmulatedClock(1.0).Cost(PaceKind::Pen, 500);
+  ASSERT_LT(drawing, kRefreshMicros);
+  EXPECT_GE(elapsed, drawing + 10000 - 1000);
+  EXPECT_LE(elapsed, drawing + 10000 + 1000);
+}
+
+TEST(Pacer, ClosingTheWindowEndsAnAnimationAtOnce) {
+  pace::ResetPacer();
+  world = SimWorld();
+  world.quitAt = world.now + 100'000;
+  framesDrawn = 0;
+  PlatformOptions o;
+  EXPECT_EQ(RunPlatform(o, TurnProgram, MakeSimWindow), 0);
+  EXPECT_GT(framesDrawn, 0);
+  EXPECT_LT(framesDrawn, 15);
+  EXPECT_LE(world.now, world.quitAt);
+}
+
+}  // namespace
