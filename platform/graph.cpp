@@ -517,7 +517,9 @@ void SetLineStyle(int style, int pattern, int thickness) {
   Trace("SetLineStyle", style, pattern, thickness);
   (void)style;
   (void)pattern;
-  g.thickness = std::clamp(thickness, 1, 3);
+  // Lines are normal (1 pixel) or thick (3 pixels). A thickness of 2 draws normal lines, so a
+  // line drawn at 2 and drawn over at 1 in the background colour is gone without a trace.
+  g.thickness = thickness >= 3 ? 3 : 1;
 }
 
 void SetWriteMode(int mode) {

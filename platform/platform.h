@@ -60,7 +60,7 @@ void SetBkColor(int colour);         // colour 0 shows as `colour` from now on, 
 void SetRGBPalette(int reg, int r, int g, int b);  // VGA only; low six bits of each value count
 void SetColor(int colour);           // lines, outlines and text
 void SetFillStyle(int pattern, int colour);        // only pattern 1 (solid) is drawn
-void SetLineStyle(int style, int pattern, int thickness);  // solid lines, thickness 1, 2 or 3
+void SetLineStyle(int style, int pattern, int thickness);  // solid; 3 is thick, 1 and 2 one pixel
 void SetWriteMode(int mode);         // 0: lines overwrite (the only mode the essay uses)
 void SetTextStyle(int font, int direction, int size);
 void SetTextJustify(int horizontal, int vertical);

@@ -73,7 +73,13 @@ TEST(Lines, EndPointsAndThickness) {
     Line(50, 10, 50, 20);            // thick vertical: columns 49..51
     SetLineStyle(0, 0, 1);
     Rectangle(100, 100, 110, 105);
+    SetLineStyle(0, 0, 2);           // drawn at 2, drawn over at 1 in colour 0: nothing left
+    Line(300, 300, 400, 343);
+    SetColor(0);
+    SetLineStyle(0, 0, 1);
+    Line(300, 300, 400, 343);
   });
+  EXPECT_EQ(Count(s, 15, 290, 290, 410, 350), 0);
   EXPECT_EQ(Count(s, 15, 0, 10, 40, 10), 11);
   EXPECT_EQ(s.IndexAt(9, 10), 0);
   EXPECT_EQ(s.IndexAt(21, 10), 0);
