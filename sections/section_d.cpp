@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "sections/sections.h"
 #include "shell/globals.h"
+#include "spinner/spinner.h"
 
 namespace {
 
@@ -148,21 +149,7 @@ void DrawPlainBall() {
 
 // A wire globe of radius r at (BallX, BallY): the lower halves of latitude ellipses, 2 + gap
 // pixels apart, above and below the centre in the current colour, then the black outline.
-void DrawWireGlobe(uint16_t& r, int16_t gap) {
-  for (int16_t i = 0; i < r; i += 2 + gap) {
-    int32_t chord = 2 * int32_t(r) * i - int32_t(i) * i;
-    int16_t xr = R(std::sqrt(double(chord)));
-    int16_t yr = R(0.15 * i);
-    Ellipse(BallX, BallY - (r - i), 180, 360, xr, yr);
-    Ellipse(BallX, BallY + (r - i), 180, 360, xr, yr);
-  }
-  SetColor(0);
-  SetLineStyle(kSolidLn, 0, 1);
-  Ellipse(BallX, BallY, 270, 90, R(0.15 * r), r);
-  Circle(BallX, BallY, r);
-  Ellipse(BallX, BallY, 180, 360, r, R(0.15 * r));
-  SetLineStyle(kSolidLn, 0, 3);
-}
+void DrawWireGlobe(uint16_t& r, int16_t gap) { DrawGlobeFigure(BallX, BallY, int16_t(r), gap); }
 
 // A thin-lined globe in `colour` at (x, y).
 void DrawGlobeAt(int colour, int16_t x, int16_t y, uint16_t radius, int16_t gap) {

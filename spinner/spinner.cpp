@@ -140,3 +140,20 @@ void ResetSpinnerState() {
   ImageLeftX = 0;
   ImageShiftX = 0;
 }
+
+void DrawGlobeFigure(int16_t cx, int16_t cy, int16_t r, int16_t gap) {
+  for (int16_t i = 0; i < r; i = int16_t(i + 2 + gap)) {
+    // Half chord of the circle at height r - i above or below the centre; 2ri in 32 bits.
+    const int32_t chord = 2 * int32_t(r) * i - int32_t(i) * i;
+    const int16_t xr = R(std::sqrt(static_cast<double>(chord)));
+    const int16_t yr = R(0.15 * i);
+    Ellipse(cx, int16_t(cy - (r - i)), 180, 360, xr, yr);
+    Ellipse(cx, int16_t(cy + (r - i)), 180, 360, xr, yr);
+  }
+  SetColor(0);
+  SetLineStyle(kSolidLn, 0, 1);
+  Ellipse(cx, cy, 270, 90, R(0.15 * r), r);
+  Circle(cx, cy, r);
+  Ellipse(cx, cy, 180, 360, r, R(0.15 * r));
+  SetLineStyle(kSolidLn, 0, 3);
+}

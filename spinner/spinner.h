@@ -52,6 +52,11 @@ int16_t TopSphereY();   // R(BaseY - 1.13 * SphereRadius)
 // The shaded whole spinner at the current pose (drawing colour set by the caller).
 void DrawShadedSpinner();
 
+// A wire globe of radius r at (cx, cy): the lower halves of latitude ellipses 2 + gap pixels
+// apart, above and below the centre, in the current colour and line width; then the meridian,
+// the outline and the equator in colour 0 with thin lines. Leaves colour 0 and thick lines set.
+void DrawGlobeFigure(int16_t cx, int16_t cy, int16_t r, int16_t gap);
+
 // Frames 16..31: shaded spinner at the top right, each drawn, stored and wiped at once.
 void BuildShadedFrames();
 // SpinnerImage and SpinnerFootImage: the spinner at rest (frame 30) put at the top centre,

@@ -42,22 +42,7 @@ int16_t MiddleGlobeY() {
 
 }  // namespace
 
-void DrawParticleGlobe(int16_t step) {
-  const int32_t n = GlobeRadius;
-  const int16_t cx = GlobeX, cy = GlobeY;
-  for (int32_t i = 0; i < n; i += 2 + step) {
-    const int16_t xr = R(std::sqrt(static_cast<double>(2 * n * i - i * i)));
-    const int16_t yr = R(0.15 * i);
-    Ellipse(cx, static_cast<int16_t>(cy - (n - i)), 180, 360, xr, yr);
-    Ellipse(cx, static_cast<int16_t>(cy + (n - i)), 180, 360, xr, yr);
-  }
-  SetColor(0);
-  SetLineStyle(kSolidLn, 0, 1);
-  Ellipse(cx, cy, 270, 90, R(0.15 * n), n);
-  Circle(cx, cy, n);
-  Ellipse(cx, cy, 180, 360, n, R(0.15 * n));
-  SetLineStyle(kSolidLn, 0, 3);
-}
+void DrawParticleGlobe(int16_t step) { DrawGlobeFigure(GlobeX, GlobeY, GlobeRadius, step); }
 
 namespace {
 void DrawGlobeWithGap(int16_t gap) {
