@@ -484,7 +484,7 @@ void ClearViewPort() {
   long n = 0;
   for (int y = g.vy1; y <= g.vy2; ++y) n += Span(y, g.vx1, g.vx2, 0);
   g.clip = saved;
-  PaceCharge(PaceKind::Block, n);
+  PaceCharge(PaceKind::Fill, n);
 }
 
 void SetBkColor(int colour) {
@@ -584,7 +584,7 @@ void Bar(int x1, int y1, int x2, int y2) {
   int c = Masked(g.fillColour);
   if (g.fillPattern == 0) c = 0;   // the empty pattern fills with the background
   for (int y = y1; y <= y2; ++y) n += Span(g.vy1 + y, g.vx1 + x1, g.vx1 + x2, c);
-  PaceCharge(PaceKind::Block, n);
+  PaceCharge(PaceKind::Fill, n);
 }
 
 void Circle(int x, int y, int r) {
@@ -617,7 +617,7 @@ void FillEllipse(int x, int y, int rx, int ry) {
     int hw = int(std::lround(rx * std::sqrt(std::max(0.0, f))));
     fill += Span(cy + dy, cx - hw, cx + hw, fc);
   }
-  PaceCharge(PaceKind::Block, fill);
+  PaceCharge(PaceKind::Fill, fill);
   long n = Arc(cx, cy, 0, 360, rx, ry, Masked(g.colour));
   PaceCharge(PaceKind::Pen, n);
 }
