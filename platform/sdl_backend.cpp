@@ -203,7 +203,9 @@ class SdlBackend final : public Backend {
       w = dw * zoom;
       h = dh * zoom;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Created hidden and shown once its renderer exists: an OpenGL renderer may replace the
+    // window with a new one, and nobody should see (or find) the first.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("ROTAVEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                flags);
@@ -217,6 +219,7 @@ class SdlBackend final : public Backend {
       window_ = nullptr;
       return false;
     }
+    SDL_ShowWindow(window_);
     return true;
   }
 

@@ -1,0 +1,47 @@
+# Shared by the measuring scripts: an Xvfb display of our own and the ROTAVEX window on it.
+# Source it; it defines start_xvfb, wait_for_window, press and stops what it started on exit.
+
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
+  echo "needs Xvfb and xdotool (apt-get install xvfb xdotool)" >&2
+  exit 2
+}
+
+MEASURE_WORK=$(mktemp -d)
+XVFB_PID=
+APP_PID=
+stop_all() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$MEASURE_WORK"
+}
+trap stop_all EXIT
+
+start_xvfb() {
+  exec 3>"$MEASURE_WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$MEASURE_WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [ -s "$MEASURE_WORK/display" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -1 "$MEASURE_WORK/display")"
+  unset WAYLAND_DISPLAY
+}
+
+wait_for_window() {
+  WIN=
+  for _ in $(seq 200); do
+    WIN=$(xdotool search --onlyvisible --name '^ROTAVEX$' 2>/dev/null | head -1 || true)
+    [ -n "$WIN" ] && return 0
+    sleep 0.05
+  done
+  echo "no ROTAVEX window appeared" >&2
+  exit 1
+}
+
+press() {
+  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+  xdotool key --clearmodifiers "$1"
+}
