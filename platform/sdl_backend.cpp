@@ -50,7 +50,7 @@ bool StartVideo(std::string& error) {
   if (x11 && *x11) drivers.push_back({"x11", std::string("cannot reach the X display ") + x11});
   if (wayland && *wayland)
     drivers.push_back({"wayland", std::string("cannot reach the Wayland display ") + wayland});
-  drivers.push_back({"kmsdrm", ""});   // a Linux console without a desktop
+  if (drivers.empty()) drivers.push_back({"kmsdrm", ""});   // a Linux console, no desktop
   for (const Driver& d : drivers) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, d.name);
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
@@ -65,9 +65,10 @@ class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const PlatformOptions& options) : options_(options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A reader may sit on one page for long; the desktop's screen saver stays allowed, as for
+    // any document on the screen.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The window does not grab the keyboard or minimise itself when it loses focus in full
-    // screen; the program has no reason to take over the desktop.
+    // In full screen the window stays when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     ready_ = StartVideo(error_);
     if (ready_) SDL_StopTextInput();   // keys are read as key events; no input method is involved
@@ -220,6 +221,7 @@ class SdlBackend final : public Backend {
       return false;
     }
     SDL_ShowWindow(window_);
+    ShowPointer();
     return true;
   }
 
@@ -236,8 +238,12 @@ class SdlBackend final : public Backend {
     if (!window_) return;
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    ShowPointer();
     Render();
   }
+
+  // The PC showed no mouse pointer in graphics mode; in full screen neither do we.
+  void ShowPointer() { SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE); }
 
   // Writes the screen last shown, one PNG pixel per mode pixel, to the current directory.
   void SaveScreen() {

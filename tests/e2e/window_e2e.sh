@@ -90,6 +90,16 @@ press() {
 BLUE=0,0,170
 YELLOW=255,255,85
 
+# ----------------------------------------------------------------- no display to open
+# The program ends as on a PC without graphics, after one line that says why and what to do.
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:nowhere "$ROTAVEX" >"$WORK/none.out" 2>"$WORK/none.err"
+rc=$?
+[ "$rc" -eq 1 ] || fail "without a display: exit code $rc, expected 1"
+grep -q "BGI Error: Graphics not initialized (use InitGraph)" "$WORK/none.out" ||
+  fail "without a display: no BGI message on standard output: $(cat "$WORK/none.out")"
+[ "$(wc -l <"$WORK/none.err")" -eq 1 ] && grep -q -- "--headless" "$WORK/none.err" ||
+  fail "without a display: expected one line naming --headless, got: $(cat "$WORK/none.err")"
+
 # ----------------------------------------------------------------- what the screens must be
 cd "$WORK"
 "$ROTAVEX" --headless --keys='{Enter}ExQ' --shots=ref >/dev/null 2>&1 || fail "headless reference run failed"
