@@ -1,0 +1,219 @@
+// The web page backend: shows the screen in a canvas and reads the keyboard of the tab.
+//
+// The program keeps its one blocking control flow: it is built with Asyncify, and every wait
+// (a key, a Delay, the pacer's sleeps) suspends the program and hands the browser its event
+// loop until a key arrives or the time is up, so the page stays responsive and keys queue up as
+// they did on the PC. Drawing that runs without a wait (at --speed=max, or when drawing is
+// slower than the machine modelled) still gives the browser the event loop at each refresh, so
+// the canvas is painted and keys come in.
+//
+// The canvas has the mode's own size; the page's style stretches it to a 4:3 box with
+// nearest-pixel scaling. The page itself (web/shell.html) may set Module.rotavexPage to hear of
+// the mode opening and closing, each screen shown and the end of the program.
+#include "platform/wasm_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/wasm_keymap.h"
+
+// ------------------------------------------------------------------ the page's side
+
+EM_JS(int, rotavex_web_available, (), { return Module['canvas'] ? 1 : 0; });
+
+EM_JS(void, rotavex_web_open, (int w, int h), {
+  var canvas = Module['canvas'];
+  canvas.width = w;
+  canvas.height = h;
+  Module.rotavexImage = null;
+  var page = Module['rotavexPage'];
+  if (page && page.open) page.open(w, h);
+});
+
+EM_JS(void, rotavex_web_close, (), {
+  var page = Module['rotavexPage'];
+  if (page && page.close) page.close();
+});
+
+// Puts w x h RGBA pixels from the program's memory into the canvas. The ImageData is kept while
+// the memory and the buffer stay where they are.
+EM_JS(void, rotavex_web_present, (const unsigned char* rgba, int w, int h), {
+  var canvas = Module['canvas'];
+  if (!Module.rotavexContext) Module.rotavexContext = canvas.getContext('2d', {alpha: false});
+  var img = Module.rotavexImage;
+  if (!img || img.data.buffer !== HEAPU8.buffer || Module.rotavexImagePtr !== rgba ||
+      img.width !== w || img.height !== h) {
+    img = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+    Module.rotavexImage = img;
+    Module.rotavexImagePtr = rgba;
+  }
+  Module.rotavexContext.putImageData(img, 0, 0);
+  var page = Module['rotavexPage'];
+  if (page && page.presented) page.presented();
+});
+
+// Suspends the program for `ms` milliseconds, or until rotavex_web_wake is called. A pause of 0
+// still lets the browser run its event loop (painting, key events) once.
+EM_ASYNC_JS(void, rotavex_web_nap, (int ms), {
+  await new Promise(function(resolve) {
+    var timer = 0;
+    var done = function() {
+      clearTimeout(timer);
+      Module.rotavexWake = null;
+      resolve();
+    };
+    timer = setTimeout(done, ms);
+    Module.rotavexWake = done;
+  });
+});
+
+// Ends the current nap early. Called from a key handler: the program resumes only after the
+// handler has returned, since a resolved promise continues in a later microtask.
+EM_JS(void, rotavex_web_wake, (), {
+  if (Module.rotavexWake) Module.rotavexWake();
+});
+
+EM_JS(void, rotavex_web_ended, (int code), {
+  var page = Module['rotavexPage'];
+  if (page && page.ended) page.ended(code);
+});
+
+// ------------------------------------------------------------------ the backend
+
+namespace {
+
+// The longest the program runs without handing the browser its event loop: one refresh.
+constexpr uint64_t kYieldMicros = 1000000 / 70;
+
+class WasmBackend final : public Backend {
+ public:
+  WasmBackend() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &OnKeyDown);
+    lastYield_ = NowMicros();
+  }
+
+  ~WasmBackend() override {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+  }
+
+  bool Headless() const override { return false; }
+
+  bool Available() override { return rotavex_web_available() != 0; }
+
+  bool OpenMode(int width, int height) override {
+    if (!Available()) return false;
+    modeW_ = width;
+    modeH_ = height;
+    shown_.assign(size_t(width) * height, 0);
+    std::memset(shownRgb_, 0, sizeof shownRgb_);
+    rgba_.assign(size_t(width) * height, 0xff000000u);
+    haveFrame_ = false;
+    dirty_ = false;
+    rotavex_web_open(width, height);
+    return true;
+  }
+
+  void CloseMode() override {
+    if (modeW_ == 0) return;
+    modeW_ = modeH_ = 0;
+    rotavex_web_close();
+  }
+
+  // Keeps the screen; the canvas gets it when the browser next has the event loop (Flush), which
+  // is the first moment it could be painted. So however often the program shows its screen, the
+  // canvas is written at most once per hand-over, and those come at most once per refresh while
+  // the program draws.
+  void Present(const ShownScreen& screen) override {
+    if (modeW_ == 0 || screen.width != modeW_ || screen.height != modeH_) return;
+    const size_t n = size_t(modeW_) * modeH_;
+    if (haveFrame_ && std::memcmp(shown_.data(), screen.pixels, n) == 0 &&
+        std::memcmp(shownRgb_, screen.rgb, sizeof shownRgb_) == 0)
+      return;   // nothing changed since the last time it was shown
+    std::memcpy(shown_.data(), screen.pixels, n);
+    std::memcpy(shownRgb_, screen.rgb, sizeof shownRgb_);
+    haveFrame_ = true;
+    dirty_ = true;
+  }
+
+  bool Pump(KeyBuffer& keys) override {
+    if (NowMicros() - lastYield_ >= kYieldMicros) Nap(0);
+    Move(keys);
+    return true;
+  }
+
+  bool Wait(KeyBuffer& keys, int timeoutMs) override {
+    const uint64_t deadline = NowMicros() + uint64_t(timeoutMs > 0 ? timeoutMs : 0) * 1000;
+    for (;;) {
+      if (!pending_.empty()) break;
+      const uint64_t now = NowMicros();
+      if (now >= deadline) break;
+      Nap(int((deadline - now + 999) / 1000));
+    }
+    Move(keys);
+    return true;
+  }
+
+  uint64_t NowMicros() override { return uint64_t(emscripten_get_now() * 1000.0); }
+
+ private:
+  static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
+    auto* self = static_cast<WasmBackend*>(user);
+    const DomKeyResult r =
+        MapDomKey(e->key, e->code, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey);
+    if (r.deliver) {
+      // No more than the PC's buffer held is kept between two reads; the PC beeped at the rest.
+      if (self->pending_.size() < KeyBuffer::kCapacity) self->pending_.push_back(r.key);
+      rotavex_web_wake();
+    }
+    return r.preventDefault ? EM_TRUE : EM_FALSE;
+  }
+
+  // Puts the screen last shown into the canvas, if it has changed since.
+  void Flush() {
+    if (!dirty_ || modeW_ == 0) return;
+    dirty_ = false;
+    uint32_t colour[16];   // RGBA bytes in memory order, as the canvas takes them
+    for (int i = 0; i < 16; ++i)
+      colour[i] = 0xff000000u | uint32_t(shownRgb_[i][2]) << 16 |
+                  uint32_t(shownRgb_[i][1]) << 8 | shownRgb_[i][0];
+    const size_t n = shown_.size();
+    for (size_t i = 0; i < n; ++i) rgba_[i] = colour[shown_[i] & 15];
+    rotavex_web_present(reinterpret_cast<const unsigned char*>(rgba_.data()), modeW_, modeH_);
+  }
+
+  // Hands the browser its event loop for `ms` milliseconds (or until a key), canvas up to date.
+  void Nap(int ms) {
+    Flush();
+    rotavex_web_nap(ms);
+    lastYield_ = NowMicros();
+  }
+
+  void Move(KeyBuffer& keys) {
+    while (!pending_.empty()) {
+      keys.Push(pending_.front());
+      pending_.pop_front();
+    }
+  }
+
+  std::deque<KeyEntry> pending_;   // typed since the program last took keys
+  uint64_t lastYield_ = 0;
+  int modeW_ = 0, modeH_ = 0;
+  std::vector<uint8_t> shown_;
+  uint8_t shownRgb_[16][3] = {};
+  std::vector<uint32_t> rgba_;
+  bool haveFrame_ = false;
+  bool dirty_ = false;   // shown_ differs from what the canvas has
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions&) {
+  return std::make_unique<WasmBackend>();
+}
+
+void WasmProgramEnded(int code) { rotavex_web_ended(code); }

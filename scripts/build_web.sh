@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the web page: build-web/web/rotavex.html, rotavex.js and rotavex.wasm.
+#
+#   scripts/build_web.sh            install what is missing, build
+#   BUILD_WEB_DIR=dir scripts/build_web.sh   build somewhere else (default build-web)
+#
+# Uses Debian's emscripten package. The font generator runs during the build, so it is first
+# built for this machine (in build-web/host) and handed to the emscripten build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+OUT=${BUILD_WEB_DIR:-build-web}
+case "$OUT" in /*) ;; *) OUT="$ROOT/$OUT" ;; esac
+JOBS=${JOBS:-2}
+
+PACKAGES=(emscripten build-essential cmake zlib1g-dev hershey-fonts-data console-setup-linux)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+}
+
+install_missing
+
+# Debian's emscripten takes its JavaScript helpers (acorn) from Debian's node modules, which a
+# Node.js from elsewhere does not search by itself.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+# 1. The font generator, for this machine (as cmake/fonts.cmake builds it natively).
+FONTGEN="$OUT/host/fontgen"
+if [ ! -x "$FONTGEN" ] || [ "$ROOT/tools/fontgen/fontgen.cpp" -nt "$FONTGEN" ] ||
+   [ "$ROOT/tools/fontgen/font_data.h" -nt "$FONTGEN" ]; then
+  mkdir -p "$OUT/host"
+  c++ -std=c++20 -O2 -I"$ROOT" "$ROOT/tools/fontgen/fontgen.cpp" -lz -o "$FONTGEN.new"
+  mv "$FONTGEN.new" "$FONTGEN"
+fi
+
+# 2. The page.
+emcmake cmake -S "$ROOT/web" -B "$OUT" -DCMAKE_BUILD_TYPE=Release \
+  -DROTAVEX_FONTGEN_EXECUTABLE="$FONTGEN"
+cmake --build "$OUT" -j"$JOBS"
+
+ls -l "$OUT/web/rotavex.html" "$OUT/web/rotavex.js" "$OUT/web/rotavex.wasm"
+echo "Open $OUT/web/rotavex.html through a web server, e.g."
+echo "  python3 -m http.server -d $OUT/web 8000   and then http://localhost:8000/rotavex.html"

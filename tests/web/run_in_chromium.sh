@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Checks the web page in headless Chromium: builds the page (scripts/build_web.sh) and the native
+# program whose headless shots are the references, checks the key mapping natively, then opens
+# the page on a local server, types at it and compares the canvas (run_in_chromium.mjs).
+#
+#   tests/web/run_in_chromium.sh           everything
+#   CASES=vga,ega tests/web/run_in_chromium.sh   only those page cases
+#
+# Screenshots of the page go to build-web/check/page/, the native references to
+# build-web/check/ref/. Not part of ./go test: the emscripten build is too heavy for it.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+ROOT=$PWD
+OUT=${BUILD_WEB_DIR:-build-web}
+case "$OUT" in /*) ;; *) OUT="$ROOT/$OUT" ;; esac
+JOBS=${JOBS:-2}
+
+need=()
+command -v chromium >/dev/null || need+=(chromium)
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
+for p in libpng-dev zlib1g-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
+fi
+
+# The page.
+mkdir -p "$OUT"
+BUILD_WEB_DIR="$OUT" JOBS="$JOBS" "$ROOT/scripts/build_web.sh" >"$OUT/build.log" 2>&1 || {
+  tail -40 "$OUT/build.log"; echo "web build failed (log: $OUT/build.log)"; exit 1; }
+
+# The native program for the references (no window needed).
+cmake -S "$ROOT" -B "$OUT/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTAVEX_WITH_SDL=OFF \
+  -DROTAVEX_BUILD_TESTS=OFF -DROTAVEX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$OUT/native" -j"$JOBS" --target rotavex >/dev/null
+
+# The key mapping, natively.
+c++ -std=c++20 -Wall -Wextra -I"$ROOT" "$ROOT/tests/web/keymap_check.cpp" \
+  "$ROOT/platform/wasm_keymap.cpp" -o "$OUT/keymap_check"
+"$OUT/keymap_check"
+
+# The browser driver.
+NPM_DIR="$OUT/npm"
+if [ ! -f "$NPM_DIR/node_modules/playwright-core/package.json" ]; then
+  mkdir -p "$NPM_DIR"
+  [ -f "$NPM_DIR/package.json" ] || echo '{"name":"rotavex-web-check","private":true}' >"$NPM_DIR/package.json"
+  (cd "$NPM_DIR" && npm install --no-audit --no-fund --silent playwright-core@1)
+fi
+
+PLAYWRIGHT_CORE_DIR="$NPM_DIR/node_modules/playwright-core" \
+  node "$ROOT/tests/web/run_in_chromium.mjs" "$OUT/web" "$OUT/native/rotavex" "$OUT/check"
