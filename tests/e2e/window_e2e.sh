@@ -94,6 +94,10 @@ YELLOW=255,255,85
 # The program ends as on a PC without graphics, after one line that says why and what to do.
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:nowhere "$ROTAVEX" >"$WORK/none.out" 2>"$WORK/none.err"
 rc=$?
+if [ "$rc" -eq 2 ] && grep -q "this build has no window" "$WORK/none.err"; then
+  echo "SKIP: $ROTAVEX was built without the window (ROTAVEX_WITH_SDL=OFF)"
+  exit 0
+fi
 [ "$rc" -eq 1 ] || fail "without a display: exit code $rc, expected 1"
 grep -q "BGI Error: Graphics not initialized (use InitGraph)" "$WORK/none.out" ||
   fail "without a display: no BGI message on standard output: $(cat "$WORK/none.out")"
