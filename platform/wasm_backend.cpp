@@ -92,7 +92,7 @@ constexpr uint64_t kYieldMicros = 1000000 / 70;
 
 class WasmBackend final : public Backend {
  public:
-  WasmBackend() {
+  explicit WasmBackend(const PlatformOptions& options) : maxSpeed_(!(options.speed > 0)) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &OnKeyDown);
     lastYield_ = NowMicros();
   }
@@ -187,8 +187,15 @@ class WasmBackend final : public Backend {
   }
 
   // Hands the browser its event loop for `ms` milliseconds (or until a key), canvas up to date.
+  // Unpaced, short pauses in a row (a Delay(10) loop) would write the canvas more often than
+  // the screen refreshes: then a screen is passed on at most once per refresh, and a pause of
+  // a refresh or more always gets the latest.
   void Nap(int ms) {
-    Flush();
+    const uint64_t now = NowMicros();
+    if (!maxSpeed_ || uint64_t(ms) * 1000 >= kYieldMicros || now - lastFlush_ >= kYieldMicros) {
+      if (dirty_) lastFlush_ = now;
+      Flush();
+    }
     rotavex_web_nap(ms);
     lastYield_ = NowMicros();
   }
@@ -200,8 +207,10 @@ class WasmBackend final : public Backend {
     }
   }
 
+  const bool maxSpeed_;            // --speed=max: drawing is not paced
   std::deque<KeyEntry> pending_;   // typed since the program last took keys
-  uint64_t lastYield_ = 0;
+  uint64_t lastYield_ = 0;         // when the browser last had the event loop
+  uint64_t lastFlush_ = 0;         // when the canvas was last written
   int modeW_ = 0, modeH_ = 0;
   std::vector<uint8_t> shown_;
   uint8_t shownRgb_[16][3] = {};
@@ -212,8 +221,8 @@ class WasmBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions&) {
-  return std::make_unique<WasmBackend>();
+std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions& options) {
+  return std::make_unique<WasmBackend>(options);
 }
 
 void WasmProgramEnded(int code) { rotavex_web_ended(code); }

@@ -105,6 +105,17 @@ const cases = [
     ],
     exit: 0, sameOutput: true,
   },
+  {
+    // The photon shot: 136 pauses of 10 ms, real time even unpaced, each with a little drawing.
+    name: 'section-c-max', query: '?speed=max&keys={Enter}C' + '{Space}'.repeat(7),
+    native: ['--keys={Enter}C' + '{Space}'.repeat(7) + 'QQ'], size: [640, 480], rate: true,
+    measure: true,
+    steps: [
+      { shot: 10, label: 'photon shot', press: 'q' },
+      { shot: 11, label: 'menu', press: 'q' },
+    ],
+    exit: 0, sameOutput: true,
+  },
   { name: 'no-adapter', query: '?adapter=none', native: ['--adapter=none', '--keys='], steps: [], exit: 1, sameOutput: true },
   { name: 'small-heap', query: '?heap=1000', native: ['--heap=1000', '--keys='], steps: [],
     exit: 203, sameOutput: true },
@@ -253,9 +264,16 @@ async function runCase(c) {
       if (c.measure)
         measurements.push(`${c.name}: the drawing up to the ${step.label} ended ${(m.lastPresentMs / 1000).toFixed(2)} s after navigation ` +
                           `(first screen at ${(m.firstPresentMs / 1000).toFixed(2)} s)`);
-      if (c.rate)
+      if (c.rate) {
+        // The most screens put into the canvas within any one second.
+        let peak = 0;
+        for (let i = 0, j = 0; i < m.presentTimes.length; ++i) {
+          while (m.presentTimes[i] - m.presentTimes[j] >= 1000) ++j;
+          peak = Math.max(peak, i - j + 1);
+        }
         measurements.push(`${c.name}: ${m.presents} screens put into the canvas in ${(span / 1000).toFixed(2)} s up to the ${step.label}, ` +
-                          `${((m.presents - 1) * 1000 / span).toFixed(1)} per second`);
+                          `${((m.presents - 1) * 1000 / span).toFixed(1)} per second on average, at most ${peak} within one second`);
+      }
     }
     await page.screenshot({ path: path.join(outDir, `${c.name}-${step.shot}-${step.label.replace(/ /g, '-')}.png`) });
     check(result.same, `${what} equals the native screen` +
