@@ -17,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/internal.h"
 #include "platform/keys.h"
+#include "platform/pacing_model.h"
 #include "platform/platform.h"
 #include "platform/testing.h"
 
@@ -257,6 +258,7 @@ int RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackend
   run.delayTotal = 0;
   plat::ResetGraphics();
   plat::ResetHeap();
+  pace::ResetPacer();
 
   std::string error;
   if (!ParseKeyScript(options.keys, run.script, error)) {
