@@ -114,7 +114,7 @@ void Delay(unsigned ms) {
   // screen is part of the pause, not added to it.
   PaceSync();
   uint64_t end = b->NowMicros() + uint64_t(ms) * 1000;
-  PresentNow();
+  if (PaceShowDue()) PresentNow();
   for (;;) {
     uint64_t now = b->NowMicros();
     if (now >= end) break;

@@ -184,3 +184,9 @@ void PaceSync() {
   p->rebasePending = true;
   Log(*p, "sync", RealNow(*p));
 }
+
+bool PaceShowDue() {
+  Pacer* p = Current();
+  if (!p || p->headless || !p->maxSpeed) return true;
+  return p->gate.Due(RealNow(*p));
+}

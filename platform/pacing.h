@@ -16,3 +16,7 @@ enum class PaceKind {
 void PaceCharge(PaceKind kind, long pixels);
 // Called at every wait and every Delay: emulated time catches up with real time before the wait.
 void PaceSync();
+// Whether a Delay should show the screen now: always when paced; at --speed=max only once per
+// refresh of real time, so a run of short pauses does not redraw the window hundreds of times
+// a second.
+bool PaceShowDue();
