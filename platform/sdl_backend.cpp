@@ -109,10 +109,8 @@ class SdlBackend final : public Backend {
     int dw, dh;
     DisplaySize(width, dw, dh);
     SDL_RenderSetLogicalSize(renderer_, dw, dh);
-    shown_.assign(size_t(width) * height, 0);
-    std::memset(shownRgb_, 0, sizeof shownRgb_);
+    shown_.Reset(width, height);
     argb_.assign(size_t(width) * height, 0xff000000u);
-    haveFrame_ = false;
     Render();
     return texture_ != nullptr;
   }
@@ -128,18 +126,12 @@ class SdlBackend final : public Backend {
 
   void Present(const ShownScreen& screen) override {
     if (!texture_ || screen.width != modeW_ || screen.height != modeH_) return;
-    const size_t n = size_t(modeW_) * modeH_;
-    if (haveFrame_ && std::memcmp(shown_.data(), screen.pixels, n) == 0 &&
-        std::memcmp(shownRgb_, screen.rgb, sizeof shownRgb_) == 0)
-      return;   // nothing changed since the last time it was shown
-    std::memcpy(shown_.data(), screen.pixels, n);
-    std::memcpy(shownRgb_, screen.rgb, sizeof shownRgb_);
-    haveFrame_ = true;
+    if (!shown_.Take(screen)) return;   // nothing changed since the last time it was shown
     uint32_t colour[16];
     for (int i = 0; i < 16; ++i)
       colour[i] = 0xff000000u | uint32_t(screen.rgb[i][0]) << 16 |
                   uint32_t(screen.rgb[i][1]) << 8 | screen.rgb[i][2];
-    for (size_t i = 0; i < n; ++i) argb_[i] = colour[screen.pixels[i] & 15];
+    for (size_t i = 0; i < argb_.size(); ++i) argb_[i] = colour[screen.pixels[i] & 15];
     SDL_UpdateTexture(texture_, nullptr, argb_.data(), modeW_ * 4);
     Render();
   }
@@ -230,7 +222,7 @@ class SdlBackend final : public Backend {
     if (!renderer_) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_ && haveFrame_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (texture_ && shown_.have) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
   }
 
@@ -247,7 +239,7 @@ class SdlBackend final : public Backend {
 
   // Writes the screen last shown, one PNG pixel per mode pixel, to the current directory.
   void SaveScreen() {
-    if (!haveFrame_) return;
+    if (!shown_.have) return;
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
@@ -256,8 +248,8 @@ class SdlBackend final : public Backend {
     ShownScreen s;
     s.width = modeW_;
     s.height = modeH_;
-    s.pixels = shown_.data();
-    std::memcpy(s.rgb, shownRgb_, sizeof s.rgb);
+    s.pixels = shown_.pixels.data();
+    std::memcpy(s.rgb, shown_.rgb, sizeof s.rgb);
     if (plat::WritePng(name, s))
       std::fprintf(stderr, "rotavex: screen saved as %s\n", name);
     else
@@ -305,10 +297,8 @@ class SdlBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int modeW_ = 0, modeH_ = 0;
-  std::vector<uint8_t> shown_;
-  uint8_t shownRgb_[16][3] = {};
+  ShownCopy shown_;
   std::vector<uint32_t> argb_;
-  bool haveFrame_ = false;
 };
 
 }  // namespace

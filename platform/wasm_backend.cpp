@@ -109,10 +109,8 @@ class WasmBackend final : public Backend {
     if (!Available()) return false;
     modeW_ = width;
     modeH_ = height;
-    shown_.assign(size_t(width) * height, 0);
-    std::memset(shownRgb_, 0, sizeof shownRgb_);
+    shown_.Reset(width, height);
     rgba_.assign(size_t(width) * height, 0xff000000u);
-    haveFrame_ = false;
     dirty_ = false;
     rotavex_web_open(width, height);
     return true;
@@ -130,13 +128,7 @@ class WasmBackend final : public Backend {
   // the program draws.
   void Present(const ShownScreen& screen) override {
     if (modeW_ == 0 || screen.width != modeW_ || screen.height != modeH_) return;
-    const size_t n = size_t(modeW_) * modeH_;
-    if (haveFrame_ && std::memcmp(shown_.data(), screen.pixels, n) == 0 &&
-        std::memcmp(shownRgb_, screen.rgb, sizeof shownRgb_) == 0)
-      return;   // nothing changed since the last time it was shown
-    std::memcpy(shown_.data(), screen.pixels, n);
-    std::memcpy(shownRgb_, screen.rgb, sizeof shownRgb_);
-    haveFrame_ = true;
+    if (!shown_.Take(screen)) return;   // nothing changed since the last time it was shown
     dirty_ = true;
   }
 
@@ -179,10 +171,10 @@ class WasmBackend final : public Backend {
     dirty_ = false;
     uint32_t colour[16];   // RGBA bytes in memory order, as the canvas takes them
     for (int i = 0; i < 16; ++i)
-      colour[i] = 0xff000000u | uint32_t(shownRgb_[i][2]) << 16 |
-                  uint32_t(shownRgb_[i][1]) << 8 | shownRgb_[i][0];
-    const size_t n = shown_.size();
-    for (size_t i = 0; i < n; ++i) rgba_[i] = colour[shown_[i] & 15];
+      colour[i] = 0xff000000u | uint32_t(shown_.rgb[i][2]) << 16 |
+                  uint32_t(shown_.rgb[i][1]) << 8 | shown_.rgb[i][0];
+    const size_t n = shown_.pixels.size();
+    for (size_t i = 0; i < n; ++i) rgba_[i] = colour[shown_.pixels[i] & 15];
     rotavex_web_present(reinterpret_cast<const unsigned char*>(rgba_.data()), modeW_, modeH_);
   }
 
@@ -212,10 +204,8 @@ class WasmBackend final : public Backend {
   uint64_t lastYield_ = 0;         // when the browser last had the event loop
   uint64_t lastFlush_ = 0;         // when the canvas was last written
   int modeW_ = 0, modeH_ = 0;
-  std::vector<uint8_t> shown_;
-  uint8_t shownRgb_[16][3] = {};
+  ShownCopy shown_;
   std::vector<uint32_t> rgba_;
-  bool haveFrame_ = false;
   bool dirty_ = false;   // shown_ differs from what the canvas has
 };
 
