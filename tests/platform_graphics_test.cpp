@@ -209,6 +209,22 @@ TEST(Images, SizesFollowThePlanarLayout) {
   }
 }
 
+TEST(Images, AWrappedSizeKeepsOnlyTheRowsThatFit) {
+  // 6 + 4 * 80 * 480 does not fit 16 bits: the block is far smaller than the screen, so the
+  // image must keep only the rows that fit instead of writing past the block.
+  unsigned size = 0, rows = 0;
+  Draw("vga", [&] {
+    size = ImageSize(0, 0, 639, 479);
+    void* img = Allocate(size);
+    GetImage(0, 0, 639, 479, img);
+    const uint8_t* h = static_cast<const uint8_t*>(img);
+    rows = (h[2] | (h[3] << 8)) + 1u;
+    PutImage(0, 0, img, 0);
+  });
+  EXPECT_EQ(size, (6u + 4 * 80 * 480) & 0xFFFF);
+  EXPECT_EQ(rows, (size - 6) / 320);
+}
+
 TEST(Images, CopyXorRestoreAndHeader) {
   uint8_t header[4] = {};
   Shot s = Draw("vga", [&] {
