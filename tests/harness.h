@@ -16,27 +16,35 @@ struct RunResult {
   std::vector<Shot> shots;          // one per blocking wait
   Shot screen;                      // the screen when the run ended
   std::string output;               // what the run wrote on standard output
+  std::string errors;               // what it wrote on standard error
 };
+
+// Runs `program` under `o` (headless, trace and shots kept in memory) and collects what it did.
+inline RunResult RunCollecting(PlatformOptions o, void (*program)()) {
+  o.headless = true;
+  o.keepTraceInMemory = true;
+  o.keepShotsInMemory = true;
+  RunResult r;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  r.exitCode = RunPlatform(o, program, nullptr);
+  r.output = testing::internal::GetCapturedStdout();
+  r.errors = testing::internal::GetCapturedStderr();
+  r.trace = TraceLines();
+  r.shots = ShotsTaken();
+  r.screen = CurrentScreen();
+  return r;
+}
 
 // Runs the program headless with the key script `keys` on `adapter` (vga, ega, cga, ...).
 inline RunResult RunHeadless(const std::string& keys, const std::string& adapter = "vga",
                              uint64_t heapLimit = 16u << 20) {
   PlatformOptions o;
-  o.headless = true;
   o.adapter = adapter;
   o.keys = keys;
   o.heapLimit = heapLimit;
-  o.keepTraceInMemory = true;
-  o.keepShotsInMemory = true;
-  RunResult r;
   ResetProgramState();
-  testing::internal::CaptureStdout();
-  r.exitCode = RunPlatform(o, RotavexProgram, nullptr);
-  r.output = testing::internal::GetCapturedStdout();
-  r.trace = TraceLines();
-  r.shots = ShotsTaken();
-  r.screen = CurrentScreen();
-  return r;
+  return RunCollecting(o, RotavexProgram);
 }
 
 // Index of the first trace line at or after `from` that starts with `prefix`, or -1.

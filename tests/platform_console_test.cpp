@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/runner.h"
 #include "platform/testing.h"
+#include "tests/harness.h"
 
 namespace {
 
@@ -18,23 +19,16 @@ std::function<void()> body;
 void Program() { body(); }
 
 int RunKeys(const std::string& keys, std::function<void()> fn, std::string* out = nullptr,
-        std::string* err = nullptr, uint64_t heap = 16u << 20, const std::string& shots = "") {
+            std::string* err = nullptr, uint64_t heap = 16u << 20, const std::string& shots = "") {
   body = std::move(fn);
   PlatformOptions o;
-  o.headless = true;
   o.keys = keys;
   o.heapLimit = heap;
   o.shotsDir = shots;
-  o.keepTraceInMemory = true;
-  o.keepShotsInMemory = true;
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  int code = RunPlatform(o, Program, nullptr);
-  std::string so = testing::internal::GetCapturedStdout();
-  std::string se = testing::internal::GetCapturedStderr();
-  if (out) *out = so;
-  if (err) *err = se;
-  return code;
+  RunResult r = RunCollecting(o, Program);
+  if (out) *out = r.output;
+  if (err) *err = r.errors;
+  return r.exitCode;
 }
 
 void StartMode() {

@@ -29,26 +29,13 @@ inline RunResult RunInMode(const std::string& adapter, void (*body)(),
                            const std::string& keys = "") {
   g_body = body;
   PlatformOptions o;
-  o.headless = true;
   o.adapter = adapter;
   o.keys = keys;
-  o.keepTraceInMemory = true;
-  o.keepShotsInMemory = true;
-  RunResult r;
-  testing::internal::CaptureStdout();
-  r.exitCode = RunPlatform(
-      o,
-      [] {
-        ResetProgramState();
-        InitDisplay();
-        g_body();
-      },
-      nullptr);
-  r.output = testing::internal::GetCapturedStdout();
-  r.trace = TraceLines();
-  r.shots = ShotsTaken();
-  r.screen = CurrentScreen();
-  return r;
+  return RunCollecting(o, [] {
+    ResetProgramState();
+    InitDisplay();
+    g_body();
+  });
 }
 
 // The trace lines after display set-up (the first GraphResult), up to the end of the run.
