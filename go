@@ -5,15 +5,26 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
-          libbenchmark-dev hershey-fonts-data console-setup-linux
-          xvfb xdotool x11-apps imagemagick)
+# What the program needs to build and run, then what its tests need besides.
+PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
+          hershey-fonts-data console-setup-linux)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
+               emscripten chromium nodejs npm)
 BUILD_DIR=${ROTAVEX_BUILD_DIR:-build}
+
+# A Node.js from elsewhere (with its own npm) stands in for Debian's nodejs and npm.
+installed() {
+  case "$1" in
+    nodejs) command -v node >/dev/null && return 0 ;;
+    npm) command -v npm >/dev/null && return 0 ;;
+  esac
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  for p in "$@"; do
+    installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
@@ -23,16 +34,20 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# build [test]: the program alone, or with every test.
 build() {
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  local with_tests=OFF web=OFF
+  [ "${1:-}" = test ] && { with_tests=ON; web=ON; }
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DROTAVEX_BUILD_TESTS=$with_tests -DROTAVEX_BUILD_BENCH=$with_tests -DROTAVEX_WEB_TEST=$web
   cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
 
 cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
-  run)   install_missing; build; exec "$BUILD_DIR/rotavex" "$@" ;;
-  test)  install_missing; build; ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --timeout 600 "$@" ;;
-  build) install_missing; build ;;
+  run)   install_missing "${PACKAGES[@]}"; build; exec "$BUILD_DIR/rotavex" "$@" ;;
+  test)  install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; build test; ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --timeout 600 "$@" ;;
+  build) install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; build test ;;
   *) echo "usage: ./go run|test|build" >&2; exit 2 ;;
 esac

@@ -1,4 +1,5 @@
 // Console services: keyboard, delays, the heap and the end of the program.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,9 @@ bool KeyPressed() {
   return r;
 }
 
+// How often a pause looks whether the refresh that may show the screen has come.
+constexpr int kShowCheckMs = 4;
+
 void Delay(unsigned ms) {
   if (Tracing()) TraceLine("Delay(" + std::to_string(ms) + ")");
   DelayTotal() += ms;
@@ -114,11 +118,21 @@ void Delay(unsigned ms) {
   // screen is part of the pause, not added to it.
   PaceSync();
   uint64_t end = b->NowMicros() + uint64_t(ms) * 1000;
-  if (PaceShowDue()) PresentNow();
+  // Unpaced, the screen is shown at most once per refresh; when that refresh comes during the
+  // pause, the screen is shown then, so a pause longer than a refresh always shows what was
+  // drawn before it.
+  bool shown = PaceShowDue();
+  if (shown) PresentNow();
   for (;;) {
     uint64_t now = b->NowMicros();
     if (now >= end) break;
-    if (!b->Wait(ActiveKeys(), int((end - now + 999) / 1000))) QuitNow();
+    int waitMs = int((end - now + 999) / 1000);
+    if (!shown) waitMs = std::min(waitMs, kShowCheckMs);
+    if (!b->Wait(ActiveKeys(), waitMs)) QuitNow();
+    if (!shown && PaceShowDue()) {
+      PresentNow();
+      shown = true;
+    }
   }
 }
 

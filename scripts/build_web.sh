@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the web page: build-web/web/rotavex.html, rotavex.js and rotavex.wasm.
+# Builds the web page: build-web/web/index.html, rotavex.js and rotavex.wasm.
 #
 #   scripts/build_web.sh            install what is missing, build
 #   BUILD_WEB_DIR=dir scripts/build_web.sh   build somewhere else (default build-web)
@@ -48,6 +48,5 @@ emcmake cmake -S "$ROOT/web" -B "$OUT" -DCMAKE_BUILD_TYPE=Release \
   -DROTAVEX_FONTGEN_EXECUTABLE="$FONTGEN"
 cmake --build "$OUT" -j"$JOBS"
 
-ls -l "$OUT/web/rotavex.html" "$OUT/web/rotavex.js" "$OUT/web/rotavex.wasm"
-echo "Open $OUT/web/rotavex.html through a web server, e.g."
-echo "  python3 -m http.server -d $OUT/web 8000   and then http://localhost:8000/rotavex.html"
+ls -l "$OUT/web/index.html" "$OUT/web/rotavex.js" "$OUT/web/rotavex.wasm"
+echo "The page is $OUT/web/ (any static web server); scripts/serve_web.sh builds and serves it."

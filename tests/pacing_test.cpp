@@ -90,6 +90,7 @@ TEST(PaceModel, SleepSlicesAndTheRealRefreshGate) {
 struct SimWorld {
   uint64_t now = 1'000'000;
   int presents = 0, waits = 0, minTimeoutMs = INT_MAX;
+  int whitePresents = 0;          // presents with colour 15 at (0, 300)
   uint64_t keyAt = UINT64_MAX;    // Enter arrives at this time
   uint64_t quitAt = UINT64_MAX;   // the window is closed at this time
 };
@@ -101,7 +102,10 @@ class SimWindow : public Backend {
   bool Available() override { return true; }
   bool OpenMode(int, int) override { return true; }
   void CloseMode() override {}
-  void Present(const ShownScreen&) override { ++world.presents; }
+  void Present(const ShownScreen& s) override {
+    ++world.presents;
+    if (s.pixels[300 * s.width] == 15) ++world.whitePresents;
+  }
   bool Pump(KeyBuffer& keys) override {
     Deliver(keys);
     return world.now < world.quitAt;
@@ -180,6 +184,19 @@ void DrawThenDelayProgram() {
   delayEnd = world.now;
 }
 
+// Section D's blinking: a ball drawn, a pause of 100 ms, the ball painted over, again and again.
+constexpr int kBlinks = 10;
+void BlinkProgram() {
+  SetUpFrame();
+  for (int i = 0; i < kBlinks; ++i) {
+    SetColor(15);
+    Line(0, 300, 99, 300);
+    Delay(100);
+    SetColor(0);
+    Line(0, 300, 99, 300);
+  }
+}
+
 int RunSim(double speed, void (*program)()) {
   pace::ResetPacer();
   world = SimWorld();
@@ -215,6 +232,14 @@ TEST(Pacer, MaxSpeedNeverSleeps) {
   EXPECT_EQ(turnEnd, turnStart);
   EXPECT_EQ(waitsInTurn, 0);
   EXPECT_LE(presentsInTurn, 1);   // the clock stood still: at most one refresh of real time
+}
+
+// Unpaced, the screens are shown at most once per refresh, but a pause longer than a refresh
+// always shows what was drawn before it: each blink's ball is seen.
+TEST(Pacer, MaxSpeedShowsWhatIsDrawnBeforeEachLongPause) {
+  ASSERT_EQ(RunSim(0, BlinkProgram), 0);
+  EXPECT_GE(world.whitePresents, kBlinks);
+  EXPECT_LE(world.presents, kBlinks * (100'000 / int(kRefreshMicros) + 2));
 }
 
 // Time spent waiting for a key is not drawing time: the next animation is paced again instead

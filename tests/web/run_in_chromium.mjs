@@ -4,7 +4,7 @@
 //
 //   node run_in_chromium.mjs WEB_DIR NATIVE_ROTAVEX OUT_DIR
 //
-// WEB_DIR holds rotavex.html/.js/.wasm; NATIVE_ROTAVEX is the native program, run headless for
+// WEB_DIR holds index.html, rotavex.js and rotavex.wasm; NATIVE_ROTAVEX is the native program, run headless for
 // the references (OUT_DIR/ref/<case>/0001.png ... and stdout.txt); OUT_DIR/page receives
 // screenshots of the page. CASES=vga,ega runs only those cases.
 import http from 'node:http';
@@ -36,7 +36,9 @@ const PURPLE = [195, 0, 195];   // colour 13 after start-up reprograms it
 
 // Each case: the page's query and the native options of its reference run, then steps. A step
 // waits until the canvas equals the native shot `shot`, checks the named points on it, then
-// presses `press` (a key name as Playwright spells it). `exit` is the exit code the page must
+// presses `press` (a key name as Playwright spells it); with `fullScreen` it first clicks the
+// page's full-screen button, which must show the screen full screen at 4:3 and leave the keys
+// with the program (the next step sees the key's effect). `exit` is the exit code the page must
 // report at the end; `output` a text its text screen must contain, or `sameOutput` for exactly
 // what the native program wrote.
 const cases = [
@@ -47,7 +49,7 @@ const cases = [
         points: { 'corner top left': [0, 0, BLUE], 'left edge of the notice box': [126, 290, YELLOW],
                   'stroke of the title lettering': [236, 290, LIGHT_GREEN],
                   'front sphere of the spinner': [128, 122, PURPLE] } },
-      { shot: 2, label: 'menu', press: 'e',
+      { shot: 2, label: 'menu', press: 'e', fullScreen: true,
         points: { 'corner top left': [2, 2, BLUE], 'top of the P of "Press"': [213, 159, WHITE],
                   'below the menu': [320, 400, BLUE] } },
       { shot: 3, label: 'reference', press: 'Space',
@@ -100,7 +102,9 @@ const cases = [
     steps: [
       { shot: 3, label: 'summary', press: 'Enter' },
       { shot: 4, label: 'note', press: 'Enter' },
-      { blinkMs: 1000, label: 'blinking', press: 'x' },
+      // Unpaced, the black that paints the ball over is never up for a whole refresh: the ball
+      // shows steadily (the canvas need not change), and the page still answers the key.
+      { blinkMs: 1000, label: 'blinking', press: 'x', steady: [410, 160, WHITE] },
       { shot: 5, label: 'menu', press: 'q' },
     ],
     exit: 0, sameOutput: true,
@@ -227,21 +231,43 @@ async function waitFor(page, fn, arg, timeoutMs) {
   }
 }
 
+async function checkFullScreen(page, what) {
+  await page.click('#full');
+  const full = await waitFor(page, () => document.fullscreenElement &&
+                             document.fullscreenElement.id === 'monitor', null, 5000);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { w: r.width, h: r.height, vw: innerWidth, vh: innerHeight,
+             focus: document.activeElement && document.activeElement.id };
+  });
+  check(full, `${what}: the full-screen button shows the screen full screen`);
+  check(Math.abs(box.w / box.h - 4 / 3) < 0.01 && (Math.abs(box.w - box.vw) < 1 || Math.abs(box.h - box.vh) < 1),
+        `${what}: full screen, the screen is 4:3 and as large as the display allows (${box.w}x${box.h} in ${box.vw}x${box.vh})`);
+  check(box.focus === 'canvas', `${what}: the keyboard focus stays on the screen (${box.focus})`);
+}
+
 async function runCase(c) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(`${base}/rotavex.html${c.query}`);
+  await page.goto(`${base}/index.html${c.query}`);
   const refBase = `/ref/${c.name}`;
   for (const step of c.steps) {
     const what = `${c.name}: ${step.label}`;
     if (step.blinkMs) {
-      // An animation that runs until a key: it must keep changing the canvas meanwhile.
+      // An animation that runs until a key: it must keep changing the canvas meanwhile (or, with
+    // `steady`, show the named point).
       const n0 = await page.evaluate(() => window.rotavex.presents);
       await page.waitForTimeout(step.blinkMs);
       const n1 = await page.evaluate(() => window.rotavex.presents);
       measurements.push(`${what}: ${n1 - n0} screens in ${step.blinkMs} ms`);
-      check(n1 - n0 >= 2, `${what}: the canvas keeps changing (${n1 - n0} screens in ${step.blinkMs} ms)`);
+      if (step.steady) {
+        const [x, y, rgb] = step.steady;
+        const got = await pixelAt(page, x, y);
+        check(got.join() === rgb.join(), `${what}: the ball (${x}, ${y}) shows ${rgb.join(',')} (got ${got.join(',')})`);
+      } else {
+        check(n1 - n0 >= 2, `${what}: the canvas keeps changing (${n1 - n0} screens in ${step.blinkMs} ms)`);
+      }
       await page.keyboard.press(step.press);
       continue;
     }
@@ -287,6 +313,7 @@ async function runCase(c) {
       const got = await pixelAt(page, x, y);
       check(got.join() === rgb.join(), `${what}: ${name} (${x}, ${y}) is ${rgb.join(',')} (got ${got.join(',')})`);
     }
+    if (step.fullScreen) await checkFullScreen(page, what);
     await page.keyboard.press(step.press);
   }
   const ended = await waitFor(page, () => window.rotavex && window.rotavex.state === 'ended', null, 20000);

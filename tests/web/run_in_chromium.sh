@@ -7,7 +7,8 @@
 #   CASES=vga,ega tests/web/run_in_chromium.sh   only those page cases
 #
 # Screenshots of the page go to build-web/check/page/, the native references to
-# build-web/check/ref/. Not part of ./go test: the emscripten build is too heavy for it.
+# build-web/check/ref/. ./go test runs it as the test web.chromium (BUILD_WEB_DIR in its build
+# directory).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
@@ -34,10 +35,15 @@ mkdir -p "$OUT"
 BUILD_WEB_DIR="$OUT" JOBS="$JOBS" "$ROOT/scripts/build_web.sh" >"$OUT/build.log" 2>&1 || {
   tail -40 "$OUT/build.log"; echo "web build failed (log: $OUT/build.log)"; exit 1; }
 
-# The native program for the references (no window needed).
-cmake -S "$ROOT" -B "$OUT/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTAVEX_WITH_SDL=OFF \
-  -DROTAVEX_BUILD_TESTS=OFF -DROTAVEX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$OUT/native" -j"$JOBS" --target rotavex >/dev/null
+# The native program for the references (no window needed): NATIVE_ROTAVEX when given (the test
+# suite passes its own), else built here.
+NATIVE=${NATIVE_ROTAVEX:-}
+if [ -z "$NATIVE" ]; then
+  cmake -S "$ROOT" -B "$OUT/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTAVEX_WITH_SDL=OFF \
+    -DROTAVEX_BUILD_TESTS=OFF -DROTAVEX_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$OUT/native" -j"$JOBS" --target rotavex >/dev/null
+  NATIVE="$OUT/native/rotavex"
+fi
 
 # The key mapping, natively.
 c++ -std=c++20 -Wall -Wextra -I"$ROOT" "$ROOT/tests/web/keymap_check.cpp" \
@@ -53,4 +59,4 @@ if [ ! -f "$NPM_DIR/node_modules/playwright-core/package.json" ]; then
 fi
 
 PLAYWRIGHT_CORE_DIR="$NPM_DIR/node_modules/playwright-core" \
-  node "$ROOT/tests/web/run_in_chromium.mjs" "$OUT/web" "$OUT/native/rotavex" "$OUT/check"
+  node "$ROOT/tests/web/run_in_chromium.mjs" "$OUT/web" "$NATIVE" "$OUT/check"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the web page and serves it on this machine: open the address it prints.
+#
+#   scripts/serve_web.sh            build (scripts/build_web.sh), then serve on 127.0.0.1:8000
+#   PORT=9000 scripts/serve_web.sh  another port
+#   HOST=0.0.0.0 scripts/serve_web.sh   reachable from other machines too
+#
+# Any static web server will do for the folder; this uses Python's, which Debian has.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+OUT=${BUILD_WEB_DIR:-build-web}
+PORT=${PORT:-8000}
+HOST=${HOST:-127.0.0.1}
+
+command -v python3 >/dev/null || {
+  sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q python3
+}
+BUILD_WEB_DIR="$OUT" scripts/build_web.sh
+echo "Serving $OUT/web at http://$HOST:$PORT/   (Ctrl+C stops)"
+echo "Options go in the address, e.g. http://$HOST:$PORT/?adapter=ega&speed=2"
+exec python3 -m http.server --bind "$HOST" --directory "$OUT/web" "$PORT"
