@@ -327,6 +327,13 @@ async function runCase(c) {
   }
   if (c.output)
     check(state.output.includes(c.output), `${c.name}: the text screen says ${JSON.stringify(c.output)} (got ${JSON.stringify(state.output)})`);
+  const end = await page.evaluate(() => ({
+    text: document.getElementById('text').textContent, full: !!document.fullscreenElement,
+    button: document.getElementById('full').textContent }));
+  check(end.text.includes(`ROTAVEX has ended (exit code ${c.exit}). Reload the page to start again.`) &&
+        !end.full && end.button === 'Start again',
+        `${c.name}: the page says the program has ended and how to start again, out of full screen ` +
+        `(text ${JSON.stringify(end.text.slice(-80))}, full screen ${end.full}, button ${JSON.stringify(end.button)})`);
   check(errors.length === 0, `${c.name}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   await page.screenshot({ path: path.join(outDir, `${c.name}-end.png`) });
   await page.close();
