@@ -37,6 +37,7 @@ int nextBlockId = 1;
 void FillKeys(bool blocking) {
   KeyBuffer& keys = ActiveKeys();
   Backend* b = ActiveBackend();
+  NoteKeyboardRead(blocking);
   if (keys.HasInput()) return;
   if (blocking) TakeShot();
   if (TakeScriptedKey()) return;
@@ -112,6 +113,7 @@ constexpr int kShowCheckMs = 4;
 void Delay(unsigned ms) {
   if (Tracing()) TraceLine("Delay(" + std::to_string(ms) + ")");
   DelayTotal() += ms;
+  NoteOperation();
   Backend* b = ActiveBackend();
   if (!b || b->Headless()) return;
   // The pause starts once the drawing before it has taken its emulated time; showing the

@@ -23,6 +23,11 @@ void PresentNow();
 // The user asked to quit (window closed, SIGINT, SIGTERM): ends the program with exit code 0.
 [[noreturn]] void QuitNow();
 
+// A drawing operation or a Delay, and a look at the keyboard: counted for RunCounts, and for
+// PlatformOptions::drawingBudget, which ends a run that draws on without reading the keyboard.
+void NoteOperation();
+void NoteKeyboardRead(bool blocking);
+
 // Writes one trace line (when tracing).
 void TraceLine(const std::string& line);
 bool Tracing();

@@ -133,6 +133,7 @@ PaceTotals CurrentPaceTotals() {
 using namespace pace;
 
 void PaceCharge(PaceKind kind, long pixels) {
+  plat::NoteOperation();
   Pacer* p = Current();
   if (!p || pixels <= 0) return;
   (kind == PaceKind::Pen     ? p->totals.penPixels

@@ -56,6 +56,8 @@ struct Run {
   std::vector<Shot> shots;
   int shotNumber = 0;
   uint64_t delayTotal = 0;
+  RunCounts counts;
+  uint64_t stretch = 0;   // operations since the keyboard was last read
 };
 
 Run run;
@@ -97,6 +99,23 @@ const PlatformOptions& ActiveOptions() { return run.backend ? run.options : kNoO
 KeyBuffer& ActiveKeys() { return run.keys; }
 bool Tracing() { return run.tracing; }
 uint64_t& DelayTotal() { return run.delayTotal; }
+
+void NoteOperation() {
+  ++run.counts.operations;
+  if (++run.stretch > run.counts.longestStretch) run.counts.longestStretch = run.stretch;
+  const uint64_t budget = run.options.drawingBudget;
+  if (budget != 0 && run.stretch > budget) {
+    std::fprintf(stderr, "rotavex: %llu drawing operations without a keyboard read\n",
+                 static_cast<unsigned long long>(run.stretch));
+    run.stretch = 0;
+    EndProgram(kStuckExitCode);
+  }
+}
+
+void NoteKeyboardRead(bool blocking) {
+  ++(blocking ? run.counts.waits : run.counts.polls);
+  run.stretch = 0;
+}
 
 void TraceLine(const std::string& line) {
   if (!run.tracing) return;
@@ -157,6 +176,7 @@ bool WritePng(const std::string& path, const ShownScreen& s) {
 
 const std::vector<std::string>& TraceLines() { return run.traceLines; }
 const std::vector<Shot>& ShotsTaken() { return run.shots; }
+const RunCounts& LastRunCounts() { return run.counts; }
 
 // ================================================================= options
 
@@ -256,6 +276,8 @@ int RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackend
   run.shots.clear();
   run.shotNumber = 0;
   run.delayTotal = 0;
+  run.counts = RunCounts();
+  run.stretch = 0;
   plat::ResetGraphics();
   plat::ResetHeap();
   pace::ResetPacer();

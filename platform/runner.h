@@ -17,6 +17,9 @@ struct ProgramEnd {
   int code;
 };
 
+// Exit code of a run ended by PlatformOptions::drawingBudget (never given by the program itself).
+constexpr int kStuckExitCode = 3;
+
 struct PlatformOptions {
   bool headless = false;
   std::string adapter = "vga";      // vga ega cga herc att pc3270 mcga none
@@ -29,6 +32,9 @@ struct PlatformOptions {
   double speed = 1.0;               // drawing-speed multiplier; 0 means unpaced ("max")
   bool keepTraceInMemory = false;   // tests read the trace through testing.h
   bool keepShotsInMemory = false;
+  // Tests: a run that makes this many drawing operations (and Delays) in a row without reading
+  // the keyboard is stuck; it ends with kStuckExitCode. 0: no limit.
+  uint64_t drawingBudget = 0;
 };
 
 using WindowBackendFactory = std::unique_ptr<Backend> (*)(const PlatformOptions&);

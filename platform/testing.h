@@ -16,6 +16,15 @@ struct Shot {
   }
 };
 
+// Counts of the last run (or the one in progress).
+struct RunCounts {
+  uint64_t waits = 0;            // blocking keyboard reads (ReadKey, WaitEnter)
+  uint64_t polls = 0;            // KeyPressed calls
+  uint64_t operations = 0;       // drawing operations and Delays
+  uint64_t longestStretch = 0;   // most operations in a row without a keyboard read
+};
+const RunCounts& LastRunCounts();
+
 // Lines of the last run's trace (when PlatformOptions::keepTraceInMemory was set).
 const std::vector<std::string>& TraceLines();
 // Shots of the last run (when keepShotsInMemory was set), one per blocking wait.
