@@ -9,6 +9,7 @@
 #include "platform/internal.h"
 #include "platform/pacing.h"
 #include "platform/platform.h"
+#include "platform/recorder.h"
 
 namespace plat {
 
@@ -38,7 +39,10 @@ void FillKeys(bool blocking) {
   Backend* b = ActiveBackend();
   if (keys.HasInput()) return;
   if (blocking) TakeShot();
-  if (TakeScriptedKey()) return;
+  if (TakeScriptedKey()) {
+    if (blocking) rec::Pause(rec::kScriptedKeyHoldMicros);
+    return;
+  }
   if (b && !b->Headless() && !b->Pump(keys)) QuitNow();
   if (keys.HasInput()) return;
   if (!b || b->Headless()) {
@@ -48,9 +52,11 @@ void FillKeys(bool blocking) {
   if (!blocking) return;
   PaceSync();
   PresentNow();
+  const uint64_t waitStart = b->NowMicros();
   while (!keys.HasInput()) {
     if (!b->Wait(keys, 250)) QuitNow();
   }
+  rec::Pause(double(b->NowMicros() - waitStart));
 }
 
 }  // namespace
@@ -108,6 +114,7 @@ bool KeyPressed() {
 void Delay(unsigned ms) {
   if (Tracing()) TraceLine("Delay(" + std::to_string(ms) + ")");
   DelayTotal() += ms;
+  rec::Pause(ms * 1000.0);
   Backend* b = ActiveBackend();
   if (!b || b->Headless()) return;
   // The pause starts once the drawing before it has taken its emulated time; showing the

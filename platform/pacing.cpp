@@ -14,6 +14,7 @@
 #include "platform/internal.h"
 #include "platform/pacing.h"
 #include "platform/pacing_model.h"
+#include "platform/recorder.h"
 
 namespace pace {
 
@@ -133,6 +134,7 @@ PaceTotals CurrentPaceTotals() {
 using namespace pace;
 
 void PaceCharge(PaceKind kind, long pixels) {
+  rec::Charge(kind, pixels);
   Pacer* p = Current();
   if (!p || pixels <= 0) return;
   (kind == PaceKind::Pen     ? p->totals.penPixels
