@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
           libbenchmark-dev hershey-fonts-data console-setup-linux
-          xvfb xdotool x11-apps imagemagick)
+          xvfb xdotool x11-apps imagemagick
+          libgif-dev dpkg-dev desktop-file-utils man-db groff-base file)
 BUILD_DIR=${ROTAVEX_BUILD_DIR:-build}
 
 install_missing() {
