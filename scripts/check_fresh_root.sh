@@ -50,6 +50,11 @@ set -e
 echo "exit code $code"
 [ $code -eq 0 ] || { echo "FAIL: the installed program exited $code" >&2; exit 1; }
 
+echo "--- a recording from the installed program"
+in_root rotavex --headless --keys='{Enter}E{Space}Q' --record=/tmp/walk.gif
+[ "$(head -c 6 "$root/tmp/walk.gif")" = GIF89a ] || { echo "FAIL: no GIF recorded" >&2; exit 1; }
+echo "walk.gif: $(stat -c %s "$root/tmp/walk.gif") bytes"
+
 echo "--- rotavex without a display"
 set +e
 message=$(in_root rotavex 2>&1)

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/gif_writer.h"
+#include "platform/keys.h"
 #include "platform/pacing_model.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
@@ -319,6 +322,89 @@ TEST(Record, NothingShownLeavesNoFileAndABadPathStopsTheRun) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(r.trace.empty());   // nothing ran
   EXPECT_NE(r.errors.find("cannot record"), std::string::npos) << r.errors;
+}
+
+// ------------------------------------------------------------------ waits in a window
+
+// A window whose clock only moves when the program sleeps on it; Enter arrives at `keyAt`.
+uint64_t windowNow = 0, keyAt = 0;
+
+class ClockWindow : public Backend {
+ public:
+  bool Headless() const override { return false; }
+  bool Available() override { return true; }
+  bool OpenMode(int, int) override { return true; }
+  void CloseMode() override {}
+  void Present(const ShownScreen&) override {}
+  bool Pump(KeyBuffer& keys) override {
+    if (windowNow >= keyAt) {
+      keys.PushChar(13);
+      keyAt = UINT64_MAX;
+    }
+    return true;
+  }
+  bool Wait(KeyBuffer& keys, int timeoutMs) override {
+    windowNow = std::min(windowNow + uint64_t(timeoutMs) * 1000, std::max(keyAt, windowNow));
+    return Pump(keys);
+  }
+  uint64_t NowMicros() override { return windowNow; }
+};
+
+std::unique_ptr<Backend> MakeClockWindow(const PlatformOptions&) {
+  return std::make_unique<ClockWindow>();
+}
+
+uint64_t keyDelay = 0;   // how long after the wait starts the person presses Enter
+
+// Yellow for five fills' time (about 12 cs), a wait for a key, then red.
+void WaitProgram() {
+  int driver = kVGA, mode = 2;
+  InitGraph(driver, mode, "");
+  SetFillStyle(kSolidFill, 14);
+  for (int i = 0; i < 5; ++i) Bar(0, 0, 639, 479);
+  if (keyDelay != UINT64_MAX) keyAt = windowNow + keyDelay;
+  ReadKey();
+  SetFillStyle(kSolidFill, 12);
+  Bar(0, 0, 639, 479);
+}
+
+TEST(Record, AWaitLastsAsTheKeyThatEndsItCame) {
+  struct Case {
+    const char* what;
+    std::string script;
+    uint64_t keyDelay;   // UINT64_MAX: the key is typed ahead, before the wait
+    int holdCs;
+  };
+  const Case cases[] = {
+      {"a person answers after 3 s", "", 3'000'000, 300},
+      {"the key script answers", "x", 60'000'000, 100},
+      {"a key typed ahead answers at once", "", UINT64_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pace::ResetPacer();
+    windowNow = 1'000'000;
+    keyAt = c.keyDelay == UINT64_MAX ? 0 : UINT64_MAX;
+    keyDelay = c.keyDelay;
+    PlatformOptions o;
+    o.keys = c.script;
+    o.recordFile = TempFile("rotavex-window-wait.gif");
+    testing::internal::CaptureStderr();
+    const int code = RunPlatform(o, WaitProgram, MakeClockWindow);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(code, 0) << errors;
+    Decoded d = Decode(o.recordFile);
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.pictures.size(), 2u);
+    EXPECT_EQ(d.pictures[0].RgbAt(0, 0, 640), 0xFFFF55u);
+    EXPECT_EQ(d.pictures[1].RgbAt(0, 0, 640), 0xFF5555u);
+    // The yellow screen: its drawing and the wait.
+    EXPECT_GE(d.pictures[0].delay - c.holdCs, 8);
+    EXPECT_LE(d.pictures[0].delay - c.holdCs, 16);
+    // The red one: its drawing and the second the last screen is held.
+    EXPECT_GE(d.pictures[1].delay, 100);
+    EXPECT_LE(d.pictures[1].delay, 106);
+  }
 }
 
 TEST(Options, VersionAndRecord) {
