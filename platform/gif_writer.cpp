@@ -16,51 +16,15 @@
 
 namespace plat {
 
-bool GifWriter::Screen::Same(const Screen& o) const {
-  return pixels == o.pixels && std::memcmp(rgb, o.rgb, sizeof rgb) == 0;
-}
-
-#if defined(ROTAVEX_HAVE_GIF)
-
 namespace {
-
-ColorMapObject* MakeMap(const uint8_t rgb[16][3]) {
-  GifColorType colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = {rgb[i][0], rgb[i][1], rgb[i][2]};
-  return GifMakeMapObject(16, colours);
-}
 
 // Refresh `tick` on the centisecond scale, rounded to nearest: 100/70 cs per refresh.
 uint64_t Centiseconds(uint64_t tick) { return (tick * 100 + 35) / 70; }
 
 }  // namespace
 
-GifWriter::~GifWriter() {
-  if (gif_) EGifCloseFile(gif_, nullptr);
-}
-
-bool GifWriter::Open(const std::string& path, std::string& error) {
-  // Opened here rather than by giflib, which would make the file readable by its owner only.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  int code = 0;
-  gif_ = EGifOpenFileHandle(fd, &code);
-  if (!gif_) {
-    close(fd);
-    error = "cannot write '" + path + "': " + GifErrorString(code);
-    return false;
-  }
-  EGifSetGifVersion(gif_, true);
-  path_ = path;
-  width_ = height_ = 0;
-  ok_ = true;
-  frames_ = 0;
-  havePending_ = haveHeld_ = false;
-  givenCs_ = 0;
-  return true;
+bool GifWriter::Screen::Same(const Screen& o) const {
+  return pixels == o.pixels && std::memcmp(rgb, o.rgb, sizeof rgb) == 0;
 }
 
 bool GifWriter::Show(const ShownScreen& screen, uint64_t tick) {
@@ -69,6 +33,7 @@ bool GifWriter::Show(const ShownScreen& screen, uint64_t tick) {
     width_ = screen.width;
     height_ = screen.height;
     written_.pixels.assign(size_t(width_) * height_, 0);
+    std::memcpy(global_, screen.rgb, sizeof global_);
   }
   if (screen.width != width_ || screen.height != height_) return false;
   const size_t n = size_t(width_) * height_;
@@ -104,10 +69,50 @@ void GifWriter::Accept(uint64_t endTick, bool last) {
   haveHeld_ = true;
 }
 
+
+#if defined(ROTAVEX_HAVE_GIF)
+
+namespace {
+
+ColorMapObject* MakeMap(const uint8_t rgb[16][3]) {
+  GifColorType colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = {rgb[i][0], rgb[i][1], rgb[i][2]};
+  return GifMakeMapObject(16, colours);
+}
+
+}  // namespace
+
+GifWriter::~GifWriter() {
+  if (gif_) EGifCloseFile(gif_, nullptr);
+}
+
+bool GifWriter::Open(const std::string& path, std::string& error) {
+  // Opened here rather than by giflib, which would make the file readable by its owner only.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    error = "cannot write '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  int code = 0;
+  gif_ = EGifOpenFileHandle(fd, &code);
+  if (!gif_) {
+    close(fd);
+    error = "cannot write '" + path + "': " + GifErrorString(code);
+    return false;
+  }
+  EGifSetGifVersion(gif_, true);
+  path_ = path;
+  width_ = height_ = 0;
+  ok_ = true;
+  frames_ = 0;
+  havePending_ = haveHeld_ = false;
+  givenCs_ = 0;
+  return true;
+}
+
 bool GifWriter::Write(const Screen& frame, int delay) {
   const bool first = frames_ == 0;
   if (first) {
-    std::memcpy(global_, frame.rgb, sizeof global_);
     ColorMapObject* map = MakeMap(global_);
     const int put = EGifPutScreenDesc(gif_, width_, height_, 8, 0, map);
     GifFreeMapObject(map);
@@ -193,9 +198,7 @@ bool GifWriter::Open(const std::string&, std::string& error) {
   return false;
 }
 
-bool GifWriter::Show(const ShownScreen&, uint64_t) { return false; }
 bool GifWriter::Close(uint64_t) { return false; }
-void GifWriter::Accept(uint64_t, bool) {}
 bool GifWriter::Write(const Screen&, int) { return false; }
 
 #endif

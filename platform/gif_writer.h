@@ -14,8 +14,8 @@
 //
 // Each frame is the rectangle of pixels that changed since the frame before, drawn over it
 // (the whole screen when the colours changed). Colour tables have the mode's 16 entries,
-// exactly the RGB the screen is shown in; the first frame's table is the global one, a frame
-// with other colours carries its own.
+// exactly the RGB the screen is shown in; the first screen's colours are the global table, a
+// frame in other colours carries its own.
 #pragma once
 
 #include <cstdint>

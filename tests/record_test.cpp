@@ -422,20 +422,11 @@ TEST(Options, VersionAndRecord) {
       {{"--version=2"}, 2, "", "unknown option"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> storage = {"rotavex"};
-    storage.insert(storage.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& s : storage) argv.push_back(s.data());
-    PlatformOptions o;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int r = ParsePlatformOptions(int(argv.size()), argv.data(), o);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(r, c.result) << c.args[0];
-    EXPECT_EQ(out, c.out) << c.args[0];
-    EXPECT_NE(err.find(c.err), std::string::npos) << err;
-    if (r == -1) EXPECT_EQ(o.recordFile, "walk.gif");
+    const ParsedOptions p = ParseOptions(c.args);
+    EXPECT_EQ(p.result, c.result) << c.args[0];
+    EXPECT_EQ(p.output, c.out) << c.args[0];
+    EXPECT_NE(p.errors.find(c.err), std::string::npos) << p.errors;
+    if (p.result == -1) EXPECT_EQ(p.options.recordFile, "walk.gif");
   }
   EXPECT_NE(std::string(PlatformUsage()).find("--version"), std::string::npos);
   EXPECT_NE(std::string(PlatformUsage()).find("--record=FILE.gif"), std::string::npos);
