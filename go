@@ -6,10 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # What the program needs to build and run, then what its tests need besides.
-PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
+PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev
           hershey-fonts-data console-setup-linux)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
-               emscripten chromium nodejs npm)
+               emscripten chromium nodejs npm
+               dpkg-dev desktop-file-utils man-db groff-base file)
 BUILD_DIR=${ROTAVEX_BUILD_DIR:-build}
 
 # A Node.js from elsewhere (with its own npm) stands in for Debian's nodejs and npm.

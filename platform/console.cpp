@@ -10,6 +10,7 @@
 #include "platform/internal.h"
 #include "platform/pacing.h"
 #include "platform/platform.h"
+#include "platform/recorder.h"
 
 namespace plat {
 
@@ -40,7 +41,10 @@ void FillKeys(bool blocking) {
   NoteKeyboardRead(blocking);
   if (keys.HasInput()) return;
   if (blocking) TakeShot();
-  if (TakeScriptedKey()) return;
+  if (TakeScriptedKey()) {
+    if (blocking) rec::Pause(rec::kScriptedKeyHoldMicros);
+    return;
+  }
   if (b && !b->Headless() && !b->Pump(keys)) QuitNow();
   if (keys.HasInput()) return;
   if (!b || b->Headless()) {
@@ -50,9 +54,11 @@ void FillKeys(bool blocking) {
   if (!blocking) return;
   PaceSync();
   PresentNow();
+  const uint64_t waitStart = b->NowMicros();
   while (!keys.HasInput()) {
     if (!b->Wait(keys, 250)) QuitNow();
   }
+  rec::Pause(double(b->NowMicros() - waitStart));
 }
 
 }  // namespace
@@ -114,6 +120,7 @@ void Delay(unsigned ms) {
   if (Tracing()) TraceLine("Delay(" + std::to_string(ms) + ")");
   DelayTotal() += ms;
   NoteOperation();
+  rec::Pause(ms * 1000.0);
   Backend* b = ActiveBackend();
   if (!b || b->Headless()) return;
   // The pause starts once the drawing before it has taken its emulated time; showing the

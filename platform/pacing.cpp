@@ -14,6 +14,7 @@
 #include "platform/internal.h"
 #include "platform/pacing.h"
 #include "platform/pacing_model.h"
+#include "platform/recorder.h"
 
 namespace pace {
 
@@ -134,6 +135,7 @@ using namespace pace;
 
 void PaceCharge(PaceKind kind, long pixels) {
   plat::NoteOperation();
+  rec::Charge(kind, pixels);
   Pacer* p = Current();
   if (!p || pixels <= 0) return;
   (kind == PaceKind::Pen     ? p->totals.penPixels

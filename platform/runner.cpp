@@ -19,7 +19,12 @@
 #include "platform/keys.h"
 #include "platform/pacing_model.h"
 #include "platform/platform.h"
+#include "platform/recorder.h"
 #include "platform/testing.h"
+
+#ifndef ROTAVEX_VERSION
+#define ROTAVEX_VERSION "unknown"
+#endif
 
 namespace plat {
 void ResetHeap();
@@ -190,10 +195,12 @@ const char* PlatformUsage() {
          "                        {End} {Ins} {Del} {F1}..{F12}, {{ and }} for braces\n"
          "  --shots=DIR           write the screen to DIR/0001.png ... at every wait for a key\n"
          "  --trace=FILE          write every graphics and console call to FILE\n"
+         "  --record=FILE.gif     record everything the screen shows as an animated GIF\n"
          "  --heap=BYTES          heap limit for stored images (default 16777216)\n"
          "  --zoom=N              window at N times the mode's 4:3 size\n"
          "  --fullscreen          start in full screen (Alt+Enter toggles)\n"
          "  --speed=N|max         drawing speed relative to a PC of the era (default 1)\n"
+         "  --version             show the version\n"
          "  --help                show this text\n";
 }
 
@@ -215,6 +222,9 @@ int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out) {
     auto needValue = [&]() { return hasValue; };
     if (name == "--help" && !hasValue) {
       std::cout << PlatformUsage();
+      return 0;
+    } else if (name == "--version" && !hasValue) {
+      std::cout << "rotavex " ROTAVEX_VERSION "\n";
       return 0;
     } else if (name == "--headless" && !hasValue) {
       out.headless = true;
@@ -238,6 +248,9 @@ int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out) {
     } else if (name == "--trace") {
       if (!needValue() || value.empty()) return fail("--trace needs a file name");
       out.traceFile = value;
+    } else if (name == "--record") {
+      if (!needValue() || value.empty()) return fail("--record needs a file name");
+      out.recordFile = value;
     } else if (name == "--heap") {
       uint64_t v;
       if (!needValue() || !ParseUnsigned(value, v)) return fail("bad value for --heap: '" + value + "'");
@@ -310,6 +323,11 @@ int RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackend
     return 2;
   }
 
+  if (!options.recordFile.empty() && !rec::Start(options.recordFile, options.speed, error)) {
+    std::cerr << "rotavex: cannot record: " << error << "\n";
+    return 2;
+  }
+
   int code = 0;
   try {
     program();
@@ -317,6 +335,7 @@ int RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackend
     code = end.code;
   }
   std::fflush(stdout);
+  rec::Finish();
   plat::TraceLine("EndProgram(" + std::to_string(code) + ")");
   if (run.traceFile.is_open()) run.traceFile.close();
   if (plat::ModeActive()) run.backend->CloseMode();

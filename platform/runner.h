@@ -26,6 +26,7 @@ struct PlatformOptions {
   std::string keys;                 // key script, as given
   std::string shotsDir;             // empty: no shots
   std::string traceFile;            // empty: no trace file
+  std::string recordFile;           // empty: no GIF recording
   uint64_t heapLimit = 16u << 20;   // bytes
   int zoom = 0;                     // 0: the largest size that fits the desktop
   bool fullscreen = false;

@@ -32,6 +32,8 @@ extern const char* const MakerNotice[3];
 
 void InitDisplay();
 [[noreturn]] void GraphFail(const char* name);
+// Colours 6, 13, 11 and 3 become shades of purple for the rest of the run.
+void SetPurpleShades();
 void DrawTitleScreen();
 void MainMenu();
 // The whole program, from start-up to exit code 0.

@@ -92,6 +92,13 @@ void InitDisplay() {
   }
 }
 
+void SetPurpleShades() {
+  SetRGBPalette(20, 99, 0, 40);
+  SetRGBPalette(61, 48, 0, 48);
+  SetRGBPalette(59, 53, 0, 52);
+  SetRGBPalette(3, 57, 0, 56);
+}
+
 void RotavexProgram() {
   ResetProgramState();
 
@@ -104,11 +111,7 @@ void RotavexProgram() {
   UnitY = R(MY / 479.0);
   UnitX = R(MX / 479.0);
 
-  // Colours 6, 13, 11 and 3 become shades of purple for the rest of the run.
-  SetRGBPalette(20, 99, 0, 40);
-  SetRGBPalette(61, 48, 0, 48);
-  SetRGBPalette(59, 53, 0, 52);
-  SetRGBPalette(3, 57, 0, 56);
+  SetPurpleShades();
 
   SummaryFlag = true;   // section D has not built its summary screen yet
 

@@ -47,6 +47,27 @@ inline RunResult RunHeadless(const std::string& keys, const std::string& adapter
   return RunCollecting(o, RotavexProgram);
 }
 
+// What ParsePlatformOptions made of `args` (the program name is put in front).
+struct ParsedOptions {
+  int result = 0;           // -1: go on; otherwise the exit code
+  PlatformOptions options;
+  std::string output, errors;
+};
+
+inline ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  std::vector<std::string> storage = {"rotavex"};
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : storage) argv.push_back(s.data());
+  ParsedOptions p;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  p.result = ParsePlatformOptions(int(argv.size()), argv.data(), p.options);
+  p.output = testing::internal::GetCapturedStdout();
+  p.errors = testing::internal::GetCapturedStderr();
+  return p;
+}
+
 // Index of the first trace line at or after `from` that starts with `prefix`, or -1.
 inline int FindTrace(const std::vector<std::string>& trace, const std::string& prefix,
                      int from = 0) {

@@ -144,16 +144,11 @@ TEST(Options, ParsingAndErrors) {
       {{"extra"}, 2, "extra"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> storage = {"rotavex"};
-    storage.insert(storage.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& s : storage) argv.push_back(s.data());
-    PlatformOptions o;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int r = ParsePlatformOptions(int(argv.size()), argv.data(), o);
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
+    const ParsedOptions p = ParseOptions(c.args);
+    const int r = p.result;
+    const PlatformOptions& o = p.options;
+    const std::string& out = p.output;
+    const std::string& err = p.errors;
     EXPECT_EQ(r, c.result) << c.args[0];
     EXPECT_NE(err.find(c.errMentions), std::string::npos) << err;
     if (r == 2) EXPECT_NE(err.find("usage:"), std::string::npos);

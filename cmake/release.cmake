@@ -1,0 +1,91 @@
+# Release: the version, GIF recording, the icon, installation and the Debian package.
+#
+# Included at the end of the top-level CMakeLists.txt, once the program and its libraries exist.
+
+# --- Version: project(VERSION) is what --version prints ----------------------
+target_compile_definitions(rotavex_core PRIVATE ROTAVEX_VERSION="${PROJECT_VERSION}")
+
+# --- GIF recording (--record) through Debian's giflib (libgif-dev) -----------
+find_path(ROTAVEX_GIF_INCLUDE_DIR gif_lib.h)
+find_library(ROTAVEX_GIF_LIBRARY gif)
+if(NOT ROTAVEX_GIF_INCLUDE_DIR OR NOT ROTAVEX_GIF_LIBRARY)
+  message(FATAL_ERROR "giflib not found: apt-get install libgif-dev")
+endif()
+target_include_directories(rotavex_core PRIVATE ${ROTAVEX_GIF_INCLUDE_DIR})
+target_compile_definitions(rotavex_core PUBLIC ROTAVEX_HAVE_GIF=1)
+target_link_libraries(rotavex_core PUBLIC ${ROTAVEX_GIF_LIBRARY})
+
+if(TARGET rotavex_tests)
+  target_compile_definitions(rotavex_tests PRIVATE ROTAVEX_EXPECTED_VERSION="${PROJECT_VERSION}")
+endif()
+
+# --- The icon: drawn at build time by the essay's own sphere drawing ---------
+set(ROTAVEX_ICON_SIZES 48 64 128 256)
+add_executable(rotavex_icongen tools/icongen/icongen.cpp)
+target_link_libraries(rotavex_icongen PRIVATE rotavex_core)
+set(_rotavex_icon_dir "${CMAKE_CURRENT_BINARY_DIR}/icons")
+set(_rotavex_icons "")
+set(_rotavex_icon_dirs "")
+foreach(_size ${ROTAVEX_ICON_SIZES})
+  list(APPEND _rotavex_icons "${_rotavex_icon_dir}/${_size}x${_size}/rotavex.png")
+  list(APPEND _rotavex_icon_dirs "${_rotavex_icon_dir}/${_size}x${_size}")
+endforeach()
+add_custom_command(
+  OUTPUT ${_rotavex_icons}
+  COMMAND "${CMAKE_COMMAND}" -E make_directory ${_rotavex_icon_dirs}
+  COMMAND rotavex_icongen "${_rotavex_icon_dir}"
+  DEPENDS rotavex_icongen
+  COMMENT "Drawing the icon"
+  VERBATIM)
+
+# --- The manual page, compressed as Debian keeps them -------------------------
+find_program(ROTAVEX_GZIP gzip REQUIRED)
+set(_rotavex_man "${CMAKE_CURRENT_BINARY_DIR}/man/rotavex.6.gz")
+add_custom_command(
+  OUTPUT "${_rotavex_man}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/man"
+  COMMAND sh -c "'${ROTAVEX_GZIP}' -9n -c '${CMAKE_CURRENT_SOURCE_DIR}/docs/rotavex.6' > '${_rotavex_man}'"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/docs/rotavex.6"
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+
+add_custom_target(rotavex_release_files ALL DEPENDS ${_rotavex_icons} "${_rotavex_man}")
+
+# --- Installation (GNUInstallDirs) -------------------------------------------
+include(GNUInstallDirs)
+install(TARGETS rotavex RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES dist/rotavex.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+foreach(_size ${ROTAVEX_ICON_SIZES})
+  install(FILES "${_rotavex_icon_dir}/${_size}x${_size}/rotavex.png"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps")
+endforeach()
+install(FILES "${_rotavex_man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+
+# --- The Debian package: cpack -G DEB in the build directory -----------------
+set(CPACK_PACKAGE_NAME rotavex)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "ROTAVEX developers")
+set(CPACK_PACKAGE_CONTACT "ROTAVEX developers <rotavex@localhost.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "keyboard-driven illustrated essay of spinning sphere clusters")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A full-screen illustrated essay from the PC era, drawn as a 640 x 480 VGA showed it:\n"
+  "spinning clusters of spheres, a lattice of the vacuum, particle globes, photon shots\n"
+  "and a letter menu, read with the keyboard. It also runs headless, to write shots,\n"
+  "traces and animated GIF recordings of a walk through the essay.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries' packages (libsdl2-2.0-0, libpng16-16, libgif7, libc6, ...) as dpkg-shlibdeps
+# (dpkg-dev) finds them in the program.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)
+
+# --- Tests of the release files -----------------------------------------------
+if(TARGET rotavex_tests)
+  add_test(NAME readme_pictures
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/make_pictures.sh" --check $<TARGET_FILE:rotavex>)
+endif()

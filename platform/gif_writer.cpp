@@ -1,0 +1,206 @@
+// The GIF writer behind --record (giflib). A build without giflib (the web page) refuses to
+// open a recording.
+#include "platform/gif_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#if defined(ROTAVEX_HAVE_GIF)
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace plat {
+
+namespace {
+
+// Refresh `tick` on the centisecond scale, rounded to nearest: 100/70 cs per refresh.
+uint64_t Centiseconds(uint64_t tick) { return (tick * 100 + 35) / 70; }
+
+}  // namespace
+
+bool GifWriter::Screen::Same(const Screen& o) const {
+  return pixels == o.pixels && std::memcmp(rgb, o.rgb, sizeof rgb) == 0;
+}
+
+bool GifWriter::Show(const ShownScreen& screen, uint64_t tick) {
+  if (!gif_ || screen.width <= 0) return false;
+  if (width_ == 0) {
+    width_ = screen.width;
+    height_ = screen.height;
+    written_.pixels.assign(size_t(width_) * height_, 0);
+    std::memcpy(global_, screen.rgb, sizeof global_);
+  }
+  if (screen.width != width_ || screen.height != height_) return false;
+  const size_t n = size_t(width_) * height_;
+  if (havePending_ && std::memcmp(pending_.pixels.data(), screen.pixels, n) == 0 &&
+      std::memcmp(pending_.rgb, screen.rgb, sizeof pending_.rgb) == 0)
+    return true;
+  if (havePending_) Accept(tick, false);
+  pending_.pixels.assign(screen.pixels, screen.pixels + n);
+  std::memcpy(pending_.rgb, screen.rgb, sizeof pending_.rgb);
+  pendingTick_ = tick;
+  havePending_ = true;
+  return true;
+}
+
+// The pending screen ends at `endTick`: it becomes a frame, lengthens the held one, or is left
+// out when its share of time is under the shortest delay (never the last screen).
+void GifWriter::Accept(uint64_t endTick, bool last) {
+  havePending_ = false;
+  const uint64_t end = Centiseconds(endTick);
+  uint64_t delay = end > givenCs_ ? end - givenCs_ : 0;
+  if (delay < uint64_t(kGifShortestDelay)) {
+    if (!last) return;
+    delay = kGifShortestDelay;
+  }
+  givenCs_ += delay;
+  if (haveHeld_ && held_.Same(pending_)) {
+    heldDelay_ += delay;
+    return;
+  }
+  if (haveHeld_) ok_ = Write(held_, int(std::min<uint64_t>(heldDelay_, kGifLongestDelay))) && ok_;
+  std::swap(held_, pending_);
+  heldDelay_ = delay;
+  haveHeld_ = true;
+}
+
+
+#if defined(ROTAVEX_HAVE_GIF)
+
+namespace {
+
+ColorMapObject* MakeMap(const uint8_t rgb[16][3]) {
+  GifColorType colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = {rgb[i][0], rgb[i][1], rgb[i][2]};
+  return GifMakeMapObject(16, colours);
+}
+
+}  // namespace
+
+GifWriter::~GifWriter() {
+  if (gif_) EGifCloseFile(gif_, nullptr);
+}
+
+bool GifWriter::Open(const std::string& path, std::string& error) {
+  // Opened here rather than by giflib, which would make the file readable by its owner only.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    error = "cannot write '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  int code = 0;
+  gif_ = EGifOpenFileHandle(fd, &code);
+  if (!gif_) {
+    close(fd);
+    error = "cannot write '" + path + "': " + GifErrorString(code);
+    return false;
+  }
+  EGifSetGifVersion(gif_, true);
+  path_ = path;
+  width_ = height_ = 0;
+  ok_ = true;
+  frames_ = 0;
+  havePending_ = haveHeld_ = false;
+  givenCs_ = 0;
+  return true;
+}
+
+bool GifWriter::Write(const Screen& frame, int delay) {
+  const bool first = frames_ == 0;
+  if (first) {
+    ColorMapObject* map = MakeMap(global_);
+    const int put = EGifPutScreenDesc(gif_, width_, height_, 8, 0, map);
+    GifFreeMapObject(map);
+    if (put != GIF_OK) return false;
+    // Played in a loop, as pictures of this kind are shown on a page.
+    static const GifByteType kLoop[3] = {1, 0, 0};
+    if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+        EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") != GIF_OK ||
+        EGifPutExtensionBlock(gif_, 3, kLoop) != GIF_OK ||
+        EGifPutExtensionTrailer(gif_) != GIF_OK)
+      return false;
+  }
+
+  // Only the rectangle that changed, unless the colours changed: then every pixel may look
+  // different and the whole screen is drawn again.
+  int left = 0, top = 0, right = width_ - 1, bottom = height_ - 1;
+  if (!first && std::memcmp(frame.rgb, written_.rgb, sizeof frame.rgb) == 0) {
+    left = width_;
+    top = height_;
+    right = bottom = -1;
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* a = &frame.pixels[size_t(y) * width_];
+      const uint8_t* b = &written_.pixels[size_t(y) * width_];
+      if (std::memcmp(a, b, size_t(width_)) == 0) continue;
+      top = std::min(top, y);
+      bottom = y;
+      int x0 = 0, x1 = width_ - 1;
+      while (a[x0] == b[x0]) ++x0;
+      while (a[x1] == b[x1]) --x1;
+      left = std::min(left, x0);
+      right = std::max(right, x1);
+    }
+    if (bottom < 0) left = right = top = bottom = 0;   // nothing changed: one pixel
+  }
+
+  GraphicsControlBlock gcb;
+  gcb.DisposalMode = DISPOSE_DO_NOT;
+  gcb.UserInputFlag = false;
+  gcb.DelayTime = delay;
+  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType ext[4];
+  EGifGCBToExtension(&gcb, ext);
+  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_OK) return false;
+
+  const bool ownColours = std::memcmp(frame.rgb, global_, sizeof global_) != 0;
+  ColorMapObject* map = ownColours ? MakeMap(frame.rgb) : nullptr;
+  const int w = right - left + 1, h = bottom - top + 1;
+  const int put = EGifPutImageDesc(gif_, left, top, w, h, false, map);
+  if (map) GifFreeMapObject(map);
+  if (put != GIF_OK) return false;
+  std::vector<GifPixelType> row(static_cast<size_t>(w));
+  for (int y = top; y <= bottom; ++y) {
+    std::memcpy(row.data(), &frame.pixels[size_t(y) * width_ + left], size_t(w));
+    if (EGifPutLine(gif_, row.data(), w) != GIF_OK) return false;
+  }
+  written_.pixels = frame.pixels;
+  std::memcpy(written_.rgb, frame.rgb, sizeof written_.rgb);
+  ++frames_;
+  return true;
+}
+
+bool GifWriter::Close(uint64_t endTick) {
+  if (!gif_) return false;
+  if (havePending_) Accept(endTick, true);
+  if (haveHeld_) ok_ = Write(held_, int(std::min<uint64_t>(heldDelay_, kGifLongestDelay))) && ok_;
+  haveHeld_ = false;
+  int code = 0;
+  const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
+  gif_ = nullptr;
+  if (frames_ == 0) {
+    std::remove(path_.c_str());
+    return false;
+  }
+  return ok_ && closed;
+}
+
+#else
+
+GifWriter::~GifWriter() = default;
+
+bool GifWriter::Open(const std::string&, std::string& error) {
+  error = "this build cannot write GIF files";
+  return false;
+}
+
+bool GifWriter::Close(uint64_t) { return false; }
+bool GifWriter::Write(const Screen&, int) { return false; }
+
+#endif
+
+}  // namespace plat

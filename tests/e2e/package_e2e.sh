@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The Debian package end to end: cpack builds it from the build directory, it is unpacked into
+# a scratch root with dpkg -x, and the program installed there runs headless; the desktop
+# entry, the icons and the manual page are where a desktop looks for them, and they are valid.
+#
+#   tests/e2e/package_e2e.sh BUILD_DIR/rotavex
+#
+# Outside CI a machine without cpack's helpers (dpkg-deb, dpkg-shlibdeps from dpkg-dev),
+# desktop-file-validate or man skips the test (exit 0).
+set -euo pipefail
+
+ROTAVEX=$(readlink -f "$1")
+BUILD=$(dirname "$ROTAVEX")
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+missing=()
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate man groff file objcopy; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "${CI:-}" = "true" ]; then fail "${missing[*]} not installed"; fi
+  echo "SKIP: ${missing[*]} not installed (apt-get install cmake dpkg-dev desktop-file-utils man-db file)"
+  exit 0
+fi
+[ -f "$BUILD/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $BUILD"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# --- build the package ----------------------------------------------------------------------
+(cd "$work" && cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
+debs=("$work"/pkg/rotavex_*.deb)
+[ -f "${debs[0]}" ] || fail "cpack made no rotavex_*.deb"
+deb=${debs[0]}
+version=$("$ROTAVEX" --version)
+[[ "$version" =~ ^rotavex\ ([0-9]+\.[0-9]+\.[0-9]+)$ ]] || fail "--version printed '$version'"
+number=${BASH_REMATCH[1]}
+[ "$(basename "$deb")" = "rotavex_${number}_$(dpkg --print-architecture).deb" ] ||
+  fail "package named $(basename "$deb")"
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+# --- its control data -----------------------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = rotavex ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$number" ] || fail "Version: $(field Version)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+depends=$(field Depends)
+echo "Depends: $depends"
+# The libraries the program is linked with, as Debian 12 packages them.
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libgif7; do
+  [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib"
+done
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for lib in $(objdump -p "$ROTAVEX" | awk '$1 == "NEEDED" { print $2 }'); do
+  owner=$(dpkg -S "*/$multiarch/$lib" 2>/dev/null | head -1 | cut -d: -f1)
+  [ -n "$owner" ] || continue
+  [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
+    fail "the program needs $lib from $owner, which Depends does not name"
+done
+
+# --- install into a scratch root and look -----------------------------------------------------
+root="$work/root"
+dpkg -x "$deb" "$root"
+expect_file() { [ -f "$root/$1" ] || fail "the package has no /$1"; }
+expect_file usr/bin/rotavex
+[ -x "$root/usr/bin/rotavex" ] || fail "/usr/bin/rotavex is not executable"
+expect_file usr/share/applications/rotavex.desktop
+expect_file usr/share/man/man6/rotavex.6.gz
+for size in 48 64 128 256; do
+  icon="usr/share/icons/hicolor/${size}x${size}/apps/rotavex.png"
+  expect_file "$icon"
+  file -b "$root/$icon" | grep -q "PNG image data, $size x $size" ||
+    fail "/$icon is $(file -b "$root/$icon")"
+done
+unexpected=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' |
+             grep -Ev '^\./usr/(bin/rotavex|share/applications/rotavex\.desktop|share/man/man6/rotavex\.6\.gz|share/icons/hicolor/[0-9]+x[0-9]+/apps/rotavex\.png)$' || true)
+[ -z "$unexpected" ] || fail "the package holds more: $unexpected"
+
+# The installed program, headless.
+set +e
+out=$("$root/usr/bin/rotavex" --headless --keys='{Enter}Q' 2>&1)
+code=$?
+set -e
+[ $code -eq 0 ] || fail "installed rotavex --headless --keys='{Enter}Q' exited $code: $out"
+[ "$("$root/usr/bin/rotavex" --version)" = "$version" ] || fail "installed --version differs"
+objcopy -O binary --only-section=.text "$root/usr/bin/rotavex" "$work/installed.text"
+objcopy -O binary --only-section=.text "$ROTAVEX" "$work/built.text"
+cmp -s "$work/installed.text" "$work/built.text" || fail "the installed program is not the one built"
+
+# The desktop entry.
+desktop="$root/usr/share/applications/rotavex.desktop"
+desktop-file-validate "$desktop" | grep -v ': hint: ' && fail "desktop-file-validate complains" || true
+grep -qx 'Exec=rotavex' "$desktop" || fail "desktop entry does not start rotavex"
+grep -qx 'Icon=rotavex' "$desktop" || fail "desktop entry does not name the icon"
+grep -q '^Categories=.*Game;' "$desktop" && grep -q '^Categories=.*Education;' "$desktop" ||
+  fail "desktop entry is not in Game and Education"
+
+# The manual page: renders without a warning, names every option --help lists, every exit
+# code and the version.
+page="$root/usr/share/man/man6/rotavex.6.gz"
+warnings=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
+[ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
+text=$(MANWIDTH=100 man -l "$page" 2>/dev/null | col -b)
+for option in $("$ROTAVEX" --help | grep -oE '^  --[a-z]+' ); do
+  grep -q -- "$option" <<<"$text" || fail "the manual page does not describe $option"
+done
+for code in 0 1 2 203; do
+  grep -qE "^ +$code +[A-Z]" <<<"$text" || fail "the manual page does not list exit code $code"
+done
+grep -q "$version" <<<"$text" || fail "the manual page does not say $version"
+cmp -s <(zcat "$page") "$SOURCE/docs/rotavex.6" || fail "the installed manual page is not docs/rotavex.6"
+
+echo "OK: $(basename "$deb") installs and runs; desktop entry, icons and manual page in place"

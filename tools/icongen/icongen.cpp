@@ -1,0 +1,121 @@
+// icongen: the program's icon, drawn by the essay's own sphere drawing.
+//
+//   icongen OUTDIR
+//
+// Writes OUTDIR/NxN/rotavex.png for N = 48, 64, 128 and 256: a shaded spinner of seven spheres
+// in the essay's purple shades and yellow outlines on the title's blue. Each size is drawn
+// afresh at its own sphere radius on the headless screen (no scaling, so the pixels stay
+// sharp, as the essay's are) and written through the platform layer's PNG writer.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/platform.h"
+#include "platform/runner.h"
+#include "shell/globals.h"
+#include "spinner/spinner.h"
+
+namespace {
+
+constexpr int kSizes[] = {48, 64, 128, 256};
+
+std::string outDir;
+bool allWritten = true;
+
+// The spinner with spheres of radius r, its axis at x = axisX and its base row at baseY.
+void DrawSpinnerAt(int16_t r, int16_t axisX, int16_t baseY) {
+  SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+  ClearViewPort();
+  SpinnerStateRec& s = SpinnerState;
+  s.SphereRadius = r;
+  s.RingRadius = r * 1.13;
+  s.MeridianAngle = kMeridianAngle105;
+  s.AxisX = axisX;
+  s.BaseY = baseY;
+  s.BackRowY = s.BaseY - 2 * R(r * std::sin(kPi / 3));
+  s.Phi = 0.35;
+  SetLineStyle(kSolidLn, 0, 1);
+  SetColor(14);
+  ComputeLowerPose();
+  ComputeUpperPose();
+  DrawShadedSpinner();
+}
+
+struct Box {
+  int x1, y1, x2, y2;
+  int Width() const { return x2 - x1 + 1; }
+  int Height() const { return y2 - y1 + 1; }
+};
+
+// The rectangle of everything drawn (pixels other than the background).
+Box DrawnBox() {
+  Box b{GetMaxX(), GetMaxY(), 0, 0};
+  for (int y = 0; y <= GetMaxY(); ++y)
+    for (int x = 0; x <= GetMaxX(); ++x)
+      if (GetPixel(x, y) != 0) {
+        b.x1 = std::min(b.x1, x);
+        b.y1 = std::min(b.y1, y);
+        b.x2 = std::max(b.x2, x);
+        b.y2 = std::max(b.y2, y);
+      }
+  return b;
+}
+
+// The spinner centred in an N x N square at the top left of the screen, filling 92% of it:
+// drawn once in the middle of the screen to measure it, then at the fitting radius and place.
+void DrawIcon(int n) {
+  const int16_t cx = 320, cy = 300;
+  int16_t r = R(n / 5.0);
+  DrawSpinnerAt(r, cx, cy);
+  Box box = DrawnBox();
+  r = R(r * 0.92 * n / std::max(box.Width(), box.Height()));
+  DrawSpinnerAt(r, cx, cy);
+  box = DrawnBox();
+  const int dx = (n - box.Width()) / 2 - box.x1, dy = (n - box.Height()) / 2 - box.y1;
+  DrawSpinnerAt(r, int16_t(cx + dx), int16_t(cy + dy));
+}
+
+bool WriteSquare(int n, const std::string& path) {
+  const ShownScreen screen = plat::ResolveScreen();
+  std::vector<uint8_t> square(size_t(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) square[size_t(y) * n + x] = screen.pixels[size_t(y) * screen.width + x];
+  ShownScreen icon = screen;
+  icon.width = icon.height = n;
+  icon.pixels = square.data();
+  return plat::WritePng(path, icon);
+}
+
+void IconProgram() {
+  int driver = kVGA, mode = 2;
+  InitGraph(driver, mode, "");
+  SetPurpleShades();
+  SetBkColor(1);
+  for (int n : kSizes) {
+    DrawIcon(n);
+    const std::string path = outDir + "/" + std::to_string(n) + "x" + std::to_string(n) + "/rotavex.png";
+    if (!WriteSquare(n, path)) {
+      std::fprintf(stderr, "icongen: cannot write %s\n", path.c_str());
+      allWritten = false;
+    }
+  }
+  CloseGraph();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: icongen OUTDIR\n", stderr);
+    return 2;
+  }
+  outDir = argv[1];
+  PlatformOptions options;
+  options.headless = true;
+  ResetProgramState();
+  const int code = RunPlatform(options, IconProgram, nullptr);
+  return code == 0 && allWritten ? 0 : 1;
+}
