@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/runner.h"
@@ -281,6 +282,52 @@ TEST(Images, PutImageClipRule) {
       EXPECT_EQ(s.IndexAt(ax, ay), 15);
     }
   }
+}
+
+TEST(Images, EveryOperationActsAlikeFromAHeapBlockAndFromOtherMemory) {
+  // A heap block also keeps its image's pixels unpacked beside the stored bytes. PutImage must
+  // leave the same screen whichever it reads, for every operation; one it does not know copies.
+  struct Case { int op; int atSpot, atBar; };   // pixels where the image had colour 6 and 9
+  const Case cases[] = {{0, 6, 9}, {1, 6 ^ 5, 9 ^ 5}, {2, 6 | 5, 9 | 5}, {3, 6 & 5, 9 & 5},
+                        {4, 9, 6}, {5, 6, 9}, {-1, 6, 9}, {256, 6, 9}};
+  for (const Case& c : cases) {
+    Shot shots[2];
+    for (bool heap : {true, false}) {
+      shots[heap] = Draw("vga", [&] {
+        SetFillStyle(1, 9);
+        Bar(0, 0, 9, 9);
+        PutPixel(3, 3, 6);
+        SetFillStyle(1, 5);
+        Bar(100, 100, 109, 109);
+        unsigned size = ImageSize(0, 0, 9, 9);
+        void* img = Allocate(size);
+        GetImage(0, 0, 9, 9, img);
+        std::vector<uint8_t> copy(static_cast<uint8_t*>(img), static_cast<uint8_t*>(img) + size);
+        PutImage(100, 100, heap ? img : copy.data(), c.op);
+      });
+    }
+    EXPECT_TRUE(shots[1].index == shots[0].index) << "op " << c.op;
+    EXPECT_EQ(shots[1].IndexAt(103, 103), c.atSpot) << "op " << c.op;
+    EXPECT_EQ(shots[1].IndexAt(100, 100), c.atBar) << "op " << c.op;
+  }
+}
+
+TEST(Images, BlocksTooSmallForAHeaderAreNeitherWrittenNorRead) {
+  // 6 + 4 * 16383 rows of 8 pixels wraps to 2 bytes, and a 0-byte block holds one: the image
+  // keeps nothing, and putting it must not read a header past the block (the sanitizer build
+  // reports such a read).
+  Shot s = Draw("vga", [] {
+    unsigned size = ImageSize(0, 0, 7, 16382);
+    EXPECT_EQ(size, 2u);
+    for (unsigned bytes : {size, 0u, 3u}) {
+      uint8_t* img = static_cast<uint8_t*>(Allocate(bytes));
+      GetImage(0, 0, 7, 16382, img);
+      for (unsigned i = 0; i < bytes; ++i) EXPECT_EQ(img[i], 0) << bytes;
+      PutImage(0, 0, img, 0);
+      PutImage(0, 0, img, 1);
+    }
+  });
+  EXPECT_EQ(Count(s, 0), 640 * 480);
 }
 
 TEST(Palette, ColoursAsShown) {

@@ -90,7 +90,18 @@ int Pick(std::initializer_list<int> usual) {
 
 int AnyColour() { return Pick({0, 1, 2, 3, 7, 9, 12, 14, 15, 16, 31, 63, 64, 255, -1, -16}); }
 
+// With ROTAVEX_FUZZ_SHOW=FILE.png set, each run writes its calls to standard error and its last
+// screen to FILE.png, to see what an input does.
+const char* showFile = nullptr;
+
+void Show() {
+  if (!showFile) return;
+  for (const std::string& line : TraceLines()) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!plat::WritePng(showFile, plat::ResolveScreen())) std::fprintf(stderr, "no screen to show\n");
+}
+
 [[noreturn]] void Fail(const char* what, const std::string& detail = "") {
+  Show();
   std::fprintf(stderr, "graphics_fuzz: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
   std::abort();
 }
@@ -749,10 +760,6 @@ void Program() {
   }
 }
 
-// With ROTAVEX_FUZZ_SHOW=FILE.png set, each run writes its calls to standard error and its last
-// screen to FILE.png, to see what an input does.
-const char* showFile = nullptr;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -779,10 +786,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   heapUsed = 0;
   images.clear();
   const int code = RunPlatform(o, Program, nullptr);
-  if (showFile) {
-    for (const std::string& line : TraceLines()) std::fprintf(stderr, "%s\n", line.c_str());
-    if (!plat::WritePng(showFile, plat::ResolveScreen())) std::fprintf(stderr, "no screen to show\n");
-  }
+  Show();
   if (code != expectedEnd)
     Fail("the run", "ended with " + std::to_string(code) + ", expected " + std::to_string(expectedEnd));
   for (Image& im : images) FreeImage(im, false);   // heap blocks go with the next run
