@@ -28,10 +28,11 @@ if(ROTAVEX_FUZZ)
   target_compile_options(rotavex_fuzz_platform PRIVATE -Wall -Wextra
     -fsanitize=fuzzer-no-link ${_rotavex_fuzz_flags})
 
+  # The harness itself is not instrumented for coverage: its checks sweep whole screens, which
+  # would cost more than the calls under test and guide the fuzzer by nothing of the layer's.
   add_executable(rotavex_graphics_fuzz tests/fuzz/graphics_fuzz.cpp)
   target_link_libraries(rotavex_graphics_fuzz PRIVATE rotavex_fuzz_platform)
-  target_compile_options(rotavex_graphics_fuzz PRIVATE -Wall -Wextra
-    -fsanitize=fuzzer ${_rotavex_fuzz_flags})
+  target_compile_options(rotavex_graphics_fuzz PRIVATE -Wall -Wextra ${_rotavex_fuzz_flags})
   target_link_options(rotavex_graphics_fuzz PRIVATE -fsanitize=fuzzer ${_rotavex_fuzz_flags})
 
   enable_testing()

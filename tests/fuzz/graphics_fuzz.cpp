@@ -323,9 +323,9 @@ void DoInitGraph(bool first) {
                      (w == 320 && h == 200 && driver == kCGA);
   if (!known) Fail("InitGraph", "set an unknown mode " + Xy(w, h));
   ModeSet(w, h, driver == kCGA ? 3 : 15);
-  const uint8_t* s = Screen();
-  for (size_t i = 0; i < ScreenBytes(); ++i)
-    if (s[i]) Fail("InitGraph", "the new screen is not clear");
+  const uint8_t* s = Screen();   // all zero: the first byte is, and each equals the next
+  if (s[0] != 0 || std::memcmp(s, s + 1, ScreenBytes() - 1) != 0)
+    Fail("InitGraph", "the new screen is not clear");
 }
 
 void DoSetViewPort() {
