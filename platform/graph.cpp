@@ -227,13 +227,22 @@ long ThickArc(int cx, int cy, int a0, int a1, int rx, int ry, int c, int thick) 
       }
       continue;
     }
-    for (int dx = -xo; dx <= xo; ++dx) {
-      if (xi >= 0 && std::abs(dx) <= xi) continue;
-      double a = std::atan2(-dy / std::max(oy, 1e-9), dx / std::max(ox, 1e-9)) * 180.0 / M_PI;
-      if (range.Contains(a)) {
-        Plot(cx + dx, cy + dy, c);
-        ++n;
+    // Only the band between the edges is visited: inside a large ellipse the row is mostly
+    // the inner part, which a loop across the whole row would spend billions of steps on.
+    auto band = [&](int from, int to) {
+      for (int dx = from; dx <= to; ++dx) {
+        double a = std::atan2(-dy / std::max(oy, 1e-9), dx / std::max(ox, 1e-9)) * 180.0 / M_PI;
+        if (range.Contains(a)) {
+          Plot(cx + dx, cy + dy, c);
+          ++n;
+        }
       }
+    };
+    if (xi < 0) {
+      band(-xo, xo);
+    } else {
+      band(-xo, -xi - 1);
+      band(xi + 1, xo);
     }
   }
   return n;

@@ -1,6 +1,7 @@
 // The graphics layer's primitives and rules, checked on the pixels they leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -160,6 +161,33 @@ TEST(Arcs, HalvesRunCounterClockwiseFromPlusX) {
   EXPECT_EQ(Count(s, 15, 450, 90, 550, 99), 0);    // nothing above the flat ellipse's centre
   EXPECT_EQ(Count(s, 15, 100, 270, 100, 330), 61);
   EXPECT_EQ(Count(s, 15, 260, 300, 340, 300), 81);
+}
+
+TEST(Arcs, ThickUpperHalvesMatchTheFullEllipseAboveTheCentre) {
+  // A thick arc keeps the pixels of the thick full ellipse on its angles. The large one passes
+  // through the screen with its top only; its centre lies far below (its inside, most of each
+  // row, holds nothing to draw).
+  struct Case { int cx, cy, rx, ry; };
+  const Case cases[] = {{320, 240, 100, 60}, {320, 240, 7, 3}, {320, 30240, 30000, 30000},
+                        {-32000, 240, 32400, 32767}};
+  for (const Case& c : cases) {
+    auto thick = [&](int a0, int a1) {
+      return Draw("vga", [&, a0, a1] {
+        SetLineStyle(0, 0, 3);
+        Ellipse(c.cx, c.cy, a0, a1, c.rx, c.ry);
+      });
+    };
+    Shot half = thick(0, 180), full = thick(0, 360);
+    const int lastRow = std::min(c.cy, 479);
+    int drawn = 0, differ = 0;
+    for (int y = 0; y <= lastRow; ++y)
+      for (int x = 0; x < 640; ++x) {
+        drawn += half.IndexAt(x, y) == 15;
+        differ += half.IndexAt(x, y) != full.IndexAt(x, y);
+      }
+    EXPECT_GT(drawn, 0) << c.cx << "," << c.cy;
+    EXPECT_EQ(differ, 0) << c.cx << "," << c.cy;
+  }
 }
 
 TEST(Viewport, RefusedRectanglesKeepTheOldOne) {

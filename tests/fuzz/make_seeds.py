@@ -99,6 +99,11 @@ SEEDS = {
         ("close", []),
         ("init", [7, 0]),
     ),
+    "thick_arc_huge": seed(                            # a thick arc of the largest radii
+        0x00,
+        ("setting", [4, 0, 0, 2]),
+        ("ellipse", [1] + xy(320, 240, 0, 45) + edge(1) + edge(1)),
+    ),
     "heap_limit": seed(
         0x10,                                          # 70000-byte heap
         ("get", xy(0, 0, 300, 200) + [0]),
