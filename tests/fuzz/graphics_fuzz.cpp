@@ -673,7 +673,7 @@ void DoRelease() {
 
 void DoConsole() {
   TakeBefore();
-  switch (in.Below(6)) {
+  switch (in.Below(7)) {
     case 0: Delay(unsigned(Pick({0, 1, 10, 1000, 65535, -1}))); break;
     case 1: {
       const char c = char(in.U8());
@@ -697,6 +697,15 @@ void DoConsole() {
       int xa = 0, ya = 0;
       GetAspectRatio(xa, ya);
       if (xa <= 0 || ya <= 0) Fail("GetAspectRatio");
+      break;
+    }
+    case 5: {
+      static const BuiltinDriver* const kDrivers[] = {&kCgaDriver, &kEgaVgaDriver, &kHercDriver,
+                                                      &kAttDriver, &kPc3270Driver};
+      static const BuiltinFont* const kFonts[] = {&kGothicFontData, &kSansSerifFontData,
+                                                  &kSmallFontData, &kTriplexFontData};
+      if (RegisterBGIdriver(*kDrivers[in.Below(5)]) < 0) Fail("RegisterBGIdriver");
+      if (RegisterBGIfont(*kFonts[in.Below(4)]) < 0) Fail("RegisterBGIfont");
       break;
     }
     default: {
