@@ -740,13 +740,18 @@ void Program() {
   DoInitGraph(true);
   for (int n = 0; n < kMaxCalls && !in.Empty(); ++n) {
     const int call = in.Below(20);
-    if (!st.active && call != 0 && call != 16 && call != 17) {
+    if (!st.active && call != 16 && call != 17) {   // after CloseGraph: a mode again, or a call without
       if (call == 1) DoWithoutMode();
+      DoInitGraph(false);
       continue;
     }
     switch (call) {
       case 0: DoInitGraph(false); break;
       case 1:
+        if (in.Below(4) != 0) {
+          DoSettings();
+          break;
+        }
         CloseGraph();
         st.active = false;
         if (GetMaxX() != 0 || GetMaxY() != 0) Fail("CloseGraph", "GetMaxX/GetMaxY after it");

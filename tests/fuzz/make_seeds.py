@@ -96,7 +96,7 @@ SEEDS = {
         ("put", [1, 1, 0, 1]),
         ("pixel", xy(5, 5) + [3]),
         ("console", [0, 2]),
-        ("close", []),
+        ("close", [0]),
         ("init", [7, 0]),
     ),
     "thick_arc_huge": seed(                            # a thick arc of the largest radii
