@@ -307,7 +307,7 @@ void DoInitGraph(bool first) {
   const Expected old = st;
   int driver = c.driver, mode = c.mode;
   GraphResult();
-  InitGraph(driver, mode, in.Flag() ? "" : "C:\\TP\\BGI");
+  InitGraph(driver, mode, in.Flag() ? "" : "C:\\DRIVERS");
   const int result = GraphResult();
   if (result != kGrOk) {
     if (first) Fail("InitGraph", "the adapter's own mode was refused: " + std::to_string(result));
