@@ -227,13 +227,22 @@ long ThickArc(int cx, int cy, int a0, int a1, int rx, int ry, int c, int thick) 
       }
       continue;
     }
-    for (int dx = -xo; dx <= xo; ++dx) {
-      if (xi >= 0 && std::abs(dx) <= xi) continue;
-      double a = std::atan2(-dy / std::max(oy, 1e-9), dx / std::max(ox, 1e-9)) * 180.0 / M_PI;
-      if (range.Contains(a)) {
-        Plot(cx + dx, cy + dy, c);
-        ++n;
+    // Only the band between the edges is visited: inside a large ellipse the row is mostly
+    // the inner part, which a loop across the whole row would spend billions of steps on.
+    auto band = [&](int from, int to) {
+      for (int dx = from; dx <= to; ++dx) {
+        double a = std::atan2(-dy / std::max(oy, 1e-9), dx / std::max(ox, 1e-9)) * 180.0 / M_PI;
+        if (range.Contains(a)) {
+          Plot(cx + dx, cy + dy, c);
+          ++n;
+        }
       }
+    };
+    if (xi < 0) {
+      band(-xo, xo);
+    } else {
+      band(-xo, -xi - 1);
+      band(xi + 1, xo);
     }
   }
   return n;
@@ -714,13 +723,13 @@ void PutImage(int x, int y, const void* buffer, int op) {
                     plat::BlockName(buffer) + ", " + std::to_string(op) + ")");
   RequireMode();
   if (!buffer) return;
+  size_t room = plat::BlockRoom(buffer);
+  if (room < 4) return;   // not even the header is in the block
   const uint8_t* in = static_cast<const uint8_t*>(buffer);
   int w = (in[0] | (in[1] << 8)) + 1, h = (in[2] | (in[3] << 8)) + 1;
   int ax = g.vx1 + x, ay = g.vy1 + y;
   if (ax < 0 || ay < 0 || ax + w - 1 > g.width - 1) return;
   int rb = RowBytes(w);
-  size_t room = plat::BlockRoom(buffer);
-  if (room < 4) return;
   if (4 + size_t(rb) * h > room) h = int((room - 4) / rb);   // never read past the block
   long n = 0;
   const plat::ImagePixels* side = plat::BlockPixels(buffer);
@@ -732,12 +741,12 @@ void PutImage(int x, int y, const void* buffer, int op) {
       const uint8_t* src = &side->index[size_t(r) * w];
       if (op == 1) {
         XorRow(dst, src, w);
-      } else if (op == 0) {
-        std::memcpy(dst, src, size_t(w));
-      } else {
+      } else if (op >= 2 && op <= 4) {
         for (int c = 0; c < w; ++c)
           dst[c] = op == 2 ? uint8_t(dst[c] | src[c]) : op == 3 ? uint8_t(dst[c] & src[c])
                                                                : uint8_t(~src[c] & g.colourMask);
+      } else {   // 0, and any operation not known, copies (as from the stored bytes below)
+        std::memcpy(dst, src, size_t(w));
       }
       n += w;
     }

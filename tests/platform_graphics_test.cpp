@@ -1,9 +1,11 @@
 // The graphics layer's primitives and rules, checked on the pixels they leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/runner.h"
@@ -161,6 +163,33 @@ TEST(Arcs, HalvesRunCounterClockwiseFromPlusX) {
   EXPECT_EQ(Count(s, 15, 260, 300, 340, 300), 81);
 }
 
+TEST(Arcs, ThickUpperHalvesMatchTheFullEllipseAboveTheCentre) {
+  // A thick arc keeps the pixels of the thick full ellipse on its angles. The large one passes
+  // through the screen with its top only; its centre lies far below (its inside, most of each
+  // row, holds nothing to draw).
+  struct Case { int cx, cy, rx, ry; };
+  const Case cases[] = {{320, 240, 100, 60}, {320, 240, 7, 3}, {320, 30240, 30000, 30000},
+                        {-32000, 240, 32400, 32767}};
+  for (const Case& c : cases) {
+    auto thick = [&](int a0, int a1) {
+      return Draw("vga", [&, a0, a1] {
+        SetLineStyle(0, 0, 3);
+        Ellipse(c.cx, c.cy, a0, a1, c.rx, c.ry);
+      });
+    };
+    Shot half = thick(0, 180), full = thick(0, 360);
+    const int lastRow = std::min(c.cy, 479);
+    int drawn = 0, differ = 0;
+    for (int y = 0; y <= lastRow; ++y)
+      for (int x = 0; x < 640; ++x) {
+        drawn += half.IndexAt(x, y) == 15;
+        differ += half.IndexAt(x, y) != full.IndexAt(x, y);
+      }
+    EXPECT_GT(drawn, 0) << c.cx << "," << c.cy;
+    EXPECT_EQ(differ, 0) << c.cx << "," << c.cy;
+  }
+}
+
 TEST(Viewport, RefusedRectanglesKeepTheOldOne) {
   struct Case { int x1, y1, x2, y2; };
   const Case refused[] = {{50, 10, 40, 20}, {10, 50, 20, 40}, {-1, 0, 10, 10},
@@ -281,6 +310,52 @@ TEST(Images, PutImageClipRule) {
       EXPECT_EQ(s.IndexAt(ax, ay), 15);
     }
   }
+}
+
+TEST(Images, EveryOperationActsAlikeFromAHeapBlockAndFromOtherMemory) {
+  // A heap block also keeps its image's pixels unpacked beside the stored bytes. PutImage must
+  // leave the same screen whichever it reads, for every operation; one it does not know copies.
+  struct Case { int op; int atSpot, atBar; };   // pixels where the image had colour 6 and 9
+  const Case cases[] = {{0, 6, 9}, {1, 6 ^ 5, 9 ^ 5}, {2, 6 | 5, 9 | 5}, {3, 6 & 5, 9 & 5},
+                        {4, 9, 6}, {5, 6, 9}, {-1, 6, 9}, {256, 6, 9}};
+  for (const Case& c : cases) {
+    Shot shots[2];
+    for (bool heap : {true, false}) {
+      shots[heap] = Draw("vga", [&] {
+        SetFillStyle(1, 9);
+        Bar(0, 0, 9, 9);
+        PutPixel(3, 3, 6);
+        SetFillStyle(1, 5);
+        Bar(100, 100, 109, 109);
+        unsigned size = ImageSize(0, 0, 9, 9);
+        void* img = Allocate(size);
+        GetImage(0, 0, 9, 9, img);
+        std::vector<uint8_t> copy(static_cast<uint8_t*>(img), static_cast<uint8_t*>(img) + size);
+        PutImage(100, 100, heap ? img : copy.data(), c.op);
+      });
+    }
+    EXPECT_TRUE(shots[1].index == shots[0].index) << "op " << c.op;
+    EXPECT_EQ(shots[1].IndexAt(103, 103), c.atSpot) << "op " << c.op;
+    EXPECT_EQ(shots[1].IndexAt(100, 100), c.atBar) << "op " << c.op;
+  }
+}
+
+TEST(Images, BlocksTooSmallForAHeaderAreNeitherWrittenNorRead) {
+  // 6 + 4 * 16383 rows of 8 pixels wraps to 2 bytes, and a 0-byte block holds one: the image
+  // keeps nothing, and putting it must not read a header past the block (the sanitizer build
+  // reports such a read).
+  Shot s = Draw("vga", [] {
+    unsigned size = ImageSize(0, 0, 7, 16382);
+    EXPECT_EQ(size, 2u);
+    for (unsigned bytes : {size, 0u, 3u}) {
+      uint8_t* img = static_cast<uint8_t*>(Allocate(bytes));
+      GetImage(0, 0, 7, 16382, img);
+      for (unsigned i = 0; i < bytes; ++i) EXPECT_EQ(img[i], 0) << bytes;
+      PutImage(0, 0, img, 0);
+      PutImage(0, 0, img, 1);
+    }
+  });
+  EXPECT_EQ(Count(s, 0), 640 * 480);
 }
 
 TEST(Palette, ColoursAsShown) {
