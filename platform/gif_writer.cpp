@@ -168,6 +168,12 @@ bool GifWriter::Write(const Screen& frame, int delay) {
     std::memcpy(row.data(), &frame.pixels[size_t(y) * width_ + left], size_t(w));
     if (EGifPutLine(gif_, row.data(), w) != GIF_OK) return false;
   }
+  // giflib keeps its own copy of a frame's colour table and forgets it, unfreed, when the next
+  // frame has none; the frame is written, so the copy is given back here.
+  if (gif_->Image.ColorMap) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   written_.pixels = frame.pixels;
   std::memcpy(written_.rgb, frame.rgb, sizeof written_.rgb);
   ++frames_;

@@ -217,6 +217,29 @@ TEST(GifWriter, FramesHoldTheChangedRectangleOrNewColours) {
   EXPECT_EQ(d.pictures[2].RgbAt(2, 1, 4), 0x0E1C2Au);
 }
 
+// Colours that change and change back, as section D's background does: a frame in its own
+// colours, then one in the global colours again. (The leak check of the sanitizer build sees
+// a colour table left behind.)
+TEST(GifWriter, ColoursThatChangeBackLeaveNothingBehind) {
+  const std::string path = TempFile("rotavex-writer-back.gif");
+  plat::GifWriter w;
+  std::string error;
+  ASSERT_TRUE(w.Open(path, error)) << error;
+  Fixture f;
+  ASSERT_TRUE(w.Show(f.Screen(), 0));
+  f.shade = 2;
+  ASSERT_TRUE(w.Show(f.Screen(), 10));
+  f.shade = 1;
+  f.pixels[0] = 5;
+  ASSERT_TRUE(w.Show(f.Screen(), 20));
+  ASSERT_TRUE(w.Close(30));
+  Decoded d = Decode(path);
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.pictures.size(), 3u);
+  EXPECT_TRUE(d.pictures[1].ownColours);
+  EXPECT_FALSE(d.pictures[2].ownColours);
+}
+
 // ------------------------------------------------------------------ recordings of runs
 
 struct Recorded {
