@@ -13,7 +13,7 @@ PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev lib
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
                emscripten chromium nodejs npm
                dpkg-dev desktop-file-utils man-db groff-base file
-               clang libclang-rt-14-dev)
+               clang libclang-rt-14-dev llvm)
 BUILD_DIR=${ROTAVEX_BUILD_DIR:-build}
 JOBS=$(nproc)
 
