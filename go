@@ -51,7 +51,7 @@ build() {
 # The suite under the sanitizers (a leak at exit fails too), without the checks that test the
 # release files or the web page rather than the program's code.
 sanitized_tests() {
-  local dir="$BUILD_DIR-sanitize"
+  local dir="$BUILD_DIR-asan"
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTAVEX_SANITIZE=ON \
     -DROTAVEX_BUILD_BENCH=OFF -DROTAVEX_WEB_TEST=OFF
   cmake --build "$dir" -j"$JOBS"
