@@ -11,33 +11,13 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev
           hershey-fonts-data console-setup-linux)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
-               emscripten chromium nodejs npm
+               emscripten chromium nodejs npm ca-certificates
                dpkg-dev desktop-file-utils man-db groff-base file
                clang libclang-rt-14-dev llvm)
 BUILD_DIR=${ROTAVEX_BUILD_DIR:-build}
 JOBS=$(nproc)
 
-# A Node.js from elsewhere (with its own npm) stands in for Debian's nodejs and npm.
-installed() {
-  case "$1" in
-    nodejs) command -v node >/dev/null && return 0 ;;
-    npm) command -v npm >/dev/null && return 0 ;;
-  esac
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
-}
-
-install_missing() {
-  local missing=()
-  for p in "$@"; do
-    installed "$p" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
+source scripts/apt_packages.sh
 
 # build [test]: the program alone, or with every test.
 build() {

@@ -15,20 +15,8 @@ JOBS=${JOBS:-2}
 
 PACKAGES=(emscripten build-essential cmake zlib1g-dev hershey-fonts-data console-setup-linux)
 
-install_missing() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-}
-
-install_missing
+source "$ROOT/scripts/apt_packages.sh"
+install_missing "${PACKAGES[@]}"
 
 # Debian's emscripten takes its JavaScript helpers (acorn) from Debian's node modules, which a
 # Node.js from elsewhere does not search by itself.

@@ -12,12 +12,8 @@ OUT=${BUILD_WEB_DIR:-build-web}
 PORT=${PORT:-8000}
 HOST=${HOST:-127.0.0.1}
 
-command -v python3 >/dev/null || {
-  sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q python3
-}
+source scripts/apt_packages.sh
+install_missing python3
 BUILD_WEB_DIR="$OUT" scripts/build_web.sh
 echo "Serving $OUT/web at http://$HOST:$PORT/   (Ctrl+C stops)"
 echo "Options go in the address, e.g. http://$HOST:$PORT/?adapter=ega&speed=2"

@@ -16,19 +16,8 @@ OUT=${BUILD_WEB_DIR:-build-web}
 case "$OUT" in /*) ;; *) OUT="$ROOT/$OUT" ;; esac
 JOBS=${JOBS:-2}
 
-need=()
-command -v chromium >/dev/null || need+=(chromium)
-command -v node >/dev/null || need+=(nodejs)
-command -v npm >/dev/null || need+=(npm)
-for p in libpng-dev zlib1g-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
-fi
+source "$ROOT/scripts/apt_packages.sh"
+install_missing chromium nodejs npm ca-certificates libpng-dev zlib1g-dev
 
 # The page.
 mkdir -p "$OUT"
