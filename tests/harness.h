@@ -68,6 +68,13 @@ inline ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   return p;
 }
 
+// `s` written `n` times: a key pressed again and again ("{Down}" x 14).
+inline std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 // Index of the first trace line at or after `from` that starts with `prefix`, or -1.
 inline int FindTrace(const std::vector<std::string>& trace, const std::string& prefix,
                      int from = 0) {

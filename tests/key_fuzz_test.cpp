@@ -111,12 +111,6 @@ std::vector<std::string> Tokens(const std::string& script) {
   return out;
 }
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 // A whole walk through the essay: every screen of every section, then Q at the menu. Section A
 // comes first: its prompt's S shows section D's first showing, whose blinking takes the Space
 // that A then reads; the later D is D's second showing.

@@ -16,12 +16,6 @@ namespace {
 using Lines = std::vector<std::string>;
 namespace txt = section_a_text;
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 // The keys of a whole first visit, split where the section's waits are. Each element is what
 // one screen takes.
 struct Walk {
