@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/runner.h"
+#include "platform/host.h"
 
 namespace {
 

@@ -20,10 +20,11 @@ if(ROTAVEX_FUZZ)
   set(_rotavex_fuzz_flags
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
-  add_library(rotavex_fuzz_platform STATIC ${ROTAVEX_PLATFORM_SOURCES} ${ROTAVEX_FONT_SOURCES})
-  # The font tables are generated for rotavex_core; build that first so the rule runs once.
-  add_dependencies(rotavex_fuzz_platform rotavex_core)
+  add_library(rotavex_fuzz_platform STATIC ${ROTAVEX_PLATFORM_SOURCES})
+  # The font tables are generated for rotavex_platform; build that first so the rule runs once.
+  add_dependencies(rotavex_fuzz_platform rotavex_platform)
   target_include_directories(rotavex_fuzz_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(rotavex_fuzz_platform PUBLIC ROTAVEX_PLATFORM_PRIVATE)
   target_link_libraries(rotavex_fuzz_platform PUBLIC PNG::PNG)
   target_compile_options(rotavex_fuzz_platform PRIVATE -Wall -Wextra
     -fsanitize=fuzzer-no-link ${_rotavex_fuzz_flags})

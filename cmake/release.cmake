@@ -2,19 +2,7 @@
 #
 # Included at the end of the top-level CMakeLists.txt, once the program and its libraries exist.
 
-# --- Version: project(VERSION) is what --version prints ----------------------
-target_compile_definitions(rotavex_core PRIVATE ROTAVEX_VERSION="${PROJECT_VERSION}")
-
-# --- GIF recording (--record) through Debian's giflib (libgif-dev) -----------
-find_path(ROTAVEX_GIF_INCLUDE_DIR gif_lib.h)
-find_library(ROTAVEX_GIF_LIBRARY gif)
-if(NOT ROTAVEX_GIF_INCLUDE_DIR OR NOT ROTAVEX_GIF_LIBRARY)
-  message(FATAL_ERROR "giflib not found: apt-get install libgif-dev")
-endif()
-target_include_directories(rotavex_core PRIVATE ${ROTAVEX_GIF_INCLUDE_DIR})
-target_compile_definitions(rotavex_core PUBLIC ROTAVEX_HAVE_GIF=1)
-target_link_libraries(rotavex_core PUBLIC ${ROTAVEX_GIF_LIBRARY})
-
+# --- Version: project(VERSION) is what --version prints (platform/platform.cmake) ----
 if(TARGET rotavex_tests)
   target_compile_definitions(rotavex_tests PRIVATE ROTAVEX_EXPECTED_VERSION="${PROJECT_VERSION}")
 endif()
@@ -22,7 +10,7 @@ endif()
 # --- The icon: drawn at build time by the essay's own sphere drawing ---------
 set(ROTAVEX_ICON_SIZES 48 64 128 256)
 add_executable(rotavex_icongen tools/icongen/icongen.cpp)
-target_link_libraries(rotavex_icongen PRIVATE rotavex_core)
+target_link_libraries(rotavex_icongen PRIVATE rotavex_essay)
 set(_rotavex_icon_dir "${CMAKE_CURRENT_BINARY_DIR}/icons")
 set(_rotavex_icons "")
 set(_rotavex_icon_dirs "")

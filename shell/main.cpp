@@ -1,12 +1,6 @@
-// Entry point: the platform runner starts the essay's main program.
-#include "platform/runner.h"
+// Entry point: the platform runner starts the essay's main program on this build's backend.
+#include "platform/host.h"
 #include "shell/globals.h"
-
-#if defined(__EMSCRIPTEN__)
-#include "platform/wasm_backend.h"
-#elif defined(ROTAVEX_HAVE_SDL)
-#include "platform/sdl_backend.h"
-#endif
 
 int main(int argc, char** argv) {
 #if defined(__EMSCRIPTEN__)

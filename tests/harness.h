@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runner.h"
-#include "platform/testing.h"
+#include "platform/host.h"
 #include "shell/globals.h"
 
 struct RunResult {

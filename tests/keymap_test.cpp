@@ -5,7 +5,7 @@
 
 #include <SDL2/SDL_keycode.h>
 
-#include "platform/sdl_keymap.h"
+#include "platform/backends/sdl_keymap.h"
 
 namespace {
 

@@ -9,11 +9,10 @@
 #include <climits>
 #include <memory>
 
-#include "platform/backend.h"
-#include "platform/keys.h"
-#include "platform/pacing_model.h"
+#include "platform/host.h"
+#include "platform/core/keys.h"
+#include "platform/core/pacing_model.h"
 #include "platform/platform.h"
-#include "platform/runner.h"
 
 namespace {
 
@@ -98,7 +97,9 @@ SimWorld world;
 
 class SimWindow : public Backend {
  public:
-  bool Headless() const override { return false; }
+  bool PacesDrawing() const override { return true; }
+  bool SleepsInDelay() const override { return true; }
+  bool HasTypist() const override { return true; }
   bool Available() override { return true; }
   bool OpenMode(int, int) override { return true; }
   void CloseMode() override {}
@@ -198,7 +199,6 @@ void BlinkProgram() {
 }
 
 int RunSim(double speed, void (*program)()) {
-  pace::ResetPacer();
   world = SimWorld();
   framesDrawn = 0;
   PlatformOptions o;
@@ -260,7 +260,6 @@ TEST(Pacer, DelayComesOnTopOfTheDrawingBeforeIt) {
 }
 
 TEST(Pacer, ClosingTheWindowEndsAnAnimationAtOnce) {
-  pace::ResetPacer();
   world = SimWorld();
   world.quitAt = world.now + 100'000;
   framesDrawn = 0;

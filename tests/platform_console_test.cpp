@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 #include "platform/platform.h"
-#include "platform/runner.h"
-#include "platform/testing.h"
+#include "platform/host.h"
 #include "tests/harness.h"
 
 namespace {

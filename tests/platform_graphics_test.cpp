@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/runner.h"
-#include "platform/testing.h"
+#include "platform/host.h"
 
 namespace {
 

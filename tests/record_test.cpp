@@ -12,18 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/gif_writer.h"
-#include "platform/keys.h"
-#include "platform/pacing_model.h"
+#include "platform/host.h"
+#include "platform/capture/gif_writer.h"
+#include "platform/core/keys.h"
+#include "platform/core/pacing_model.h"
 #include "platform/platform.h"
-#include "platform/runner.h"
-#include "platform/testing.h"
 #include "tests/harness.h"
-
-namespace plat {
-uint64_t& DelayTotal();
-}
 
 namespace {
 
@@ -259,8 +253,8 @@ Recorded RecordRun(const std::string& keys, const std::string& adapter, const st
   r.run = RunCollecting(o, RotavexProgram);
   // Drawing at speed 1, the Delays, a second at each wait the script answered and a second
   // for the last screen.
-  const pace::PaceTotals totals = pace::CurrentPaceTotals();
-  r.expectedCs = totals.costMicros / 1e4 + double(plat::DelayTotal()) / 10 +
+  const RunCounts& counts = LastRunCounts();
+  r.expectedCs = counts.drawingMicros / 1e4 + double(counts.delayMillis) / 10 +
                  100.0 * double(r.run.shots.size()) + 100;
   r.gif = Decode(o.recordFile);
   return r;
@@ -354,7 +348,9 @@ uint64_t windowNow = 0, keyAt = 0;
 
 class ClockWindow : public Backend {
  public:
-  bool Headless() const override { return false; }
+  bool PacesDrawing() const override { return true; }
+  bool SleepsInDelay() const override { return true; }
+  bool HasTypist() const override { return true; }
   bool Available() override { return true; }
   bool OpenMode(int, int) override { return true; }
   void CloseMode() override {}
@@ -405,7 +401,6 @@ TEST(Record, AWaitLastsAsTheKeyThatEndsItCame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pace::ResetPacer();
     windowNow = 1'000'000;
     keyAt = c.keyDelay == UINT64_MAX ? 0 : UINT64_MAX;
     keyDelay = c.keyDelay;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "tests/harness.h"
 
 namespace {

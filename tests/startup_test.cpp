@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "spinner/spinner.h"
 #include "tests/spine_helpers.h"
 

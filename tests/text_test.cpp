@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace {
 

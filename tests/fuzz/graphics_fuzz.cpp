@@ -31,10 +31,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/capture/png.h"
+#include "platform/core/internal.h"
 #include "platform/platform.h"
-#include "platform/runner.h"
-#include "platform/testing.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -300,7 +300,7 @@ void DoInitGraph(bool first) {
                                     {kCGA, 1},    {kCGA, 2},  {kCGA, 3},  {kCGA, 4},
                                     {kVGA, 3},    {kVGA, -1}, {kHercMono, 0}, {kATT400, 0},
                                     {kMCGA, 0},   {99, 0},    {-5, 2},    {kPC3270, 0}};
-  const std::string& adapter = plat::ActiveOptions().adapter;
+  const std::string& adapter = plat::M().options.adapter;
   Choice c = kChoices[in.Below(int(sizeof kChoices / sizeof kChoices[0]))];
   if (first) c = adapter == "cga" ? Choice{kCGA, 0} : adapter == "ega" ? Choice{kEGA, 1} : Choice{kVGA, 2};
   TakeBefore();
@@ -689,7 +689,7 @@ void DoConsole() {
     case 3: {
       int d = -99, m = -99;
       DetectGraph(d, m);
-      const std::string& a = plat::ActiveOptions().adapter;
+      const std::string& a = plat::M().options.adapter;
       if (d != (a == "cga" ? kCGA : a == "ega" ? kEGA : kVGA)) Fail("DetectGraph", std::to_string(d));
       break;
     }

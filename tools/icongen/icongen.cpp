@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/runner.h"
 #include "shell/globals.h"
 #include "spinner/spinner.h"
 
@@ -79,14 +78,15 @@ void DrawIcon(int n) {
 }
 
 bool WriteSquare(int n, const std::string& path) {
-  const ShownScreen screen = plat::ResolveScreen();
-  std::vector<uint8_t> square(size_t(n) * n);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) square[size_t(y) * n + x] = screen.pixels[size_t(y) * screen.width + x];
-  ShownScreen icon = screen;
+  const Shot screen = CurrentScreen();
+  Shot icon;
   icon.width = icon.height = n;
-  icon.pixels = square.data();
-  return plat::WritePng(path, icon);
+  for (int y = 0; y < n; ++y) {
+    const size_t row = size_t(y) * screen.width;
+    icon.index.insert(icon.index.end(), &screen.index[row], &screen.index[row + n]);
+    icon.rgb.insert(icon.rgb.end(), &screen.rgb[row * 3], &screen.rgb[(row + n) * 3]);
+  }
+  return WriteShotPng(path, icon);
 }
 
 void IconProgram() {

@@ -18,11 +18,13 @@
 // frame in other colours carries its own.
 #pragma once
 
+#include "platform/core/private.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/host.h"
 
 struct GifFileType;
 

@@ -9,11 +9,13 @@
 // screen and PrintScreen saves the screen, as the PC's PrintScreen was handled by the BIOS.
 #pragma once
 
+#include "platform/core/private.h"
+
 #include <SDL2/SDL_keyboard.h>
 
 #include <cstdint>
 
-#include "platform/keys.h"
+#include "platform/host.h"
 
 struct MappedKey {
   enum Action { kNone, kKey, kToggleFullscreen, kSaveScreen };

@@ -1,8 +1,10 @@
 // Emulated drawing time. The graphics core reports what each operation touched; the pacer turns
 // that into the time a PC of the era would have taken, shows the screen at each 1/70 s of
-// emulated time and sleeps so that emulated time keeps pace with real time. Headless runs and
-// --speed=max are unpaced.
+// emulated time and sleeps so that emulated time keeps pace with real time. A backend that does not
+// pace drawing, and --speed=max, are unpaced.
 #pragma once
+
+#include "platform/core/private.h"
 
 #include <cstdint>
 

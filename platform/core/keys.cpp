@@ -1,5 +1,5 @@
-// The PC keyboard buffer and the key-script parser.
-#include "platform/keys.h"
+// The PC keyboard buffer (platform/host.h) and the key-script parser.
+#include "platform/core/keys.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl_keymap.h"
+#include "platform/backends/sdl_keymap.h"
 
 #include <SDL2/SDL_keycode.h>
 #include <SDL2/SDL_scancode.h>

@@ -6,11 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/internal.h"
-#include "platform/pacing.h"
+#include "platform/core/internal.h"
+#include "platform/core/pacing.h"
+#include "platform/core/text.h"
 #include "platform/platform.h"
-#include "platform/testing.h"
-#include "platform/text.h"
 
 const BuiltinDriver kCgaDriver{"CGA", kCGA};
 const BuiltinDriver kEgaVgaDriver{"EGA/VGA", kVGA};
@@ -24,26 +23,14 @@ const BuiltinFont kGothicFontData{"Gothic", kGothicFont};
 
 namespace {
 
-struct Graph {
-  bool active = false;
-  int driver = 0, mode = 0;
-  int width = 0, height = 0;
-  int colourMask = 15;
-  std::vector<uint8_t> screen;
-  int vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
-  bool clip = true;
-  int colour = 15, fillColour = 15, fillPattern = 1;
-  int thickness = 1, writeMode = 0;
-  int font = 0, direction = 0, size = 1, hjust = 0, vjust = 2;
-  int bk = 0;
-  uint8_t palette[16] = {};
-  uint8_t dac[256][3] = {};
-  int result = 0;
-  int registeredDrivers = 0, registeredFonts = 0;
-};
+using plat::Graph;
+using plat::Quoted;
+using plat::Raw;
+using plat::Trace;
+using plat::TraceResult;
 
-Graph g;
-std::vector<uint8_t> shownPixels;   // backing store for ResolveScreen
+// The screen and settings of the machine of the run in progress.
+inline Graph& G() { return plat::M().graph; }
 
 constexpr uint8_t kDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
@@ -56,36 +43,8 @@ void EgaColour(int v, uint8_t out[3]) {
 
 uint8_t To8(uint8_t v6) { return uint8_t((v6 << 2) | (v6 >> 4)); }
 
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 32 || c > 126) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
-
-template <typename... Args>
-void Trace(const char* name, Args... args) {
-  if (!plat::Tracing()) return;
-  std::string line = name;
-  line += '(';
-  bool first = true;
-  ((line += (first ? "" : ", "), line += std::to_string(args), first = false), ...);
-  line += ')';
-  plat::TraceLine(line);
-}
-
 void RequireMode() {
-  if (g.active) return;
+  if (G().active) return;
   std::fputs("BGI Error: Graphics not initialized (use InitGraph)\n", stdout);
   std::fflush(stdout);
   EndProgram(1);
@@ -94,32 +53,32 @@ void RequireMode() {
 // ----------------------------------------------------------------- pixel access
 
 inline bool Visible(int ax, int ay) {
-  if (ax < 0 || ay < 0 || ax >= g.width || ay >= g.height) return false;
-  if (g.clip && (ax < g.vx1 || ax > g.vx2 || ay < g.vy1 || ay > g.vy2)) return false;
+  if (ax < 0 || ay < 0 || ax >= G().width || ay >= G().height) return false;
+  if (G().clip && (ax < G().vx1 || ax > G().vx2 || ay < G().vy1 || ay > G().vy2)) return false;
   return true;
 }
 
 inline void Plot(int ax, int ay, int c) {
   if (!Visible(ax, ay)) return;
-  uint8_t& p = g.screen[size_t(ay) * g.width + ax];
-  p = (g.writeMode == 1) ? uint8_t((p ^ c) & g.colourMask) : uint8_t(c);
+  uint8_t& p = G().screen[size_t(ay) * G().width + ax];
+  p = (G().writeMode == 1) ? uint8_t((p ^ c) & G().colourMask) : uint8_t(c);
 }
 
 // Horizontal span [x1, x2] on absolute row ay, clipped; returns the pixels written.
 long Span(int ay, int x1, int x2, int c) {
   if (x1 > x2) std::swap(x1, x2);
-  int lox = 0, hix = g.width - 1, loy = 0, hiy = g.height - 1;
-  if (g.clip) {
-    lox = std::max(lox, g.vx1);
-    hix = std::min(hix, g.vx2);
-    loy = std::max(loy, g.vy1);
-    hiy = std::min(hiy, g.vy2);
+  int lox = 0, hix = G().width - 1, loy = 0, hiy = G().height - 1;
+  if (G().clip) {
+    lox = std::max(lox, G().vx1);
+    hix = std::min(hix, G().vx2);
+    loy = std::max(loy, G().vy1);
+    hiy = std::min(hiy, G().vy2);
   }
   if (ay < loy || ay > hiy) return 0;
   x1 = std::max(x1, lox);
   x2 = std::min(x2, hix);
   if (x1 > x2) return 0;
-  std::memset(&g.screen[size_t(ay) * g.width + x1], c, size_t(x2 - x1 + 1));
+  std::memset(&G().screen[size_t(ay) * G().width + x1], c, size_t(x2 - x1 + 1));
   return x2 - x1 + 1;
 }
 
@@ -251,47 +210,51 @@ long ThickArc(int cx, int cy, int a0, int a1, int rx, int ry, int c, int thick) 
 long Arc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
   rx = std::abs(rx);
   ry = std::abs(ry);
-  return g.thickness > 1 ? ThickArc(cx, cy, a0, a1, rx, ry, c, g.thickness)
+  return G().thickness > 1 ? ThickArc(cx, cy, a0, a1, rx, ry, c, G().thickness)
                          : ThinArc(cx, cy, a0, a1, rx, ry, c);
 }
 
-int Masked(int c) { return c & g.colourMask; }
+int Masked(int c) { return c & G().colourMask; }
 
 // dst ^= src over one row; the rows never overlap, which lets the compiler use wide registers.
-__attribute__((optimize("tree-vectorize"))) void XorRow(uint8_t* __restrict dst,
+#if defined(__GNUC__) && !defined(__clang__)
+#define ROTAVEX_VECTORIZE __attribute__((optimize("tree-vectorize")))
+#else
+#define ROTAVEX_VECTORIZE   // clang vectorizes such loops at -O2 by itself
+#endif
+ROTAVEX_VECTORIZE void XorRow(uint8_t* __restrict dst,
                                                         const uint8_t* __restrict src, int w) {
   for (int c = 0; c < w; ++c) dst[c] ^= src[c];
 }
 
 void SetModeSize(int driver, int mode) {
-  g.driver = driver;
-  g.mode = mode;
+  G().driver = driver;
+  G().mode = mode;
   if (driver == kCGA) {
-    g.width = 320; g.height = 200; g.colourMask = 3;
+    G().width = 320; G().height = 200; G().colourMask = 3;
   } else if (driver == kEGA) {
-    g.width = 640; g.height = mode == 0 ? 200 : 350; g.colourMask = 15;
+    G().width = 640; G().height = mode == 0 ? 200 : 350; G().colourMask = 15;
   } else {
-    g.width = 640; g.height = mode == 0 ? 200 : mode == 1 ? 350 : 480; g.colourMask = 15;
+    G().width = 640; G().height = mode == 0 ? 200 : mode == 1 ? 350 : 480; G().colourMask = 15;
   }
 }
 
 void DefaultSettings() {
-  g.vx1 = 0; g.vy1 = 0; g.vx2 = g.width - 1; g.vy2 = g.height - 1; g.clip = true;
-  g.colour = g.colourMask; g.fillColour = g.colourMask; g.fillPattern = 1;
-  g.thickness = 1; g.writeMode = 0;
-  g.font = 0; g.direction = 0; g.size = 1; g.hjust = kLeftText; g.vjust = kTopText;
-  g.bk = 0;
-  std::memcpy(g.palette, kDefaultPalette, 16);
+  G().vx1 = 0; G().vy1 = 0; G().vx2 = G().width - 1; G().vy2 = G().height - 1; G().clip = true;
+  G().colour = G().colourMask; G().fillColour = G().colourMask; G().fillPattern = 1;
+  G().thickness = 1; G().writeMode = 0;
+  G().font = 0; G().direction = 0; G().size = 1; G().hjust = kLeftText; G().vjust = kTopText;
+  G().bk = 0;
+  std::memcpy(G().palette, kDefaultPalette, 16);
   for (int i = 0; i < 256; ++i) {
-    if (i < 64) EgaColour(i, g.dac[i]);
-    else g.dac[i][0] = g.dac[i][1] = g.dac[i][2] = 0;
+    if (i < 64) EgaColour(i, G().dac[i]);
+    else G().dac[i][0] = G().dac[i][1] = G().dac[i][2] = 0;
   }
 }
 
 int DetectedAdapter(int& mode) {
-  Backend* b = plat::ActiveBackend();
-  const std::string& a = plat::ActiveOptions().adapter;
-  if (a == "none" || (b && !b->Available())) { mode = 0; return kGrNotDetected; }
+  const std::string& a = plat::M().options.adapter;
+  if (a == "none" || !plat::M().backend.Available()) { mode = 0; return kGrNotDetected; }
   if (a == "cga") { mode = 4; return kCGA; }
   if (a == "ega") { mode = 1; return kEGA; }
   if (a == "herc") { mode = 0; return kHercMono; }
@@ -303,7 +266,7 @@ int DetectedAdapter(int& mode) {
 }
 
 // Image layout helpers.
-int RowBytes(int w) { return g.colourMask == 3 ? (2 * w + 7) / 8 : 4 * ((w + 7) / 8); }
+int RowBytes(int w) { return G().colourMask == 3 ? (2 * w + 7) / 8 : 4 * ((w + 7) / 8); }
 
 struct TextMarks : plat::TextSink {
   int colour;
@@ -322,29 +285,24 @@ struct TextMarks : plat::TextSink {
 
 namespace plat {
 
-void ResetGraphics() {
-  g = Graph();
-  shownPixels.clear();
-}
-
-bool ModeActive() { return g.active; }
+bool ModeActive() { return G().active; }
 
 ShownScreen ResolveScreen() {
   ShownScreen s;
-  if (g.screen.empty()) return s;
-  s.width = g.width;
-  s.height = g.height;
-  s.pixels = g.screen.data();
+  if (G().screen.empty()) return s;
+  s.width = G().width;
+  s.height = G().height;
+  s.pixels = G().screen.data();
   for (int i = 0; i < 16; ++i) {
     uint8_t rgb6[3];
-    if (g.colourMask == 3) {
+    if (G().colourMask == 3) {
       static const int cga[4] = {0, 10, 12, 14};
-      int c = i == 0 ? (g.bk & 15) : cga[i & 3];
+      int c = i == 0 ? (G().bk & 15) : cga[i & 3];
       EgaColour(kDefaultPalette[c], rgb6);
     } else {
-      int reg = g.palette[i == 0 ? (g.bk & 15) : i];
-      if (g.driver == kEGA) EgaColour(reg & 63, rgb6);
-      else std::memcpy(rgb6, g.dac[reg], 3);
+      int reg = G().palette[i == 0 ? (G().bk & 15) : i];
+      if (G().driver == kEGA) EgaColour(reg & 63, rgb6);
+      else std::memcpy(rgb6, G().dac[reg], 3);
     }
     for (int k = 0; k < 3; ++k) s.rgb[i][k] = To8(rgb6[k] & 63);
   }
@@ -352,14 +310,11 @@ ShownScreen ResolveScreen() {
 }
 
 void PresentNow() {
-  Backend* b = ActiveBackend();
-  if (!b || !g.active) return;
-  b->Present(ResolveScreen());
+  if (!G().active) return;
+  M().backend.Present(ResolveScreen());
 }
 
-}  // namespace plat
-
-Shot CurrentScreen() {
+Shot ScreenShot() {
   Shot shot;
   ShownScreen s = plat::ResolveScreen();
   shot.width = s.width;
@@ -372,32 +327,48 @@ Shot CurrentScreen() {
   return shot;
 }
 
+std::string trace_detail::QuoteText(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 32 || c > 126) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace plat
+
 // ================================================================= set-up
 
 int RegisterBGIdriver(const BuiltinDriver& driver) {
-  int n = g.registeredDrivers++;
-  if (plat::Tracing()) plat::TraceLine("RegisterBGIdriver(" + Quote(driver.name) + ") -> " + std::to_string(n));
+  int n = G().registeredDrivers++;
+  TraceResult("RegisterBGIdriver", n, Quoted{driver.name});
   return n;
 }
 
 int RegisterBGIfont(const BuiltinFont& font) {
   int n = font.font;
-  ++g.registeredFonts;
-  if (plat::Tracing()) plat::TraceLine("RegisterBGIfont(" + Quote(font.name) + ") -> " + std::to_string(n));
+  ++G().registeredFonts;
+  TraceResult("RegisterBGIfont", n, Quoted{font.name});
   return n;
 }
 
 void DetectGraph(int& driver, int& mode) {
   driver = DetectedAdapter(mode);
-  if (driver < 0) g.result = kGrNotDetected;
-  if (plat::Tracing())
-    plat::TraceLine("DetectGraph() -> " + std::to_string(driver) + ", " + std::to_string(mode));
+  if (driver < 0) G().result = kGrNotDetected;
+  TraceResult("DetectGraph", Raw{std::to_string(driver) + ", " + std::to_string(mode)});
 }
 
 void InitGraph(int& driver, int& mode, const std::string& path) {
-  if (plat::Tracing())
-    plat::TraceLine("InitGraph(" + std::to_string(driver) + ", " + std::to_string(mode) + ", " +
-                    Quote(path) + ")");
+  Trace("InitGraph", driver, mode, Quoted{path});
   int hwMode = 0;
   int hw = DetectedAdapter(hwMode);
   if (driver == kDetect) {
@@ -405,37 +376,36 @@ void InitGraph(int& driver, int& mode, const std::string& path) {
     mode = hwMode;
   }
   if (hw < 0) {
-    g.result = kGrNotDetected;
+    G().result = kGrNotDetected;
     driver = kGrNotDetected;
     return;
   }
   bool compatible = driver == hw || (hw == kVGA && driver == kEGA);
   bool supported = driver == kCGA || driver == kEGA || driver == kVGA;
   if (!compatible || !supported) {
-    g.result = kGrInvalidDriver;
+    G().result = kGrInvalidDriver;
     return;
   }
   bool modeOk = driver == kCGA ? (mode >= 0 && mode <= 3) : (mode >= 0 && mode <= 2);
   if (!modeOk) {
-    g.result = kGrInvalidMode;
+    G().result = kGrInvalidMode;
     return;
   }
   SetModeSize(driver, mode);
-  Backend* b = plat::ActiveBackend();
-  if (b && !b->OpenMode(g.width, g.height)) {
-    g.result = kGrNotDetected;
+  if (!plat::M().backend.OpenMode(G().width, G().height)) {
+    G().result = kGrNotDetected;
     return;
   }
-  g.screen.assign(size_t(g.width) * g.height, 0);
+  G().screen.assign(size_t(G().width) * G().height, 0);
   DefaultSettings();
-  g.active = true;
-  g.result = kGrOk;
+  G().active = true;
+  G().result = kGrOk;
 }
 
 int GraphResult() {
-  int r = g.result;
-  g.result = 0;
-  if (plat::Tracing()) plat::TraceLine("GraphResult() -> " + std::to_string(r));
+  int r = G().result;
+  G().result = 0;
+  TraceResult("GraphResult", r);
   return r;
 }
 
@@ -456,20 +426,20 @@ std::string GraphErrorMsg(int code) {
 
 void CloseGraph() {
   Trace("CloseGraph");
-  if (!g.active) return;
+  if (!G().active) return;
   plat::PresentNow();
-  g.active = false;
-  if (Backend* b = plat::ActiveBackend()) b->CloseMode();
+  G().active = false;
+  plat::M().backend.CloseMode();
 }
 
-int GetMaxX() { return g.active ? g.width - 1 : 0; }
-int GetMaxY() { return g.active ? g.height - 1 : 0; }
+int GetMaxX() { return G().active ? G().width - 1 : 0; }
+int GetMaxY() { return G().active ? G().height - 1 : 0; }
 
 void GetAspectRatio(int& xasp, int& yasp) {
   yasp = 10000;
-  if (!g.active || g.height == 480) xasp = 10000;
-  else if (g.height == 350) xasp = 7750;
-  else if (g.width == 320) xasp = 8333;
+  if (!G().active || G().height == 480) xasp = 10000;
+  else if (G().height == 350) xasp = 7750;
+  else if (G().width == 320) xasp = 8333;
   else xasp = 4167;   // 640 x 200
 }
 
@@ -478,48 +448,48 @@ void GetAspectRatio(int& xasp, int& yasp) {
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
   Trace("SetViewPort", x1, y1, x2, y2, int(clip));
   RequireMode();
-  if (x1 < 0 || y1 < 0 || x2 >= g.width || y2 >= g.height || x1 > x2 || y1 > y2) {
-    g.result = -11;
+  if (x1 < 0 || y1 < 0 || x2 >= G().width || y2 >= G().height || x1 > x2 || y1 > y2) {
+    G().result = -11;
     return;
   }
-  g.vx1 = x1; g.vy1 = y1; g.vx2 = x2; g.vy2 = y2; g.clip = clip;
+  G().vx1 = x1; G().vy1 = y1; G().vx2 = x2; G().vy2 = y2; G().clip = clip;
 }
 
 void ClearViewPort() {
   Trace("ClearViewPort");
   RequireMode();
-  bool saved = g.clip;
-  g.clip = true;
+  bool saved = G().clip;
+  G().clip = true;
   long n = 0;
-  for (int y = g.vy1; y <= g.vy2; ++y) n += Span(y, g.vx1, g.vx2, 0);
-  g.clip = saved;
+  for (int y = G().vy1; y <= G().vy2; ++y) n += Span(y, G().vx1, G().vx2, 0);
+  G().clip = saved;
   PaceCharge(PaceKind::Fill, n);
 }
 
 void SetBkColor(int colour) {
   Trace("SetBkColor", colour);
   RequireMode();
-  g.bk = colour & 15;
+  G().bk = colour & 15;
 }
 
 void SetRGBPalette(int reg, int r, int gr, int b) {
   Trace("SetRGBPalette", reg, r, gr, b);
   RequireMode();
-  if (g.driver != kVGA || reg < 0 || reg > 255) return;
-  g.dac[reg][0] = uint8_t(r & 63);
-  g.dac[reg][1] = uint8_t(gr & 63);
-  g.dac[reg][2] = uint8_t(b & 63);
+  if (G().driver != kVGA || reg < 0 || reg > 255) return;
+  G().dac[reg][0] = uint8_t(r & 63);
+  G().dac[reg][1] = uint8_t(gr & 63);
+  G().dac[reg][2] = uint8_t(b & 63);
 }
 
 void SetColor(int colour) {
   Trace("SetColor", colour);
-  g.colour = colour;
+  G().colour = colour;
 }
 
 void SetFillStyle(int pattern, int colour) {
   Trace("SetFillStyle", pattern, colour);
-  g.fillPattern = pattern;
-  g.fillColour = colour;
+  G().fillPattern = pattern;
+  G().fillColour = colour;
 }
 
 void SetLineStyle(int style, int pattern, int thickness) {
@@ -528,25 +498,25 @@ void SetLineStyle(int style, int pattern, int thickness) {
   (void)pattern;
   // Lines are normal (1 pixel) or thick (3 pixels). A thickness of 2 draws normal lines, so a
   // line drawn at 2 and drawn over at 1 in the background colour is gone without a trace.
-  g.thickness = thickness >= 3 ? 3 : 1;
+  G().thickness = thickness >= 3 ? 3 : 1;
 }
 
 void SetWriteMode(int mode) {
   Trace("SetWriteMode", mode);
-  g.writeMode = mode == 1 ? 1 : 0;
+  G().writeMode = mode == 1 ? 1 : 0;
 }
 
 void SetTextStyle(int font, int direction, int size) {
   Trace("SetTextStyle", font, direction, size);
-  g.font = (font >= 0 && font <= 4) ? font : 0;
-  g.direction = direction;
-  g.size = std::clamp(size, 1, 10);
+  G().font = (font >= 0 && font <= 4) ? font : 0;
+  G().direction = direction;
+  G().size = std::clamp(size, 1, 10);
 }
 
 void SetTextJustify(int horizontal, int vertical) {
   Trace("SetTextJustify", horizontal, vertical);
-  g.hjust = horizontal;
-  g.vjust = vertical;
+  G().hjust = horizontal;
+  G().vjust = vertical;
 }
 
 // ================================================================= drawing
@@ -554,31 +524,31 @@ void SetTextJustify(int horizontal, int vertical) {
 void PutPixel(int x, int y, int colour) {
   Trace("PutPixel", x, y, colour);
   RequireMode();
-  int saved = g.writeMode;
-  g.writeMode = 0;
-  Plot(g.vx1 + x, g.vy1 + y, Masked(colour));
-  g.writeMode = saved;
+  int saved = G().writeMode;
+  G().writeMode = 0;
+  Plot(G().vx1 + x, G().vy1 + y, Masked(colour));
+  G().writeMode = saved;
   PaceCharge(PaceKind::Pen, 1);
 }
 
 int GetPixel(int x, int y) {
-  int ax = g.vx1 + x, ay = g.vy1 + y;
-  if (!g.active || ax < 0 || ay < 0 || ax >= g.width || ay >= g.height) return 0;
-  return g.screen[size_t(ay) * g.width + ax];
+  int ax = G().vx1 + x, ay = G().vy1 + y;
+  if (!G().active || ax < 0 || ay < 0 || ax >= G().width || ay >= G().height) return 0;
+  return G().screen[size_t(ay) * G().width + ax];
 }
 
 void Line(int x1, int y1, int x2, int y2) {
   Trace("Line", x1, y1, x2, y2);
   RequireMode();
-  long n = LineAbs(g.vx1 + x1, g.vy1 + y1, g.vx1 + x2, g.vy1 + y2, Masked(g.colour), g.thickness);
+  long n = LineAbs(G().vx1 + x1, G().vy1 + y1, G().vx1 + x2, G().vy1 + y2, Masked(G().colour), G().thickness);
   PaceCharge(PaceKind::Pen, n);
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {
   Trace("Rectangle", x1, y1, x2, y2);
   RequireMode();
-  int c = Masked(g.colour), t = g.thickness;
-  int ax1 = g.vx1 + x1, ay1 = g.vy1 + y1, ax2 = g.vx1 + x2, ay2 = g.vy1 + y2;
+  int c = Masked(G().colour), t = G().thickness;
+  int ax1 = G().vx1 + x1, ay1 = G().vy1 + y1, ax2 = G().vx1 + x2, ay2 = G().vy1 + y2;
   long n = LineAbs(ax1, ay1, ax2, ay1, c, t) + LineAbs(ax2, ay1, ax2, ay2, c, t) +
            LineAbs(ax2, ay2, ax1, ay2, c, t) + LineAbs(ax1, ay2, ax1, ay1, c, t);
   PaceCharge(PaceKind::Pen, n);
@@ -590,9 +560,9 @@ void Bar(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   long n = 0;
-  int c = Masked(g.fillColour);
-  if (g.fillPattern == 0) c = 0;   // the empty pattern fills with the background
-  for (int y = y1; y <= y2; ++y) n += Span(g.vy1 + y, g.vx1 + x1, g.vx1 + x2, c);
+  int c = Masked(G().fillColour);
+  if (G().fillPattern == 0) c = 0;   // the empty pattern fills with the background
+  for (int y = y1; y <= y2; ++y) n += Span(G().vy1 + y, G().vx1 + x1, G().vx1 + x2, c);
   PaceCharge(PaceKind::Fill, n);
 }
 
@@ -602,14 +572,14 @@ void Circle(int x, int y, int r) {
   int xasp, yasp;
   GetAspectRatio(xasp, yasp);
   int ry = int(std::lround(double(r) * xasp / yasp));
-  long n = Arc(g.vx1 + x, g.vy1 + y, 0, 360, r, ry, Masked(g.colour));
+  long n = Arc(G().vx1 + x, G().vy1 + y, 0, 360, r, ry, Masked(G().colour));
   PaceCharge(PaceKind::Pen, n);
 }
 
 void Ellipse(int x, int y, int a0, int a1, int rx, int ry) {
   Trace("Ellipse", x, y, a0, a1, rx, ry);
   RequireMode();
-  long n = Arc(g.vx1 + x, g.vy1 + y, a0, a1, rx, ry, Masked(g.colour));
+  long n = Arc(G().vx1 + x, G().vy1 + y, a0, a1, rx, ry, Masked(G().colour));
   PaceCharge(PaceKind::Pen, n);
 }
 
@@ -618,8 +588,8 @@ void FillEllipse(int x, int y, int rx, int ry) {
   RequireMode();
   rx = std::abs(rx);
   ry = std::abs(ry);
-  int cx = g.vx1 + x, cy = g.vy1 + y;
-  int fc = g.fillPattern == 0 ? 0 : Masked(g.fillColour);
+  int cx = G().vx1 + x, cy = G().vy1 + y;
+  int fc = G().fillPattern == 0 ? 0 : Masked(G().fillColour);
   long fill = 0;
   for (int dy = -ry; dy <= ry; ++dy) {
     double f = ry == 0 ? 1.0 : 1.0 - double(dy) * dy / (double(ry) * ry);
@@ -627,29 +597,28 @@ void FillEllipse(int x, int y, int rx, int ry) {
     fill += Span(cy + dy, cx - hw, cx + hw, fc);
   }
   PaceCharge(PaceKind::Fill, fill);
-  long n = Arc(cx, cy, 0, 360, rx, ry, Masked(g.colour));
+  long n = Arc(cx, cy, 0, 360, rx, ry, Masked(G().colour));
   PaceCharge(PaceKind::Pen, n);
 }
 
-int TextWidth(const std::string& text) { return plat::FontTextWidth(g.font, g.size, text); }
-int TextHeight(const std::string&) { return plat::FontTextHeight(g.font, g.size); }
+int TextWidth(const std::string& text) { return plat::FontTextWidth(G().font, G().size, text); }
+int TextHeight(const std::string&) { return plat::FontTextHeight(G().font, G().size); }
 
 void OutTextXY(int x, int y, const std::string& text) {
-  if (plat::Tracing())
-    plat::TraceLine("OutTextXY(" + std::to_string(x) + ", " + std::to_string(y) + ", " + Quote(text) + ")");
+  Trace("OutTextXY", x, y, Quoted{text});
   RequireMode();
   int w = TextWidth(text), h = TextHeight(text);
-  int ax = g.vx1 + x, ay = g.vy1 + y;
-  if (g.hjust == kCenterText) ax -= w / 2;
-  else if (g.hjust == kRightText) ax -= w;
-  if (g.vjust == kBottomText) ay -= h;
-  else if (g.vjust == 1) ay -= h / 2;
+  int ax = G().vx1 + x, ay = G().vy1 + y;
+  if (G().hjust == kCenterText) ax -= w / 2;
+  else if (G().hjust == kRightText) ax -= w;
+  if (G().vjust == kBottomText) ay -= h;
+  else if (G().vjust == 1) ay -= h / 2;
   TextMarks marks;
-  marks.colour = Masked(g.colour);
-  int saved = g.writeMode;
-  g.writeMode = 0;
-  plat::FontDrawText(g.font, g.size, ax, ay, text, marks);
-  g.writeMode = saved;
+  marks.colour = Masked(G().colour);
+  int saved = G().writeMode;
+  G().writeMode = 0;
+  plat::FontDrawText(G().font, G().size, ax, ay, text, marks);
+  G().writeMode = saved;
   PaceCharge(PaceKind::Pen, marks.pixels);
 }
 
@@ -660,16 +629,12 @@ uint16_t ImageSize(int x1, int y1, int x2, int y2) {
   int w = std::abs(x2 - x1) + 1, h = std::abs(y2 - y1) + 1;
   uint32_t size = 6u + uint32_t(RowBytes(w)) * uint32_t(h);
   uint16_t r = uint16_t(size & 0xFFFF);
-  if (plat::Tracing())
-    plat::TraceLine("ImageSize(" + std::to_string(x1) + ", " + std::to_string(y1) + ", " +
-                    std::to_string(x2) + ", " + std::to_string(y2) + ") -> " + std::to_string(r));
+  TraceResult("ImageSize", r, x1, y1, x2, y2);
   return r;
 }
 
 void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
-  if (plat::Tracing())
-    plat::TraceLine("GetImage(" + std::to_string(x1) + ", " + std::to_string(y1) + ", " +
-                    std::to_string(x2) + ", " + std::to_string(y2) + ", " + plat::BlockName(buffer) + ")");
+  Trace("GetImage", x1, y1, x2, y2, Raw{plat::BlockName(buffer)});
   RequireMode();
   if (!buffer) return;
   if (x1 > x2) std::swap(x1, x2);
@@ -685,14 +650,14 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   out[0] = uint8_t((w - 1) & 0xFF); out[1] = uint8_t((w - 1) >> 8);
   out[2] = uint8_t((h - 1) & 0xFF); out[3] = uint8_t((h - 1) >> 8);
   uint8_t* row = out + 4;
-  bool cga = g.colourMask == 3;
+  bool cga = G().colourMask == 3;
   int planeBytes = (w + 7) / 8;
   for (int r = 0; r < h; ++r, row += rb) {
     std::memset(row, 0, size_t(rb));
-    int ay = g.vy1 + y1 + r;
+    int ay = G().vy1 + y1 + r;
     for (int c = 0; c < w; ++c) {
-      int ax = g.vx1 + x1 + c;
-      int v = (ax >= 0 && ay >= 0 && ax < g.width && ay < g.height) ? g.screen[size_t(ay) * g.width + ax] : 0;
+      int ax = G().vx1 + x1 + c;
+      int v = (ax >= 0 && ay >= 0 && ax < G().width && ay < G().height) ? G().screen[size_t(ay) * G().width + ax] : 0;
       if (cga) {
         row[c / 4] |= uint8_t((v & 3) << (6 - 2 * (c % 4)));
       } else {
@@ -706,11 +671,11 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
     side->height = h;
     side->index.resize(size_t(w) * h);
     for (int r = 0; r < h; ++r) {
-      int ay = g.vy1 + y1 + r;
+      int ay = G().vy1 + y1 + r;
       for (int c = 0; c < w; ++c) {
-        int ax = g.vx1 + x1 + c;
+        int ax = G().vx1 + x1 + c;
         side->index[size_t(r) * w + c] =
-            (ax >= 0 && ay >= 0 && ax < g.width && ay < g.height) ? g.screen[size_t(ay) * g.width + ax] : 0;
+            (ax >= 0 && ay >= 0 && ax < G().width && ay < G().height) ? G().screen[size_t(ay) * G().width + ax] : 0;
       }
     }
   }
@@ -718,17 +683,15 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
 }
 
 void PutImage(int x, int y, const void* buffer, int op) {
-  if (plat::Tracing())
-    plat::TraceLine("PutImage(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
-                    plat::BlockName(buffer) + ", " + std::to_string(op) + ")");
+  Trace("PutImage", x, y, Raw{plat::BlockName(buffer)}, op);
   RequireMode();
   if (!buffer) return;
   size_t room = plat::BlockRoom(buffer);
   if (room < 4) return;   // not even the header is in the block
   const uint8_t* in = static_cast<const uint8_t*>(buffer);
   int w = (in[0] | (in[1] << 8)) + 1, h = (in[2] | (in[3] << 8)) + 1;
-  int ax = g.vx1 + x, ay = g.vy1 + y;
-  if (ax < 0 || ay < 0 || ax + w - 1 > g.width - 1) return;
+  int ax = G().vx1 + x, ay = G().vy1 + y;
+  if (ax < 0 || ay < 0 || ax + w - 1 > G().width - 1) return;
   int rb = RowBytes(w);
   if (4 + size_t(rb) * h > room) h = int((room - 4) / rb);   // never read past the block
   long n = 0;
@@ -736,15 +699,15 @@ void PutImage(int x, int y, const void* buffer, int op) {
   if (side && side->width == w && side->height >= h && !side->index.empty()) {
     for (int r = 0; r < h; ++r) {
       int py = ay + r;
-      if (py > g.height - 1) break;
-      uint8_t* dst = &g.screen[size_t(py) * g.width + ax];
+      if (py > G().height - 1) break;
+      uint8_t* dst = &G().screen[size_t(py) * G().width + ax];
       const uint8_t* src = &side->index[size_t(r) * w];
       if (op == 1) {
         XorRow(dst, src, w);
       } else if (op >= 2 && op <= 4) {
         for (int c = 0; c < w; ++c)
           dst[c] = op == 2 ? uint8_t(dst[c] | src[c]) : op == 3 ? uint8_t(dst[c] & src[c])
-                                                               : uint8_t(~src[c] & g.colourMask);
+                                                               : uint8_t(~src[c] & G().colourMask);
       } else {   // 0, and any operation not known, copies (as from the stored bytes below)
         std::memcpy(dst, src, size_t(w));
       }
@@ -753,13 +716,13 @@ void PutImage(int x, int y, const void* buffer, int op) {
     PaceCharge(PaceKind::Block, n);
     return;
   }
-  bool cga = g.colourMask == 3;
+  bool cga = G().colourMask == 3;
   int planeBytes = (w + 7) / 8;
   const uint8_t* row = in + 4;
   for (int r = 0; r < h; ++r, row += rb) {
     int py = ay + r;
-    if (py > g.height - 1) break;
-    uint8_t* dst = &g.screen[size_t(py) * g.width + ax];
+    if (py > G().height - 1) break;
+    uint8_t* dst = &G().screen[size_t(py) * G().width + ax];
     for (int c = 0; c < w; ++c) {
       int v = 0;
       if (cga) {
@@ -770,10 +733,10 @@ void PutImage(int x, int y, const void* buffer, int op) {
       }
       uint8_t& d = dst[c];
       switch (op) {
-        case 1: d = uint8_t((d ^ v) & g.colourMask); break;
-        case 2: d = uint8_t((d | v) & g.colourMask); break;
+        case 1: d = uint8_t((d ^ v) & G().colourMask); break;
+        case 2: d = uint8_t((d | v) & G().colourMask); break;
         case 3: d = uint8_t(d & v); break;
-        case 4: d = uint8_t(~v & g.colourMask); break;
+        case 4: d = uint8_t(~v & G().colourMask); break;
         default: d = uint8_t(v); break;
       }
     }

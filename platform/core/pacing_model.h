@@ -17,9 +17,11 @@
 // wire globes, about 7 s.
 #pragma once
 
+#include "platform/core/private.h"
+
 #include <cstdint>
 
-#include "platform/pacing.h"
+#include "platform/core/pacing.h"
 
 namespace pace {
 
@@ -89,10 +91,5 @@ struct PaceTotals {
   double costMicros = 0;   // emulated drawing time at speed 1
   long long refreshes = 0; // times the pacer showed the screen
 };
-PaceTotals CurrentPaceTotals();
-
-// Forgets the pacer's state, so that the next run in this process starts afresh. A run is also
-// recognised by its new backend, but a new backend may reuse the address of the last one.
-void ResetPacer();
 
 }  // namespace pace

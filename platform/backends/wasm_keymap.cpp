@@ -1,4 +1,4 @@
-#include "platform/wasm_keymap.h"
+#include "platform/backends/wasm_keymap.h"
 
 #include <cstdint>
 

@@ -2,6 +2,8 @@
 // console and Hershey font data. Used by OutTextXY, TextWidth and TextHeight.
 #pragma once
 
+#include "platform/core/private.h"
+
 #include <string>
 
 namespace plat {

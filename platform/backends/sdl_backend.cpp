@@ -5,8 +5,6 @@
 // it to a 4:3 area (640 x 350 and 320 x 200 included) with nearest-pixel scaling and letterboxes
 // it when the window has another shape. Waiting blocks on the window system's event queue with
 // a timeout, so a program waiting for a key costs next to nothing.
-#include "platform/sdl_backend.h"
-
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -18,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal.h"
-#include "platform/keys.h"
-#include "platform/sdl_keymap.h"
+#include "platform/backends/sdl_keymap.h"
+#include "platform/backends/shown_copy.h"
+#include "platform/capture/png.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -80,7 +79,9 @@ class SdlBackend final : public Backend {
     if (ready_) SDL_Quit();
   }
 
-  bool Headless() const override { return false; }
+  bool PacesDrawing() const override { return true; }
+  bool SleepsInDelay() const override { return true; }
+  bool HasTypist() const override { return true; }
 
   bool Available() override {
     if (ready_) return true;

@@ -16,9 +16,11 @@
 // Kept free of emscripten so that it builds and is checked natively (tests/web).
 #pragma once
 
+#include "platform/core/private.h"
+
 #include <string_view>
 
-#include "platform/keys.h"
+#include "platform/host.h"
 
 struct DomKeyResult {
   bool deliver = false;         // `key` goes into the keyboard buffer

@@ -1,6 +1,6 @@
 // The GIF writer behind --record (giflib). A build without giflib (the web page) refuses to
 // open a recording.
-#include "platform/gif_writer.h"
+#include "platform/capture/gif_writer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,8 +10,6 @@
 // The canvas has the mode's own size; the page's style stretches it to a 4:3 box with
 // nearest-pixel scaling. The page itself (web/shell.html) may set Module.rotavexPage to hear of
 // the mode opening and closing, each screen shown and the end of the program.
-#include "platform/wasm_backend.h"
-
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -19,8 +17,9 @@
 #include <deque>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/wasm_keymap.h"
+#include "platform/backends/shown_copy.h"
+#include "platform/backends/wasm_keymap.h"
+#include "platform/host.h"
 
 // ------------------------------------------------------------------ the page's side
 
@@ -101,7 +100,9 @@ class WasmBackend final : public Backend {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
   }
 
-  bool Headless() const override { return false; }
+  bool PacesDrawing() const override { return true; }
+  bool SleepsInDelay() const override { return true; }
+  bool HasTypist() const override { return true; }
 
   bool Available() override { return rotavex_web_available() != 0; }
 

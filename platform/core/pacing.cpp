@@ -5,16 +5,15 @@
 // sleeps until real time catches up, blocking on the backend so that keys keep queuing and a
 // request to quit ends the program at once. At every wait and Delay (PaceSync) the drawing made
 // so far is first allowed its time; the wait itself is real time, so emulated time starts again
-// from the real clock afterwards. Headless runs are never paced; at --speed=max the screen is
-// still shown once per refresh of real time.
+// from the real clock afterwards. A backend that does not pace drawing (headless) is never
+// paced; at --speed=max the screen is still shown once per refresh of real time.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/internal.h"
-#include "platform/pacing.h"
-#include "platform/pacing_model.h"
-#include "platform/recorder.h"
+#include "platform/core/internal.h"
+#include "platform/core/pacing.h"
+#include "platform/core/pacing_model.h"
 
 namespace pace {
 
@@ -49,58 +48,22 @@ int SleepSliceMs(double aheadMicros) {
 
 namespace {
 
-struct Pacer {
-  Backend* owner = nullptr;
-  bool headless = true;
-  bool maxSpeed = false;
-  EmulatedClock clock{1.0};
-  RealRefreshGate gate;
-  bool rebasePending = true;   // the next charge starts emulated time from the real clock
-  PaceTotals totals;
-  double origin = -1;          // real time of the run's first charge, for the log
-  std::FILE* log = nullptr;
-};
-
-Pacer pacer;
+using plat::M;
+using plat::Pacer;
 const EmulatedClock kSpeedOne{1.0};
 
-// The pacer of the running program; starts afresh when a new run has a new backend.
-Pacer* Current() {
-  Backend* b = plat::ActiveBackend();
-  if (!b) return nullptr;
-  if (pacer.owner != b) {
-    if (pacer.log) std::fclose(pacer.log);
-    pacer = Pacer();
-    pacer.owner = b;
-    pacer.headless = b->Headless();
-    const double speed = plat::ActiveOptions().speed;
-    pacer.maxSpeed = !(speed > 0);
-    pacer.clock = EmulatedClock(pacer.maxSpeed ? 1.0 : speed);
-    if (const char* path = std::getenv("ROTAVEX_PACE_LOG"); path && *path) {
-      pacer.log = std::fopen(path, "w");
-      if (pacer.log)
-        std::fputs("# event real_us cost_us pen_px block_px fill_px refreshes\n", pacer.log);
-    }
-  }
-  return &pacer;
-}
-
 double RealNow(Pacer& p) {
-  const double now = double(p.owner->NowMicros());
+  const double now = double(M().backend.NowMicros());
   if (p.origin < 0) p.origin = now;
   return now;
 }
 
 void Log(Pacer& p, const char* event, double realMicros) {
-  if (!p.log) return;
-  std::fprintf(p.log, "%s %.0f %.0f %lld %lld %lld %lld\n", event, realMicros - p.origin,
-               p.totals.costMicros, p.totals.penPixels, p.totals.blockPixels,
-               p.totals.fillPixels, p.totals.refreshes);
-  std::fflush(p.log);
+  M().watcher.Paced(event, realMicros - p.origin, p.totals);
 }
 
 void PumpOrQuit(Pacer& p) {
-  if (!p.owner->Pump(plat::ActiveKeys())) plat::QuitNow();
+  if (!M().backend.Pump(M().keys)) plat::QuitNow();
 }
 
 // Blocks until real time has reached emulated time, taking keys meanwhile.
@@ -108,7 +71,7 @@ void SleepOffLead(Pacer& p) {
   for (;;) {
     const int ms = SleepSliceMs(p.clock.Ahead(RealNow(p)));
     if (ms == 0) return;
-    if (!p.owner->Wait(plat::ActiveKeys(), ms)) plat::QuitNow();
+    if (!M().backend.Wait(M().keys, ms)) plat::QuitNow();
   }
 }
 
@@ -119,32 +82,26 @@ void Show(Pacer& p) {
 
 }  // namespace
 
-void ResetPacer() {
-  if (pacer.log) std::fclose(pacer.log);
-  pacer = Pacer();
-}
-
-PaceTotals CurrentPaceTotals() {
-  Pacer* p = Current();
-  return p ? p->totals : PaceTotals{};
-}
-
 }  // namespace pace
 
 using namespace pace;
 
+plat::Pacer::Pacer(double speed)
+    : maxSpeed(!(speed > 0)), clock(maxSpeed ? 1.0 : speed) {}
+
 void PaceCharge(PaceKind kind, long pixels) {
   plat::NoteOperation();
-  rec::Charge(kind, pixels);
-  Pacer* p = Current();
-  if (!p || pixels <= 0) return;
+  M().watcher.Drawn(kind, pixels);
+  Pacer* p = &M().pacer;
+  if (pixels <= 0) return;
   (kind == PaceKind::Pen     ? p->totals.penPixels
    : kind == PaceKind::Block ? p->totals.blockPixels
                              : p->totals.fillPixels) += pixels;
   p->totals.costMicros += kSpeedOne.Cost(kind, pixels);
+  M().counts.drawingMicros = p->totals.costMicros;
 
-  if (p->headless) {
-    if (p->log && p->rebasePending) {
+  if (!M().backend.PacesDrawing()) {
+    if (p->rebasePending) {
       p->rebasePending = false;
       Log(*p, "start", RealNow(*p));
     }
@@ -177,9 +134,9 @@ void PaceCharge(PaceKind kind, long pixels) {
 }
 
 void PaceSync() {
-  Pacer* p = Current();
-  if (!p) return;
-  if (!p->headless && !p->maxSpeed && !p->rebasePending &&
+  Pacer* p = &M().pacer;
+  const bool paced = M().backend.PacesDrawing();
+  if (paced && !p->maxSpeed && !p->rebasePending &&
       SleepSliceMs(p->clock.Ahead(RealNow(*p))) > 0) {
     Show(*p);
     SleepOffLead(*p);
@@ -189,7 +146,7 @@ void PaceSync() {
 }
 
 bool PaceShowDue() {
-  Pacer* p = Current();
-  if (!p || p->headless || !p->maxSpeed) return true;
+  Pacer* p = &M().pacer;
+  if (!M().backend.PacesDrawing() || !p->maxSpeed) return true;
   return p->gate.Due(RealNow(*p));
 }

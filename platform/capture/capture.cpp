@@ -1,0 +1,106 @@
+// The run's capture: trace, shots, recording and pace log (capture.h).
+#include "platform/capture/capture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "platform/capture/png.h"
+#include "platform/core/internal.h"
+
+namespace plat {
+namespace {
+
+// mkdir -p, then checks that the folder can be written into.
+bool MakeDirs(const std::string& path) {
+  std::string partial;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!partial.empty() && partial != "/") {
+        if (mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      }
+    }
+    if (i < path.size()) partial += path[i];
+  }
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+Capture::Capture(const PlatformOptions& options, std::string paceLogPath)
+    : options_(options), paceLogPath_(std::move(paceLogPath)) {}
+
+Capture::~Capture() {
+  if (paceLog_) std::fclose(paceLog_);
+}
+
+bool Capture::OpenFiles(std::string& error) {
+  if (!options_.shotsDir.empty() && !MakeDirs(options_.shotsDir)) {
+    error = "cannot write shots to '" + options_.shotsDir + "'";
+    return false;
+  }
+  if (!options_.traceFile.empty()) {
+    traceFile_.open(options_.traceFile, std::ios::out | std::ios::trunc);
+    if (!traceFile_) {
+      error = "cannot write trace file '" + options_.traceFile + "'";
+      return false;
+    }
+  }
+  tracing_ = traceFile_.is_open() || options_.keepTraceInMemory;
+  if (!paceLogPath_.empty()) {
+    paceLog_ = std::fopen(paceLogPath_.c_str(), "w");
+    if (paceLog_) std::fputs("# event real_us cost_us pen_px block_px fill_px refreshes\n", paceLog_);
+  }
+  return true;
+}
+
+bool Capture::StartRecording(std::string& error) {
+  if (options_.recordFile.empty()) return true;
+  if (recorder_.Start(options_.recordFile, options_.speed, error)) return true;
+  error = "cannot record: " + error;
+  return false;
+}
+
+void Capture::Finish(int code) {
+  recorder_.Finish();
+  Trace("EndProgram(" + std::to_string(code) + ")");
+  if (traceFile_.is_open()) traceFile_.close();
+  tracing_ = false;
+}
+
+void Capture::Trace(const std::string& line) {
+  if (!tracing_) return;
+  if (options_.keepTraceInMemory) traceLines_.push_back(line);
+  if (traceFile_.is_open()) traceFile_ << line << '\n';
+}
+
+void Capture::WaitBegins() {
+  const bool toDisk = !options_.shotsDir.empty();
+  if (!toDisk && !options_.keepShotsInMemory) return;
+  if (!ModeActive()) return;
+  ++shotNumber_;
+  if (options_.keepShotsInMemory) shots_.push_back(ScreenShot());
+  if (toDisk) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%04d.png", shotNumber_);
+    if (!WritePng(options_.shotsDir + name, ResolveScreen()))
+      std::fprintf(stderr, "rotavex: cannot write %s%s\n", options_.shotsDir.c_str(), name);
+  }
+}
+
+void Capture::WaitEnds(bool scripted, double realMicros) {
+  recorder_.Pause(scripted ? Recorder::kScriptedKeyHoldMicros : realMicros);
+}
+
+void Capture::Paced(const char* event, double realMicros, const pace::PaceTotals& t) {
+  if (!paceLog_) return;
+  std::fprintf(paceLog_, "%s %.0f %.0f %lld %lld %lld %lld\n", event, realMicros, t.costMicros,
+               t.penPixels, t.blockPixels, t.fillPixels, t.refreshes);
+  std::fflush(paceLog_);
+}
+
+}  // namespace plat

@@ -1,0 +1,57 @@
+// What a run leaves behind besides the screen: the trace (a file, or lines kept for tests),
+// the shots at every wait (PNG files, or screens kept for tests), the GIF recording and the
+// pace log. The runner makes one Capture per run and hands it to the machine as its watcher.
+#pragma once
+
+#include "platform/core/private.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/capture/recorder.h"
+#include "platform/core/machine.h"
+#include "platform/host.h"
+
+namespace plat {
+
+class Capture final : public RunWatcher {
+ public:
+  // `paceLogPath` empty: no pace log (ROTAVEX_PACE_LOG, docs/window.md).
+  Capture(const PlatformOptions& options, std::string paceLogPath);
+  ~Capture() override;
+
+  // Creates the shots folder and the trace file. False, with `error` set, when one cannot be
+  // written.
+  bool OpenFiles(std::string& error);
+  // Starts the GIF recording, when asked for. False, with `error` set, when it cannot.
+  bool StartRecording(std::string& error);
+  // The run has ended with `code`: the recording is finished and the files are closed.
+  void Finish(int code);
+
+  std::vector<std::string> TakeTraceLines() { return std::move(traceLines_); }
+  std::vector<Shot> TakeShots() { return std::move(shots_); }
+
+  // RunWatcher
+  bool Tracing() const override { return tracing_; }
+  void Trace(const std::string& line) override;
+  void WaitBegins() override;
+  void WaitEnds(bool scripted, double realMicros) override;
+  void Drawn(PaceKind kind, long pixels) override { recorder_.Charge(kind, pixels); }
+  void Held(double micros) override { recorder_.Pause(micros); }
+  void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) override;
+
+ private:
+  const PlatformOptions& options_;
+  std::string paceLogPath_;
+  std::ofstream traceFile_;
+  bool tracing_ = false;
+  std::vector<std::string> traceLines_;
+  std::vector<Shot> shots_;
+  int shotNumber_ = 0;
+  Recorder recorder_;
+  std::FILE* paceLog_ = nullptr;
+};
+
+}  // namespace plat

@@ -1,0 +1,15 @@
+// PNG files of the screen, for --shots, PrintScreen and the icon.
+#pragma once
+
+#include "platform/core/private.h"
+
+#include <string>
+
+#include "platform/host.h"
+
+namespace plat {
+
+// Writes `screen` as an 8-bit RGB PNG; false when the file cannot be written.
+bool WritePng(const std::string& path, const ShownScreen& screen);
+
+}  // namespace plat

@@ -1,0 +1,84 @@
+// Services the files of the machine share (graphics, console, pacer), and the one way a trace
+// line is written.
+#pragma once
+
+#include "platform/core/private.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "platform/core/machine.h"
+#include "platform/host.h"
+
+namespace plat {
+
+// The screen as it would be shown now (palette, background and colour registers applied).
+// The pixel pointer stays valid until the next drawing call. Width 0 when no mode is active.
+ShownScreen ResolveScreen();
+// Shows the screen through the backend now (no-op without a mode).
+void PresentNow();
+bool ModeActive();
+// The screen as shown now, as a copy (width 0 without a mode).
+Shot ScreenShot();
+// The user asked to quit (window closed, SIGINT, SIGTERM): ends the program with exit code 0.
+[[noreturn]] void QuitNow();
+
+// A drawing operation or a Delay, and a look at the keyboard: counted for RunCounts, and for
+// PlatformOptions::drawingBudget, which ends a run that draws on without reading the keyboard.
+void NoteOperation();
+void NoteKeyboardRead(bool blocking);
+
+// Heap blocks (console.cpp).
+ImagePixels* BlockPixels(const void* p);   // null when p is not the start of a heap block
+std::string BlockName(const void* p);      // "#3", "#0" for null, "#?" for no block
+size_t BlockRoom(const void* p);   // bytes from p to the end of its block; SIZE_MAX if not a block
+
+// ---------------------------------------------------------------- trace lines
+// Every call is traced as `Name(arg, arg, ...)` or `Name(arg, ...) -> result` (docs/trace.md).
+// Arguments are numbers, Quoted strings (in double quotes, with \" \\ and \xNN escapes) and
+// Raw text (block names, lists of results).
+struct Quoted {
+  const std::string& text;
+};
+struct Raw {
+  std::string text;
+};
+
+inline bool Tracing() { return M().watcher.Tracing(); }
+
+namespace trace_detail {
+std::string QuoteText(const std::string& s);
+inline void Append(std::string& out, const Quoted& q) { out += QuoteText(q.text); }
+inline void Append(std::string& out, const Raw& r) { out += r.text; }
+template <typename T, typename = std::enable_if_t<std::is_arithmetic_v<T>>>
+void Append(std::string& out, T v) {
+  out += std::to_string(v);
+}
+template <typename... Args>
+std::string Call(const char* name, const Args&... args) {
+  std::string line = name;
+  line += '(';
+  bool first = true;
+  ((line += first ? "" : ", ", Append(line, args), first = false), ...);
+  return line + ')';
+}
+}  // namespace trace_detail
+
+// Traces `Name(args...)`.
+template <typename... Args>
+void Trace(const char* name, const Args&... args) {
+  if (!Tracing()) return;
+  M().watcher.Trace(trace_detail::Call(name, args...));
+}
+
+// Traces `Name(args...) -> result`.
+template <typename R, typename... Args>
+void TraceResult(const char* name, const R& result, const Args&... args) {
+  if (!Tracing()) return;
+  std::string line = trace_detail::Call(name, args...) + " -> ";
+  trace_detail::Append(line, result);
+  M().watcher.Trace(line);
+}
+
+}  // namespace plat

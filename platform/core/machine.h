@@ -1,0 +1,119 @@
+// The emulated PC of one run: its screen and graphics settings, heap, keyboard buffer and
+// pacer, with the backend it shows through and the watcher that captures what it does.
+//
+// RunPlatform builds one Machine, makes it current for the length of the run and destroys it;
+// a new run is a new machine, so nothing carries over from one run to the next. The free
+// functions of platform.h work on the current machine. The machine never calls the operating
+// system for time or input (both come from the backend) and writes no files (the watcher does).
+#pragma once
+
+#include "platform/core/private.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/pacing_model.h"
+#include "platform/host.h"
+
+namespace plat {
+
+// What the machine tells whoever captures a run (the trace, shots, the recording, the pace
+// log). The machine calls these at its events and never knows what is done with them.
+class RunWatcher {
+ public:
+  virtual ~RunWatcher() = default;
+  // Whether trace lines are wanted; Trace is called only then.
+  virtual bool Tracing() const = 0;
+  virtual void Trace(const std::string& line) = 0;
+  // A blocking keyboard read found no key typed ahead: a person would be looking at the screen
+  // now (shots are taken here).
+  virtual void WaitBegins() = 0;
+  // That wait was answered: by the key script (at once) or by a person after `realMicros`.
+  virtual void WaitEnds(bool scripted, double realMicros) = 0;
+  // Drawing of `pixels` pixels of `kind` has just been done.
+  virtual void Drawn(PaceKind kind, long pixels) = 0;
+  // The screen stays as it is for `micros` (a Delay).
+  virtual void Held(double micros) = 0;
+  // An event of the pacer ("start", "sync"), with the run's totals so far.
+  virtual void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) = 0;
+};
+
+// The screen and the graphics settings.
+struct Graph {
+  bool active = false;
+  int driver = 0, mode = 0;
+  int width = 0, height = 0;
+  int colourMask = 15;
+  std::vector<uint8_t> screen;
+  int vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
+  bool clip = true;
+  int colour = 15, fillColour = 15, fillPattern = 1;
+  int thickness = 1, writeMode = 0;
+  int font = 0, direction = 0, size = 1, hjust = 0, vjust = 2;
+  int bk = 0;
+  uint8_t palette[16] = {};
+  uint8_t dac[256][3] = {};
+  int result = 0;
+  int registeredDrivers = 0, registeredFonts = 0;
+};
+
+// An image taken with GetImage into the start of a heap block also keeps its pixels unpacked
+// beside the block, so PutImage can copy rows at memory speed; the block itself holds the
+// planar bytes. Images are never written into after they are taken.
+struct ImagePixels {
+  int width = 0, height = 0;
+  std::vector<uint8_t> index;
+};
+
+// The heap of stored images, with a limit.
+struct Heap {
+  struct Block {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size;        // bytes held (at least 1)
+    uint64_t charged;   // bytes counted against the limit
+    int id;
+    ImagePixels pixels; // unpacked copy of an image stored at the block's start
+  };
+  std::map<const uint8_t*, Block> blocks;
+  uint64_t used = 0;
+  int nextId = 1;
+};
+
+// The pacer's state (platform/core/pacing.cpp).
+struct Pacer {
+  explicit Pacer(double speed);
+  bool maxSpeed;
+  pace::EmulatedClock clock;
+  pace::RealRefreshGate gate;
+  bool rebasePending = true;   // the next charge starts emulated time from the real clock
+  pace::PaceTotals totals;
+  double origin = -1;          // real time of the run's first charge, for the log
+};
+
+struct Machine {
+  Machine(const PlatformOptions& options, Backend& backend, RunWatcher& watcher,
+          std::vector<KeyEntry> script);
+
+  const PlatformOptions options;
+  Backend& backend;
+  RunWatcher& watcher;
+  KeyBuffer keys;
+  std::vector<KeyEntry> script;   // keys still to press, from scriptPos on
+  size_t scriptPos = 0;
+  Graph graph;
+  Heap heap;
+  Pacer pacer;
+  RunCounts counts;
+  uint64_t stretch = 0;           // operations since the keyboard was last read
+};
+
+// The machine of the run in progress. Platform calls are only made inside a run.
+Machine& M();
+// Makes `m` current (null: none) and returns the one that was.
+Machine* SetCurrentMachine(Machine* m);
+bool InRun();
+
+}  // namespace plat

@@ -1,0 +1,178 @@
+// ROTAVEX platform layer, the host's side: what main(), a backend author and the tests use.
+// The essay itself sees only platform/platform.h. Everything under platform/*/ is private to
+// the platform library.
+//
+// A run: RunPlatform(options, program, window) builds one machine (screen, heap, keyboard
+// buffer, pacer, trace) for `options`, runs `program` on it and destroys it. The machine never
+// calls the operating system for time or input: both come through the Backend, and files
+// (shots, traces, recordings) are written by the capture the runner wires in.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+// ================================================================= the keyboard buffer
+// The PC's buffer holds up to 15 keys typed ahead. Each entry is one key: a character (its
+// code) or an extended key (code 0 and a scan code, read as 0 and then the scan code). When the
+// buffer is full further keys are dropped, as the PC did (it beeped).
+struct KeyEntry {
+  uint8_t code;      // character code; 0 for an extended key
+  uint8_t scan;      // scan code of an extended key, 0 otherwise
+};
+
+class KeyBuffer {
+ public:
+  static constexpr size_t kCapacity = 15;
+  bool PushChar(uint8_t c) { return Push({c, 0}); }
+  bool PushExtended(uint8_t scan) { return Push({0, scan}); }
+  bool Push(KeyEntry k);
+  // True when ReadKey would return at once (a key, or the second half of an extended key).
+  bool HasInput() const { return pendingScan_ != 0 || !keys_.empty(); }
+  // The next code ReadKey returns; call only when HasInput().
+  uint8_t Take();
+  void Clear() { keys_.clear(); pendingScan_ = 0; }
+
+ private:
+  std::deque<KeyEntry> keys_;
+  uint8_t pendingScan_ = 0;
+};
+
+// Scan codes of the named extended keys.
+constexpr uint8_t kScanUp = 72, kScanLeft = 75, kScanRight = 77, kScanDown = 80, kScanPgUp = 73,
+                  kScanPgDn = 81, kScanHome = 71, kScanEnd = 79, kScanIns = 82, kScanDel = 83,
+                  kScanF1 = 59, kScanF11 = 133, kScanF12 = 134;
+
+// ================================================================= backends
+// A screen as it is to be shown: palette indices plus the 8-bit RGB of each index, already
+// resolved through the palette, background colour and colour registers.
+struct ShownScreen {
+  int width = 0, height = 0;
+  const uint8_t* pixels = nullptr;   // width * height indices, row by row
+  uint8_t rgb[16][3] = {};
+};
+
+// Where the screen is shown, where keys come from and what time it is. The machine owns the
+// screen and draws into memory; a backend only shows finished screens and delivers input. The
+// headless backend, the SDL window and the web page implement this one contract, and the
+// machine never asks which one it has: what differs between them is said by the three
+// behaviours below.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // --- behaviours
+  // True: drawing takes the time a PC of the era took (platform/core/pacing_model.h); the
+  // screen is shown at each 1/70 s of that time and the program sleeps off any lead over
+  // NowMicros. False: drawing takes no time and the screen is shown only at waits and Delays.
+  virtual bool PacesDrawing() const = 0;
+  // True: Delay(ms) lasts ms of NowMicros, taking input meanwhile. False: it returns at once.
+  virtual bool SleepsInDelay() const = 0;
+  // True: someone may still type, so a wait with no key left blocks in Wait until one comes.
+  // False: nobody types beyond the key script, so a wait with no key left ends the run with
+  // "rotavex: key script ended" and exit code 2.
+  virtual bool HasTypist() const = 0;
+
+  // --- the display
+  // True when a display exists; false makes DetectGraph report no graphics hardware.
+  virtual bool Available() = 0;
+  // A mode of this size has been set (InitGraph) / left (CloseGraph). False: it cannot be shown.
+  virtual bool OpenMode(int width, int height) = 0;
+  virtual void CloseMode() = 0;
+  // Shows `screen` now. Called at each 1/70 s of emulated time, at every wait and every Delay.
+  virtual void Present(const ShownScreen& screen) = 0;
+
+  // --- input and time
+  // Moves the keys the user has typed into `keys` without blocking. Returns false when the user
+  // asked to quit (window closed, SIGINT, SIGTERM).
+  virtual bool Pump(KeyBuffer& keys) = 0;
+  // Like Pump, but first blocks until input arrives or `timeoutMs` has passed.
+  virtual bool Wait(KeyBuffer& keys, int timeoutMs) = 0;
+  // Real time in microseconds from an arbitrary start.
+  virtual uint64_t NowMicros() = 0;
+};
+
+// ================================================================= options and running
+// Thrown by EndProgram and caught by RunPlatform, so an exit unwinds cleanly (and tests can run
+// the program in-process).
+struct ProgramEnd {
+  int code;
+};
+
+// Exit code of a run ended by PlatformOptions::drawingBudget (never given by the program itself).
+constexpr int kStuckExitCode = 3;
+
+struct PlatformOptions {
+  bool headless = false;
+  std::string adapter = "vga";      // vga ega cga herc att pc3270 mcga none
+  std::string keys;                 // key script, as given
+  std::string shotsDir;             // empty: no shots
+  std::string traceFile;            // empty: no trace file
+  std::string recordFile;           // empty: no GIF recording
+  uint64_t heapLimit = 16u << 20;   // bytes
+  int zoom = 0;                     // 0: the largest size that fits the desktop
+  bool fullscreen = false;
+  double speed = 1.0;               // drawing-speed multiplier; 0 means unpaced ("max")
+  bool keepTraceInMemory = false;   // tests read the trace through TraceLines()
+  bool keepShotsInMemory = false;   // and the shots through ShotsTaken()
+  // Tests: a run that makes this many drawing operations (and Delays) in a row without reading
+  // the keyboard is stuck; it ends with kStuckExitCode. 0: no limit.
+  uint64_t drawingBudget = 0;
+};
+
+// Makes the window (or page) backend for a run that is not headless; null when it cannot.
+using WindowBackendFactory = std::unique_ptr<Backend> (*)(const PlatformOptions&);
+
+// The backends of this build. MakeSdlBackend exists when built with SDL (ROTAVEX_HAVE_SDL),
+// MakeWasmBackend in the web build (__EMSCRIPTEN__).
+std::unique_ptr<Backend> MakeHeadlessBackend();
+std::unique_ptr<Backend> MakeSdlBackend(const PlatformOptions& options);
+std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions& options);
+// Tells the page that the program has ended with `code`, so that it can say so.
+void WasmProgramEnded(int code);
+
+// Parses argv into `out`. Returns -1 to go on, or the exit code to end with at once (0 after
+// --help, 2 after an error, with the message already written to standard error).
+int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out);
+const char* PlatformUsage();
+
+// Sets up a run for `options` (the headless backend with --headless, otherwise `window`), runs
+// `program` and returns its exit code: 0 when it returns normally, otherwise the code given to
+// EndProgram.
+int RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackendFactory window);
+// Both steps: what main() calls.
+int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window);
+
+// ================================================================= what a run leaves
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> index;   // palette indices, row by row
+  std::vector<uint8_t> rgb;     // 8-bit RGB triples as shown
+  uint8_t IndexAt(int x, int y) const { return index[size_t(y) * width + x]; }
+  uint32_t RgbAt(int x, int y) const {
+    size_t i = (size_t(y) * width + x) * 3;
+    return (uint32_t(rgb[i]) << 16) | (uint32_t(rgb[i + 1]) << 8) | rgb[i + 2];
+  }
+};
+
+// Counts of the last run (or the one in progress).
+struct RunCounts {
+  uint64_t waits = 0;            // blocking keyboard reads (ReadKey, WaitEnter)
+  uint64_t polls = 0;            // KeyPressed calls
+  uint64_t operations = 0;       // drawing operations and Delays
+  uint64_t longestStretch = 0;   // most operations in a row without a keyboard read
+  uint64_t delayMillis = 0;      // the milliseconds of all Delays
+  double drawingMicros = 0;      // emulated drawing time at speed 1
+};
+const RunCounts& LastRunCounts();
+
+// Lines of the last run's trace (when PlatformOptions::keepTraceInMemory was set).
+const std::vector<std::string>& TraceLines();
+// Shots of the last run (when keepShotsInMemory was set), one per blocking wait.
+const std::vector<Shot>& ShotsTaken();
+// The screen as it is now, or as the last run left it.
+Shot CurrentScreen();
+// Writes `shot` as an RGB PNG; false when the file cannot be written.
+bool WriteShotPng(const std::string& path, const Shot& shot);
