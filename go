@@ -3,7 +3,7 @@
 # ./go test : install what is missing, build, run every test: the suite, then the suite again
 #             built with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers
 #             (ROTAVEX_QUICK=1 runs the first only; extra arguments go to its ctest)
-# ./go build: install what is missing and build
+# ./go build: install what the program needs and build it (./go test installs the test tools)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,47 +19,45 @@ JOBS=$(nproc)
 
 source scripts/apt_packages.sh
 
-# build [test]: the program alone, or with every test.
-build() {
-  local with_tests=OFF web=OFF
-  [ "${1:-}" = test ] && { with_tests=ON; web=ON; }
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DROTAVEX_BUILD_TESTS=$with_tests -DROTAVEX_BUILD_BENCH=$with_tests -DROTAVEX_WEB_TEST=$web
-  cmake --build "$BUILD_DIR" -j"$JOBS"
+# The configurations are the presets of CMakePresets.json; ROTAVEX_BUILD_DIR moves the first.
+# configure PRESET DIR [CMAKE ARGS...], then build it.
+configure_and_build() {
+  local preset=$1 dir=$2
+  shift 2
+  cmake --preset "$preset" -B "$dir" "$@"
+  cmake --build "$dir" -j"$JOBS"
 }
 
 # The suite under the sanitizers (a leak at exit fails too), without the checks that test the
 # release files or the web page rather than the program's code.
 sanitized_tests() {
   local dir="$BUILD_DIR-asan"
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTAVEX_SANITIZE=ON \
-    -DROTAVEX_BUILD_BENCH=OFF -DROTAVEX_WEB_TEST=OFF
-  cmake --build "$dir" -j"$JOBS"
+  configure_and_build asan "$dir"
   ctest --test-dir "$dir" --output-on-failure -j2 --timeout 1800 -E '^(readme_pictures|e2e\.package_e2e)$'
 }
 
 # The libFuzzer harnesses, each for a bounded time (ROTAVEX_FUZZ_SECONDS, default 60).
 fuzz_tests() {
   local dir="$BUILD_DIR-fuzz"
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DROTAVEX_FUZZ=ON -DROTAVEX_BUILD_TESTS=OFF -DROTAVEX_BUILD_BENCH=OFF -DROTAVEX_WITH_SDL=OFF \
-    -DROTAVEX_FUZZ_SECONDS="${ROTAVEX_FUZZ_SECONDS:-60}"
-  cmake --build "$dir" -j"$JOBS"
+  configure_and_build fuzz "$dir" -DROTAVEX_FUZZ_SECONDS="${ROTAVEX_FUZZ_SECONDS:-60}"
   ctest --test-dir "$dir" --output-on-failure -R '^fuzz\.'
 }
 
 cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
-  run)   install_missing "${PACKAGES[@]}"; build; exec "$BUILD_DIR/rotavex" "$@" ;;
+  run)
+    install_missing "${PACKAGES[@]}"
+    configure_and_build program "$BUILD_DIR"
+    exec "$BUILD_DIR/rotavex" "$@" ;;
   test)
     install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    build test
+    configure_and_build default "$BUILD_DIR"
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --timeout 600 "$@"
     if [ -z "${ROTAVEX_QUICK:-}" ]; then
       sanitized_tests
       fuzz_tests
     fi ;;
-  build) install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"; build test ;;
+  build) install_missing "${PACKAGES[@]}"; configure_and_build program "$BUILD_DIR" ;;
   *) echo "usage: ./go run|test|build" >&2; exit 2 ;;
 esac

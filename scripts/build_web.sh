@@ -32,8 +32,13 @@ if [ ! -x "$FONTGEN" ] || [ "$ROOT/tools/fontgen/fontgen.cpp" -nt "$FONTGEN" ] |
 fi
 
 # 2. The page.
-emcmake cmake -S "$ROOT/web" -B "$OUT" -DCMAKE_BUILD_TYPE=Release \
-  -DROTAVEX_FONTGEN_EXECUTABLE="$FONTGEN"
+# A build folder configured from another source folder (web/ before the page joined the
+# top-level CMakeLists.txt) is configured afresh.
+if [ -f "$OUT/CMakeCache.txt" ] &&
+   ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$ROOT" "$OUT/CMakeCache.txt"; then
+  rm -rf "$OUT/CMakeCache.txt" "$OUT/CMakeFiles"
+fi
+cmake --preset web -S "$ROOT" -B "$OUT" -DROTAVEX_FONTGEN_EXECUTABLE="$FONTGEN"
 cmake --build "$OUT" -j"$JOBS"
 
 ls -l "$OUT/web/index.html" "$OUT/web/rotavex.js" "$OUT/web/rotavex.wasm"

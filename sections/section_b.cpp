@@ -12,7 +12,7 @@
 
 #include "platform/platform.h"
 #include "sections/sections.h"
-#include "shell/globals.h"
+#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 // y of the particle as screen 1 drew it; screen 3 draws it again from this value.
@@ -73,12 +73,6 @@ void WriteTextBlock(const TextLine (&lines)[N]) {
   }
 }
 
-// A standard wait: false when the key read is Q (Page Down's scan code 81 counts as Q).
-bool WaitGoesOn() {
-  ReadKeyUpper();
-  return KeyCode != 'Q';
-}
-
 // Left edge and top of a frame image put back at its starting place.
 int16_t ImageX() { return int16_t(SpinnerState.AxisX - R(110.0 * GetMaxX() / 639)); }
 int16_t ImageY() { return R(17.0 * GetMaxY() / 479); }
@@ -113,7 +107,7 @@ bool ShowCavity() {
   SetTextStyle(kSmallFont, 0, 7);
   ClearTextArea();
   WriteTextBlock(kCavityText);
-  return WaitGoesOn();
+  return StandardWait();
 }
 
 // Screen 2: frames 1 to 14, each r / 15 further right, copied over the one before.
@@ -123,7 +117,7 @@ bool ShowRub() {
     PutFrame(frame, int16_t(ImageX() + R(double(r) * frame / 15)));
   ClearTextArea();
   WriteTextBlock(kRubText);
-  return WaitGoesOn();
+  return StandardWait();
 }
 
 // The lower spinner, drawn as one frame of the spoke spinner: three flat lower spheres and the
@@ -131,39 +125,22 @@ bool ShowRub() {
 void DrawLowerSpinner() {
   SpinnerStateRec& s = SpinnerState;
   const int16_t r = s.SphereRadius;
-  const double h = s.RingRadius;
   SetColor(14);
   SetFillStyle(kSolidFill, 13);
-  s.Low0X = int16_t(s.AxisX + R(h * std::sin(s.Phi)));
-  s.Low0Y = R(s.BaseY - h + h * std::cos(s.Phi));
-  FillEllipse(s.AxisX, R(s.BaseY - 1.13 * r), r, r);
-  s.Low1DX = R(h * std::sin(s.Phi + 2 * kPi / 3));
-  s.Low2DX = R(h * std::sin(s.Phi + 4 * kPi / 3));
-  s.Low1NewY = R(s.BackRowY + 0.57 * r + h * std::cos(s.Phi + 2 * kPi / 3));
-  s.Low2NewY = R(s.BackRowY + 0.57 * r + h * std::cos(s.Phi + 4 * kPi / 3));
-  s.Low1X = int16_t(s.AxisX + r + s.Low1DX);
-  s.Low1Y = s.Low1NewY;
-  s.Low2X = int16_t(s.AxisX - r + s.Low2DX);
-  s.Low2Y = s.Low2NewY;
+  ComputeLowerPose();
+  FillEllipse(s.AxisX, TopSphereY(), r, r);
   SetFillStyle(kSolidFill, 5);
   FillEllipse(s.Low0X, s.Low0Y, r, r);
   SetFillStyle(kSolidFill, 13);
-  Line(int16_t(s.Low0X + R(r * std::sin(s.Phi))), int16_t(s.Low0Y + R(r * std::cos(s.Phi))),
-       s.Low0X, s.Low0Y);
+  Lower0RadiusLine();
   SetFillStyle(kSolidFill, 5);
   FillEllipse(int16_t(s.Low1X - r), s.Low1Y, r, r);
   FillEllipse(int16_t(s.Low2X + r), s.Low2Y, r, r);
   SetFillStyle(kSolidFill, 13);
-  Line(int16_t(s.Low1X - r + R(r * std::sin(s.Phi + 2 * kPi / 3))),
-       int16_t(s.Low1Y + R(r * std::cos(s.Phi + 2 * kPi / 3))), int16_t(s.Low1X - r), s.Low1Y);
-  Line(int16_t(s.Low2X + r + R(r * std::sin(s.Phi + 4 * kPi / 3))),
-       int16_t(s.Low2Y + R(r * std::cos(s.Phi + 4 * kPi / 3))), int16_t(s.Low2X + r), s.Low2Y);
-  FillEllipse(s.AxisX, R(s.BaseY - 1.13 * r), r, r);
-  // The top sphere's spoke leads the ring by 45 degrees; its rim point is taken from
-  // BaseY - 1.2 r and the factor 1.025 scales the whole sum, as in the stored spoke frames.
-  Line(int16_t(s.AxisX + R(r * std::sin(s.Phi + kPi / 4))),
-       R(1.025 * (s.BaseY - 1.2 * r + r * std::cos(s.Phi + kPi / 4))), s.AxisX,
-       R(s.BaseY - 1.13 * r));
+  Lower1RadiusLine();
+  Lower2RadiusLine();
+  FillEllipse(s.AxisX, TopSphereY(), r, r);
+  TopRadiusLine();
 }
 
 // Screen 3: the spinner back at its start, the lattice piece wiped, a second spinner underneath.
@@ -196,7 +173,7 @@ bool ShowUnderneath() {
   DrawParticle(R(1.01 * ParticleY));
   ClearTextArea();
   WriteTextBlock(kUnderneathText);
-  return WaitGoesOn();
+  return StandardWait();
 }
 
 // Screen 4: text only; any key returns.

@@ -16,7 +16,7 @@
 
 #include "platform/platform.h"
 #include "sections/sections.h"
-#include "shell/globals.h"
+#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 namespace {
@@ -39,26 +39,19 @@ int16_t XStep, YStep;
 int16_t ElectronRadius;   // radius of the four red electrons
 Strip PromptStrip;        // the band at the top of the screen that holds the photon prompts
 
-int16_t MX() { return static_cast<int16_t>(GetMaxX()); }
-int16_t MY() { return static_cast<int16_t>(GetMaxY()); }
 int16_t S() { return SpinnerState.SphereRadius; }
-
-// The section's wait: any key goes on, Q ends the section (false).
-bool SectionWait() {
-  ReadKeyUpper();
-  return KeyCode != 'Q';
-}
 
 // The caption panel at the lower right. Its rectangle is kept inside the screen: on a mode
 // shorter than 480 lines the full rectangle would be refused and the clear would wipe the whole
 // picture instead of the panel.
 void ClearSidePanel() {
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
   int16_t right = 639 * GridX, bottom = 479 * GridY;
-  if (right > MX()) right = MX();
-  if (bottom > MY()) bottom = MY();
+  if (right > MX) right = MX;
+  if (bottom > MY) bottom = MY;
   SetViewPort(435 * GridX, 298 * GridY, right, bottom, true);
   ClearViewPort();
-  SetViewPort(0, 0, MX(), MY(), true);
+  SetViewPort(0, 0, MX, MY, true);
 }
 
 void WriteCaptions(const char* const* lines, int16_t count) {
@@ -89,15 +82,16 @@ int16_t ReferenceY() { return SpinnerState.BaseY - R(1.1547 * S()); }
 
 // Screen 1: the title's spoke frames 1 to 15 copied one after another, axis at AxisX.
 void ShowSpinningSpheres() {
-  SpinnerState.AxisX = R(MX() / 2.5);
-  SpinnerState.BaseY = R(MY() / 2.5);
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
+  SpinnerState.AxisX = R(MX / 2.5);
+  SpinnerState.BaseY = R(MY / 2.5);
   SetTextStyle(kSmallFont, 0, 7);
   SetColor(15);
   WriteCaptions(kSpinningCaption, 7);
   SpinnerState.FrameIndex = 1;
   while (SpinnerState.FrameIndex <= 15) {
     FramePtr = FrameImages[SpinnerState.FrameIndex];
-    PutImage(SpinnerState.AxisX - R(110.0 * MX() / 639), R(15.0 * MY() / 479), FramePtr,
+    PutImage(SpinnerState.AxisX - R(110.0 * MX / 639), R(15.0 * MY / 479), FramePtr,
              kCopyPut);
     ++SpinnerState.FrameIndex;
   }
@@ -134,8 +128,8 @@ void DrawLatticeCopy(int16_t k) {
 // The white hexagon round the copy k = 5. Each side has its own formula; together they close
 // to within a pixel or two on the 480-line mode.
 void DrawHexagon() {
-  const int16_t ax = SpinnerState.AxisX, by = SpinnerState.BaseY, s = S(), my = MY();
-  const double mx = MX();
+  const int16_t ax = SpinnerState.AxisX, by = SpinnerState.BaseY, s = S();
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
   const double c12 = std::cos(kPi12), s12 = std::sin(kPi12);
   const double c512 = std::cos(k5Pi12), s512 = std::sin(k5Pi12);
   SetColor(15);
@@ -145,11 +139,11 @@ void DrawHexagon() {
   Line(ax + R(1.73 * s), by + R(0.57 * s), ax + R(2 * s * 2.1547 * (c12 + c512) * 1.35 / 2),
        by + 2 * (R(2 * s * 2.1547 * (s12 + s512) / 2) - R(1.43 * s)));
   Line(ax + R(1.83 * 2 * s * c12), by + R(1.3 * s) + R(2.1547 * 2 * s * s12),
-       ax + R(1.5 * 2 * s * c12), R(my - s));
-  Line(ax + R(1.85 * s * std::cos(k3Pi4)), by + R(3.62 * s), ax + R(0.5 * s), R(my - 0.33 * s));
-  Line(R(1.1 * mx / 2.5), R(0.965 * my),
-       R(1.07 * (0.9 * 2 * s * c12 + 0.6 * s + mx / 2.5)),
-       R(0.965 * (my - R(0.3 * s) + R(1.6547 * 2 * s * s12) - R(1.23 * s))));
+       ax + R(1.5 * 2 * s * c12), R(MY - s));
+  Line(ax + R(1.85 * s * std::cos(k3Pi4)), by + R(3.62 * s), ax + R(0.5 * s), R(MY - 0.33 * s));
+  Line(R(1.1 * MX / 2.5), R(0.965 * MY),
+       R(1.07 * (0.9 * 2 * s * c12 + 0.6 * s + MX / 2.5)),
+       R(0.965 * (MY - R(0.3 * s) + R(1.6547 * 2 * s * s12) - R(1.23 * s))));
 }
 
 // Screen 3: the copies k = 1, 5, 9 (15, 75 and 135 degrees) and the hexagon.
@@ -161,10 +155,11 @@ void ShowLattice() {
 // Screen 4: an electron inside each sphere of the copy k = 5, at the sphere's height but moved
 // sideways inside it. The last one, on the copy's centre, is the first photon's target.
 void ShowElectrons() {
+  const int16_t MX = GetMaxX();
   const int16_t ax = SpinnerState.AxisX, s = S();
   const double a = 5 * kPi12;
   const double y = 2 * s * 2.1547 * std::sin(a);
-  ElectronRadius = R(5.0 * MX() / 640);
+  ElectronRadius = R(5.0 * MX / 640);
   const int16_t e = ElectronRadius;
   SetFillStyle(kSolidFill, 4);
   SetColor(4);
@@ -179,21 +174,21 @@ void ShowElectrons() {
 
 bool LatticeScreens() {
   ShowSpinningSpheres();
-  if (!SectionWait()) return false;
+  if (!StandardWait()) return false;
   ShowSingleCopy();
-  if (!SectionWait()) return false;
+  if (!StandardWait()) return false;
   ShowLattice();
-  if (!SectionWait()) return false;
+  if (!StandardWait()) return false;
   ShowElectrons();
-  if (!SectionWait()) return false;
+  if (!StandardWait()) return false;
   ClearSidePanel();
   SetColor(15);
   WriteCaptions(kHexagonCaption, 8);
-  if (!SectionWait()) return false;
+  if (!StandardWait()) return false;
   ClearSidePanel();
   SetColor(15);
   WriteCaptions(kElectronCaption, 9);
-  return SectionWait();
+  return StandardWait();
 }
 
 // ---------------------------------------------------------------- screen 7: the photon shots
@@ -206,15 +201,15 @@ void PhotonPixels(int16_t x, int16_t y, int colour) {
 
 // Shot 1: from the bottom edge up and to the right until it reaches the x of electron 4.
 void FirstShot() {
-  const int16_t mx = MX(), my = MY();
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
   const int16_t target = SpinnerState.AxisX + R(1.5 * 2 * S() * std::cos(k5Pi12));
   int16_t t = 0;
   for (;;) {
-    PhotonPixels(R(mx / 4.0) + t, my - t, 15);
-    PhotonPixels(R(mx / 4.0 + (t - 40)), my - (t - 40), 0);
+    PhotonPixels(R(MX / 4.0) + t, MY - t, 15);
+    PhotonPixels(R(MX / 4.0 + (t - 40)), MY - (t - 40), 0);
     Delay(10);
     ++t;
-    if (mx / 4 + t >= target) break;
+    if (MX / 4 + t >= target) break;
   }
 }
 
@@ -222,18 +217,18 @@ void FirstShot() {
 // crosses the lattice. At step 111 the trail behind it is wiped, so that steps 111 and 112
 // stay as a short mark where it went in.
 void SecondShot() {
-  const int16_t mx = MX(), my = MY();
-  const int16_t x0 = R(0.97 * 3 * mx / 4);
-  for (int16_t t = 0; t <= my - 1; ++t) {
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
+  const int16_t x0 = R(0.97 * 3 * MX / 4);
+  for (int16_t t = 0; t <= MY - 1; ++t) {
     if (t <= 112 || t >= 260) {
-      PhotonPixels(x0 - t, my - t, 15);
-      PhotonPixels(R(0.97 * 3 * mx / 4 - (t - 40)), my - (t - 40), 0);
+      PhotonPixels(x0 - t, MY - t, 15);
+      PhotonPixels(R(0.97 * 3 * MX / 4 - (t - 40)), MY - (t - 40), 0);
     }
     if (t == 111) {
       for (int16_t u = 111; u <= 150; ++u) {
-        const int16_t x = R(0.97 * 3 * mx / 4 - (u - 40));
-        PutPixel(x, my - (u - 40) - 2, 0);
-        PutPixel(x, my - (u - 40), 0);
+        const int16_t x = R(0.97 * 3 * MX / 4 - (u - 40));
+        PutPixel(x, MY - (u - 40) - 2, 0);
+        PutPixel(x, MY - (u - 40), 0);
         Delay(10);
       }
     }
@@ -246,31 +241,31 @@ void SetPromptStripViewPort() {
 }
 
 bool PhotonScreen() {
-  const int16_t mx = MX(), my = MY();
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
   SetColor(15);
   ClearSidePanel();
   SetTextStyle(kSmallFont, 0, 7);
   OutTextXY(20 * XStep, 10, "TRY TO HIT THE ELECTRON WITH A PHOTON. PRESS ENTER.");
-  PromptStrip = {R(0.0 * mx / 639), R(0.0 * my / 479), R(638.0 * mx / 639), R(30.0 * my / 479)};
+  PromptStrip = {R(0.0 * MX / 639), R(0.0 * MY / 479), R(638.0 * MX / 639), R(30.0 * MY / 479)};
   SetColor(15);
-  if (!SectionWait()) return false;
+  if (!StandardWait()) return false;
 
   FirstShot();
   SetPromptStripViewPort();
-  if (!SectionWait()) return false;
+  if (!StandardWait()) return false;
   ClearViewPort();
-  SetViewPort(0, 0, mx, my, true);
+  SetViewPort(0, 0, MX, MY, true);
   SetColor(15);
   OutTextXY(20 * XStep, 10, "HOW LUCKY CAN YOU GET?  TRY IT AGAIN.   PRESS ENTER");
-  if (!SectionWait()) return false;
+  if (!StandardWait()) return false;
 
   SecondShot();
   SetColor(15);
-  if (!SectionWait()) return false;
+  if (!StandardWait()) return false;
   SetPromptStripViewPort();
   ClearViewPort();
   OutTextXY(0, 10 * YStep, "YOU ENTERED THE HEXAGON, NOT THE SPHERES. PRESS ENTER");
-  return SectionWait();
+  return StandardWait();
 }
 
 // ---------------------------------------------------------------- screens 8 to 17: the sums
@@ -493,35 +488,37 @@ const Page kPages[] = {
 };
 
 void StartPage(PageStart start) {
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
   switch (start) {
     case PageStart::SidePanelUpperHalf:
       ClearSidePanel();
       [[fallthrough]];
     case PageStart::UpperHalf:
-      SetViewPort(0, 0, MX(), MY() / 2, true);
+      SetViewPort(0, 0, MX, MY / 2, true);
       ClearViewPort();
       break;
     case PageStart::Clear:
       ClearViewPort();
       break;
     case PageStart::WholeScreen:
-      SetViewPort(0, 0, MX(), MY(), true);
+      SetViewPort(0, 0, MX, MY, true);
       ClearViewPort();
       break;
   }
 }
 
 bool CalculationScreens() {
+  const int16_t MY = GetMaxY();
   for (const Page& page : kPages) {
     StartPage(page.start);
     // The two formula pages for h are spaced with a step of their own, MY / 459.
-    if (page.step == PageStep::Tall) YStep = R((MY() / 479.0) * 479 / 459);
+    if (page.step == PageStep::Tall) YStep = R((MY / 479.0) * 479 / 459);
     for (int16_t i = 0; i < page.count; ++i) {
       const PageLine& line = page.lines[i];
       OutTextXY(20 * XStep, line.y * YStep, std::string(line.lead, ' ') + line.text);
     }
     if (page.step == PageStep::Restore) YStep = GridY;
-    if (!SectionWait()) return false;
+    if (!StandardWait()) return false;
   }
   return true;
 }

@@ -16,7 +16,7 @@
 
 #include "platform/platform.h"
 #include "sections/sections.h"
-#include "shell/globals.h"
+#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 namespace {
@@ -88,8 +88,9 @@ const char* const kNoteText[10] = {
     "ALSO.  PRESS ENTER  ",
 };
 
-// Written far outside the screen, where it never shows.
-const char* const kMakerNotice = "ROTAVEX (C) BY ITS MAKER. ALL RIGHTS RESERVED.";
+// The maker's notice as one line, written far outside the screen, where it never shows (the
+// title box shows it as three lines, MakerNotice in shell/title.cpp).
+const char* const kOffScreenNotice = "ROTAVEX (C) BY ITS MAKER. ALL RIGHTS RESERVED.";
 
 // The text box: (0, 320 * UnitY) to (R(160 * MX / 639), MY).
 void ClearTextBox() {
@@ -194,12 +195,12 @@ void BuildLatticeTable() {
 }
 
 // Eta, in the ditch at the start of layer 2.
-void DrawEtaGlobe() {
+void DrawLayerTwoEta() {
   DrawGlobeAt(10, px(2 * LatticeUnit), R(GetMaxY() / 3.0), R(BallRadius / 1.65), 5);
 }
 
 // Sigma, over the ditch during layer 3.
-void DrawSigmaGlobe() {
+void DrawLayerThreeSigma() {
   DrawGlobeAt(15, px(7 * LatticeUnit), R(1.15 * GetMaxY() / 3), R(1.27 * BallRadius), 5);
 }
 
@@ -216,8 +217,8 @@ void BuildLayers() {
       Bar(px(5.25 * U), py(2808.0 * MY / 479), px(10.75 * U), py(5962.0 * MY / 479));
     }
     for (int16_t c = 1; c <= 6; ++c) {
-      if (k == 2 && c == 1) DrawEtaGlobe();
-      if (k == 3 && c == 3) DrawSigmaGlobe();
+      if (k == 2 && c == 1) DrawLayerTwoEta();
+      if (k == 3 && c == 3) DrawLayerThreeSigma();
       BallX = px(LatticeTable[c][1][k].x - 2 * U);
       MirrorX = px(LatticeTable[c + 10][1][k].x - 2 * U);
       BallY = py(LatticeTable[c][1][k].y);
@@ -298,7 +299,7 @@ void DrawParticleChart() {
   DrawGlobeAt(2, px(9 * U), Yc, R(2.05 * BallRadius * 577.35 / 1000), 3);      // lambda
 
   SetLineStyle(kSolidLn, 0, 1);
-  OutTextXY(700, 740, kMakerNotice);
+  OutTextXY(700, 740, kOffScreenNotice);
 }
 
 void DrawLabels() {

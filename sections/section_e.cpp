@@ -2,7 +2,7 @@
 // section C's question comes from; one screen of text and one key.
 #include "platform/platform.h"
 #include "sections/sections.h"
-#include "shell/globals.h"
+#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 void RunSectionE() {

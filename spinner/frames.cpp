@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 void* FrameImages[32];
@@ -74,37 +74,6 @@ void ShadedFrameStep() {
   StoreFrame(f.x1, f.y1, f.x2, f.y2);
   PutImage(f.x1, 0, FrameImages[s.FrameIndex], kXorPut);
   s.FrameIndex = s.FrameIndex + 1;
-}
-
-// Radius lines of the spoke spinner, each from a rim point to the sphere's drawn centre.
-void LowerRadiusLine(int16_t cx, int16_t cy, double angle) {
-  const int16_t r = SpinnerState.SphereRadius;
-  Line(cx + R(r * std::sin(angle)), cy + R(r * std::cos(angle)), cx, cy);
-}
-
-void Lower0RadiusLine() {
-  const SpinnerStateRec& s = SpinnerState;
-  LowerRadiusLine(s.Low0X, s.Low0Y, s.Phi);
-}
-
-void Lower1RadiusLine() {
-  const SpinnerStateRec& s = SpinnerState;
-  LowerRadiusLine(s.Low1X - s.SphereRadius, s.Low1Y, s.Phi + 2 * kPi / 3);
-}
-
-void Lower2RadiusLine() {
-  const SpinnerStateRec& s = SpinnerState;
-  LowerRadiusLine(s.Low2X + s.SphereRadius, s.Low2Y, s.Phi + 4 * kPi / 3);
-}
-
-// The top sphere's line leads the ring by 45 degrees; its rim point is taken about
-// BaseY - 1.2 r and stretched by 1.025, so it lies a little off the disc's rim.
-void TopRadiusLine() {
-  const SpinnerStateRec& s = SpinnerState;
-  const int16_t r = s.SphereRadius;
-  const double a = s.Phi + kPi / 4;
-  Line(s.AxisX + R(r * std::sin(a)), R(1.025 * ((s.BaseY - 1.2 * r) + r * std::cos(a))),
-       s.AxisX, TopSphereY());
 }
 
 void SpokeFrameStep() {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "shell/globals.h"
+#include "essay/essay.h"
 
 SpinnerStateRec SpinnerState;
 char KeyCode;
@@ -60,6 +60,11 @@ void ReadKeyUpper() {
   KeyCode = UpperCase(KeyCode);
 }
 
+bool StandardWait() {
+  ReadKeyUpper();
+  return KeyCode != 'Q';
+}
+
 // The three lower ring spheres at ring angles Phi, Phi + 2pi/3 and Phi + 4pi/3. Spheres 1 and 2
 // take their circle centre from the rear row (BackRowY + 0.57 r) rather than BaseY - h.
 void ComputeLowerPose() {
@@ -98,6 +103,41 @@ void ComputeUpperPose() {
 }
 
 int16_t TopSphereY() { return R(SpinnerState.BaseY - 1.13 * SpinnerState.SphereRadius); }
+
+namespace {
+
+// A radius line of the spoke spinner, from a rim point to the sphere's drawn centre.
+void LowerRadiusLine(int16_t cx, int16_t cy, double angle) {
+  const int16_t r = SpinnerState.SphereRadius;
+  Line(cx + R(r * std::sin(angle)), cy + R(r * std::cos(angle)), cx, cy);
+}
+
+}  // namespace
+
+void Lower0RadiusLine() {
+  const SpinnerStateRec& s = SpinnerState;
+  LowerRadiusLine(s.Low0X, s.Low0Y, s.Phi);
+}
+
+void Lower1RadiusLine() {
+  const SpinnerStateRec& s = SpinnerState;
+  LowerRadiusLine(s.Low1X - s.SphereRadius, s.Low1Y, s.Phi + 2 * kPi / 3);
+}
+
+void Lower2RadiusLine() {
+  const SpinnerStateRec& s = SpinnerState;
+  LowerRadiusLine(s.Low2X + s.SphereRadius, s.Low2Y, s.Phi + 4 * kPi / 3);
+}
+
+// The top sphere's line leads the ring by 45 degrees; its rim point is taken about
+// BaseY - 1.2 r and stretched by 1.025, so it lies a little off the disc's rim.
+void TopRadiusLine() {
+  const SpinnerStateRec& s = SpinnerState;
+  const int16_t r = s.SphereRadius;
+  const double a = s.Phi + kPi / 4;
+  Line(s.AxisX + R(r * std::sin(a)), R(1.025 * ((s.BaseY - 1.2 * r) + r * std::cos(a))),
+       s.AxisX, TopSphereY());
+}
 
 // Seven shaded spheres: top (under everything), lower ring, upper ring, top again on top.
 void DrawShadedSpinner() {

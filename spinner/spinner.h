@@ -42,6 +42,10 @@ void DrawSphereShading(int16_t x, int16_t y, int16_t r);
 void DrawSphere(int16_t x, int16_t y, int16_t r);
 void DrawLatticeCavity();
 void ReadKeyUpper();
+// A standard wait of a section: ReadKeyUpper, then false when the key is Q (Page Down's scan
+// code 81 counts as Q), which ends the section with its picture left for the menu to clear;
+// any other key goes on.
+bool StandardWait();
 
 // Spinner pose: fills Low0..Low2 (with Low1DX, Low2DX, Low1NewY, Low2NewY) from AxisX, BaseY,
 // BackRowY, SphereRadius, RingRadius and Phi.
@@ -49,6 +53,13 @@ void ComputeLowerPose();
 // Fills Up0..Up2.
 void ComputeUpperPose();
 int16_t TopSphereY();   // R(BaseY - 1.13 * SphereRadius)
+// The radius lines of the flat spoke spinner at the current pose: lower spheres 0, 1 and 2 (at
+// their drawn centres Low0, Low1 - r and Low2 + r), and the top sphere, whose line leads the
+// ring by 45 degrees.
+void Lower0RadiusLine();
+void Lower1RadiusLine();
+void Lower2RadiusLine();
+void TopRadiusLine();
 // The shaded whole spinner at the current pose (drawing colour set by the caller).
 void DrawShadedSpinner();
 

@@ -3,15 +3,15 @@
 #include <SDL2/SDL_keycode.h>
 #include <SDL2/SDL_scancode.h>
 
+#include "platform/backends/pc_keyboard.h"
+
 namespace {
 
 MappedKey Char(uint8_t c) { return {MappedKey::kKey, {c, 0}}; }
 MappedKey Extended(uint8_t scan) { return {MappedKey::kKey, {0, scan}}; }
 MappedKey Nothing() { return {}; }
 
-// Scan codes of the letter keys a..z (what Alt+letter gives).
-constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+using namespace pckeys;
 
 // The upper sign of a digit or punctuation key on the US layout; 0 when the key has none.
 uint8_t ShiftedSign(uint8_t c) {
@@ -22,28 +22,10 @@ uint8_t ShiftedSign(uint8_t c) {
   return 0;
 }
 
-// The cursor block: base scan code and the Ctrl variant (0 when Ctrl+key gave nothing).
-struct CursorKey {
-  uint8_t scan, ctrl;
-};
-
-// F1..F10 give 59..68, with Shift 84.., Ctrl 94.., Alt 104..; F11 and F12 have their own rows.
-MappedKey FunctionKey(int n, bool shift, bool ctrl, bool alt) {
-  if (n <= 10) {
-    int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
-    return Extended(static_cast<uint8_t>(base + n - 1));
-  }
-  int base = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
-  return Extended(static_cast<uint8_t>(base + n - 11));
-}
-
 MappedKey Cursor(CursorKey k, bool ctrl) {
-  if (!ctrl) return Extended(k.scan);
-  return k.ctrl ? Extended(k.ctrl) : Nothing();
+  const uint8_t scan = k.With(ctrl);
+  return scan ? Extended(scan) : Nothing();
 }
-
-constexpr CursorKey kHome{71, 119}, kUp{72, 0}, kPgUp{73, 132}, kLeft{75, 115}, kRight{77, 116},
-    kEnd{79, 117}, kDown{80, 0}, kPgDn{81, 118}, kIns{82, 0}, kDel{83, 0};
 
 }  // namespace
 
@@ -102,7 +84,7 @@ MappedKey MapSdlKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
     case SDLK_DELETE: return Cursor(kDel, ctrl);
     default: break;
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F12) return FunctionKey(sym - SDLK_F1 + 1, shift, ctrl, alt);
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return Extended(FunctionScan(sym - SDLK_F1 + 1, shift, ctrl, alt));
 
   if (sym >= 'a' && sym <= 'z') {
     const int i = sym - 'a';

@@ -2,21 +2,21 @@
 
 #include <cstdint>
 
+#include "platform/backends/pc_keyboard.h"
+
 namespace {
 
-// Scan codes of the letter keys a..z (what Alt+letter gives).
-constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+using namespace pckeys;
 
-// The cursor block: base scan code and the Ctrl variant (0 when Ctrl+key gave nothing).
-struct CursorKey {
+// The cursor block by the names the browser gives its keys.
+struct NamedCursorKey {
   std::string_view name;
-  uint8_t scan, ctrl;
+  CursorKey key;
 };
-constexpr CursorKey kCursorKeys[] = {
-    {"Home", 71, 119},  {"ArrowUp", 72, 0},   {"PageUp", 73, 132},  {"ArrowLeft", 75, 115},
-    {"ArrowRight", 77, 116}, {"End", 79, 117}, {"ArrowDown", 80, 0}, {"PageDown", 81, 118},
-    {"Insert", 82, 0},  {"Delete", 83, 0},
+constexpr NamedCursorKey kCursorKeys[] = {
+    {"Home", kHome},  {"ArrowUp", kUp},   {"PageUp", kPgUp},  {"ArrowLeft", kLeft},
+    {"ArrowRight", kRight}, {"End", kEnd}, {"ArrowDown", kDown}, {"PageDown", kPgDn},
+    {"Insert", kIns},  {"Delete", kDel},
 };
 
 // The keypad's digits as cursor keys (Numpad1 is End, ... Numpad0 is Insert); the 5 is none.
@@ -29,24 +29,14 @@ DomKeyResult Extended(uint8_t scan) { return {true, {0, scan}, false}; }
 DomKeyResult Nothing() { return {}; }
 
 const CursorKey* FindCursor(std::string_view name) {
-  for (const CursorKey& k : kCursorKeys)
-    if (k.name == name) return &k;
+  for (const NamedCursorKey& k : kCursorKeys)
+    if (k.name == name) return &k.key;
   return nullptr;
 }
 
 DomKeyResult Cursor(const CursorKey& k, bool ctrl) {
-  if (!ctrl) return Extended(k.scan);
-  return k.ctrl ? Extended(k.ctrl) : Nothing();
-}
-
-// F1..F10 give 59..68, with Shift 84.., Ctrl 94.., Alt 104..; F11 and F12 have their own rows.
-DomKeyResult FunctionKey(int n, bool shift, bool ctrl, bool alt) {
-  if (n <= 10) {
-    int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
-    return Extended(static_cast<uint8_t>(base + n - 1));
-  }
-  int base = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
-  return Extended(static_cast<uint8_t>(base + n - 11));
+  const uint8_t scan = k.With(ctrl);
+  return scan ? Extended(scan) : Nothing();
 }
 
 // "F1".."F12" to 1..12; 0 for anything else.
@@ -76,7 +66,7 @@ DomKeyResult MapKey(std::string_view key, std::string_view code, bool shift, boo
     if (alt || ctrl) return Nothing();
     return shift ? Extended(15) : Char(9);
   }
-  if (const int n = FunctionNumber(key)) return FunctionKey(n, shift, ctrl, alt);
+  if (const int n = FunctionNumber(key)) return Extended(FunctionScan(n, shift, ctrl, alt));
 
   // Ctrl with a keypad digit: the keypad's cursor key, whatever Num Lock says.
   if (ctrl && code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' &&

@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "sections/a/section_a.h"
 #include "sections/a/texts.h"
-#include "shell/globals.h"
+#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 using namespace section_a_text;
@@ -89,7 +89,7 @@ bool ShowLambda() {
 
 // Step 10: SIGMA, with the light cyan sphere of the lower spinner that it touches.
 bool ShowSigma() {
-  const int16_t mx = GetMaxX(), my = GetMaxY(), r = SpinnerState.SphereRadius;
+  const int16_t MX = GetMaxX(), MY = GetMaxY(), r = SpinnerState.SphereRadius;
   ClearWholeScreen();
   PutBothSpinners();
   GlobeX = SpinnerState.AxisX;
@@ -100,8 +100,8 @@ bool ShowSigma() {
   SetLineStyle(kSolidLn, 0, 1);
   SetColor(14);
   SetFillStyle(kSolidFill, 11);
-  DrawSphere(static_cast<int16_t>(SpinnerState.AxisX + R(4.25 * mx / 639)),
-             static_cast<int16_t>(231 * GridY + R(SpinnerState.BaseY / 2.0 + R(33.25 * my / 479))),
+  DrawSphere(static_cast<int16_t>(SpinnerState.AxisX + R(4.25 * MX / 639)),
+             static_cast<int16_t>(231 * GridY + R(SpinnerState.BaseY / 2.0 + R(33.25 * MY / 479))),
              r);
   SetColor(15);
   DrawCaption(kGlobeCaptionTop, kSigmaCaption, CountOf(kSigmaCaption));
@@ -132,20 +132,20 @@ bool ShowXi() {
 // Step 12: a spinner built sphere by sphere, turned by 60 degrees, with three spheres that
 // extend its bottom layer; the lower spinner is a stored frame; the OMEGA globe sits on them.
 bool ShowOmega() {
-  const int16_t mx = GetMaxX(), my = GetMaxY();
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
   SpinnerStateRec& s = SpinnerState;
   s.MeridianAngle = 7 * kPi / 12;
-  SetViewPort(0, 0, mx, my, false);
+  SetViewPort(0, 0, MX, MY, false);
   ClearViewPort();
   SetLineStyle(kSolidLn, 0, 1);
   SetColor(14);
 
-  s.SphereRadius = R(50.0 * mx / 639);
+  s.SphereRadius = R(50.0 * MX / 639);
   const int16_t r = s.SphereRadius;
-  s.AxisX = R(mx / 2.5);
-  s.BaseY = R(248.0 * my / 639);
+  s.AxisX = R(MX / 2.5);
+  s.BaseY = R(248.0 * MY / 639);
   s.BackRowY = static_cast<int16_t>(s.BaseY - 2 * R(r * std::sin(kPi / 3)));
-  s.CavityY0 = R(r * (my / 480.0 * 2) + my / 2.45);
+  s.CavityY0 = R(r * (MY / 480.0 * 2) + MY / 2.45);
   s.CavityY1 = static_cast<int16_t>(s.CavityY0 + 2 * R(r * std::sin(kPi / 3)));
   s.Phi = kPi / 3;
   s.RingRadius = 1.13 * r;
@@ -177,11 +177,11 @@ bool ShowOmega() {
 
   GlobeX = s.AxisX;
   GlobeY = static_cast<int16_t>(s.BaseY + R(1.60735 * r));
-  GlobeRadius = static_cast<uint16_t>(R(49.0 * mx / 639 * 1.732));
+  GlobeRadius = static_cast<uint16_t>(R(49.0 * MX / 639 * 1.732));
   SetColor(14);
   DrawOmegaGlobe();
 
-  SetViewPort(0, 0, mx, my, true);
+  SetViewPort(0, 0, MX, MY, true);
   SetColor(15);
   DrawCaption(kGlobeCaptionTop, kOmegaCaption, CountOf(kOmegaCaption));
   return StandardWait();

@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "sections/a/texts.h"
 #include "sections/sections.h"
-#include "shell/globals.h"
+#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 using namespace section_a_text;
@@ -30,10 +30,10 @@ void DrawPage(int16_t x, int16_t top, int16_t spacing, const char* const* lines,
 }  // namespace
 
 void ClearCaptionColumn(int16_t top) {
-  const int16_t mx = GetMaxX(), my = GetMaxY();
-  SetViewPort(kCaptionX * GridX, top * GridY, mx, my, true);
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
+  SetViewPort(kCaptionX * GridX, top * GridY, MX, MY, true);
   ClearViewPort();
-  SetViewPort(0, 0, mx, my, true);
+  SetViewPort(0, 0, MX, MY, true);
 }
 
 void DrawCaption(int16_t top, const char* const* lines, int count) {
@@ -41,14 +41,9 @@ void DrawCaption(int16_t top, const char* const* lines, int count) {
     OutTextXY(kCaptionX * GridX, static_cast<int16_t>((top + 20 * k) * GridY), lines[k]);
 }
 
-bool StandardWait() {
-  ReadKeyUpper();
-  return KeyCode != 'Q';
-}
-
 int16_t SpinnerHomeX() {
-  const int16_t mx = GetMaxX();
-  return static_cast<int16_t>(SpinnerState.AxisX - R(110.0 * mx / 639) + mx / 200);
+  const int16_t MX = GetMaxX();
+  return static_cast<int16_t>(SpinnerState.AxisX - R(110.0 * MX / 639) + MX / 200);
 }
 
 int16_t SpinnerImageTop() { return R(17.0 * GetMaxY() / 479); }
@@ -83,25 +78,25 @@ void ShowOpeningEssay() {
 // 320-pixel mode) right of the one before, until a key is waiting at the end of a cycle. The key
 // is left for the next screen to read.
 void SpinSpinnerAboveWall() {
-  const int16_t mx = GetMaxX(), my = GetMaxY();
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
   SetLineStyle(kSolidLn, 0, 1);
   SetColor(14);
-  SetViewPort(0, 0, mx, my, true);
+  SetViewPort(0, 0, MX, MY, true);
   ClearViewPort();
-  SpinnerState.AxisX = R(mx / 2.5);
-  SpinnerState.BaseY = static_cast<int16_t>(R(my / 2.5) - R(17.0 * my / 479));
+  SpinnerState.AxisX = R(MX / 2.5);
+  SpinnerState.BaseY = static_cast<int16_t>(R(MY / 2.5) - R(17.0 * MY / 479));
   DrawLatticeCavity();
   SpinnerState.FrameIndex = 16;
   SetTextStyle(kSmallFont, 0, 7);
   SetColor(15);
   DrawCaption(200, kSpinningCaption, CountOf(kSpinningCaption));
 
-  const int16_t frameLeft = static_cast<int16_t>(SpinnerState.AxisX - R(110.0 * mx / 639));
-  const int16_t frameTop = R(17.0 * my / 479);
-  const int16_t step = static_cast<int16_t>(mx / 200);
+  const int16_t frameLeft = static_cast<int16_t>(SpinnerState.AxisX - R(110.0 * MX / 639));
+  const int16_t frameTop = R(17.0 * MY / 479);
+  const int16_t step = static_cast<int16_t>(MX / 200);
   // The strip right of frame 16 that later frames of the cycle reach into.
-  const int16_t clearLeft = R(2.711 * mx / 5);
-  const int16_t clearBottom = R(195.0 * GridY * my / 479);
+  const int16_t clearLeft = R(2.711 * MX / 5);
+  const int16_t clearBottom = R(195.0 * GridY * MY / 479);
   bool keySeen = false;
   do {
     FramePtr = FrameImages[SpinnerState.FrameIndex];
@@ -110,9 +105,9 @@ void SpinSpinnerAboveWall() {
     ++SpinnerState.FrameIndex;
     if (SpinnerState.FrameIndex >= 31) {
       SpinnerState.FrameIndex = 16;
-      SetViewPort(clearLeft, 0, mx, clearBottom, true);
+      SetViewPort(clearLeft, 0, MX, clearBottom, true);
       ClearViewPort();
-      SetViewPort(0, 0, mx, my, true);
+      SetViewPort(0, 0, MX, MY, true);
       if (KeyPressed()) keySeen = true;
     }
   } while (!keySeen);
@@ -133,13 +128,13 @@ bool ShowOmegaCaptions() {
 
 // Steps 16 and 17: two pages of text; any key leaves the second.
 bool ShowClosingEssay() {
-  const int16_t mx = GetMaxX(), my = GetMaxY();
-  SetViewPort(0, 0, mx, my, true);
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
+  SetViewPort(0, 0, MX, MY, true);
   ClearViewPort();
   SetColor(15);
   DrawPage(10, 20, 30, kClosingPage1, CountOf(kClosingPage1));
   if (!StandardWait()) return false;
-  SetViewPort(0, 0, mx, my, true);
+  SetViewPort(0, 0, MX, MY, true);
   ClearViewPort();
   SetColor(15);
   DrawPage(10, 20, 30, kClosingPage2, CountOf(kClosingPage2));

@@ -17,8 +17,6 @@ extern int16_t GlobeStep;
 void ClearCaptionColumn(int16_t top);
 // Draws `count` caption lines in the caption column, line k at y = (top + 20 k) * GridY.
 void DrawCaption(int16_t top, const char* const* lines, int count);
-// ReadKeyUpper; false when the key was Q (the section ends).
-bool StandardWait();
 
 // After an extended key's first code (0), reads its scan code into KeyCode; a Right arrow
 // moves the spinner one step right.

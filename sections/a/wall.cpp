@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 #include "sections/a/section_a.h"
 #include "sections/a/texts.h"
-#include "shell/globals.h"
+#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 using namespace section_a_text;
@@ -109,14 +109,14 @@ void ShowRedArrow(int16_t descent) {
 
 // Step 7: the wall is cleared and frame 31, the spinner half a turn on, stands below the first.
 bool ShowSecondSpinner() {
-  const int16_t mx = GetMaxX(), my = GetMaxY();
+  const int16_t MX = GetMaxX(), MY = GetMaxY();
   ClearCaptionColumn(200);
   SetColor(15);
   DrawCaption(200, kSecondSpinnerCaption, CountOf(kSecondSpinnerCaption));
   if (!StandardWait()) return false;
-  SetViewPort(0, 245 * GridY, 465 * GridX, my, true);
+  SetViewPort(0, 245 * GridY, 465 * GridX, MY, true);
   ClearViewPort();
-  SetViewPort(0, 0, mx, my, true);
+  SetViewPort(0, 0, MX, MY, true);
   SpinnerState.FrameIndex = 31;
   FramePtr = FrameImages[31];
   PutImage(SpinnerHomeX(), 231 * GridY, FramePtr, kXorPut);

@@ -35,8 +35,8 @@ if [ -z "$NATIVE" ]; then
 fi
 
 # The key mapping, natively.
-c++ -std=c++20 -Wall -Wextra -I"$ROOT" "$ROOT/tests/web/keymap_check.cpp" \
-  "$ROOT/platform/wasm_keymap.cpp" -o "$OUT/keymap_check"
+c++ -std=c++20 -Wall -Wextra -DROTAVEX_PLATFORM_PRIVATE -I"$ROOT" "$ROOT/tests/web/keymap_check.cpp" \
+  "$ROOT/platform/backends/wasm_keymap.cpp" -o "$OUT/keymap_check"
 "$OUT/keymap_check"
 
 # The browser driver.

@@ -1,0 +1,33 @@
+// What every part of the essay shares: the rounding rule of its positions, the layout scale,
+// and the flags that cross from the menu into the sections. The shell
+// sets these (shell/startup.cpp, shell/menu.cpp); spinner/ and sections/ read them here without
+// depending on the shell.
+//
+// Positions are computed in double precision from the mode's largest coordinates, which every
+// procedure names MX and MY (const int16_t MX = GetMaxX(), MY = GetMaxY()), and rounded with R.
+// Integer division is C++'s `/` on integers, which truncates toward zero as `div` did.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+// R(v): nearest integer, halves away from zero, as a 16-bit screen coordinate.
+inline int16_t R(double v) { return static_cast<int16_t>(std::round(v)); }
+
+// The layout scale (all 0 until start-up sets them).
+extern int16_t HScale;          // 1 on the 320-pixel mode, 2 on the 640-pixel modes
+extern int16_t UnitX, UnitY;    // R(MX / 479), R(MY / 479)
+extern int16_t GridX, GridY;    // R(MX / 639), R(MY / 479)
+extern int16_t TriangleRadius;  // R(50 * 1.1547) = 58, computed before the display exists
+// The sphere radius itself is SpinnerState.SphereRadius (spinner/spinner.h): 50 at start,
+// R(MX / 639 * 50) from the title animation on.
+
+// Set by the menu: whether a section was entered from the menu, and section D's summary state
+// (its first showing, and the four quarter images it keeps).
+extern bool FromMenu;
+extern bool SummaryShown;
+extern bool SummaryFlag;
+extern void* SummaryQuarterA;
+extern void* SummaryQuarterB;
+extern void* SummaryQuarterC;
+extern void* SummaryQuarterD;

@@ -1,0 +1,31 @@
+// What the PC's keyboard BIOS gave for the keys that have no character, shared by the window's
+// and the page's key maps: the scan codes of the letter keys (what Alt+letter gives), of F1..F12
+// with their modifiers, and of the cursor block alone and with Ctrl.
+#pragma once
+
+#include "platform/core/private.h"
+
+#include <cstdint>
+
+namespace pckeys {
+
+// Scan codes of the letter keys a..z.
+inline constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// F1..F10 give 59..68, with Shift 84.., Ctrl 94.., Alt 104..; F11 and F12 have their own rows.
+constexpr uint8_t FunctionScan(int n, bool shift, bool ctrl, bool alt) {
+  if (n <= 10) return static_cast<uint8_t>((alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n - 1);
+  return static_cast<uint8_t>((alt ? 139 : ctrl ? 137 : shift ? 135 : 133) + n - 11);
+}
+
+// A key of the cursor block: its scan code and that of Ctrl with it (0: Ctrl+key gave nothing).
+struct CursorKey {
+  uint8_t scan, ctrl;
+  // The scan code the key gives, 0 for none.
+  constexpr uint8_t With(bool ctrlHeld) const { return ctrlHeld ? ctrl : scan; }
+};
+inline constexpr CursorKey kHome{71, 119}, kUp{72, 0}, kPgUp{73, 132}, kLeft{75, 115},
+    kRight{77, 116}, kEnd{79, 117}, kDown{80, 0}, kPgDn{81, 118}, kIns{82, 0}, kDel{83, 0};
+
+}  // namespace pckeys
