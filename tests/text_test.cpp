@@ -97,19 +97,68 @@ TEST(StrokedFont, CapitalsStartAtTheTextTopInEveryFontAndSize) {
 }
 
 TEST(StrokedFont, AnIIsOneVerticalStrokeAsTallAsTheCapitals) {
-  for (int font : {kSmall, kSansSerif}) {
+  // Small draws it once; SansSerif, the title's font, draws its steep strokes twice, one pixel
+  // apart.
+  for (auto [font, strokes] : {std::pair{kSmall, 1}, std::pair{kSansSerif, 2}}) {
     std::vector<Mark> marks = Draw(font, 7, 30, 100, "I");
-    ASSERT_EQ(marks.size(), 1u) << font;
-    const Mark& m = marks[0];
-    EXPECT_FALSE(m.block);
-    EXPECT_EQ(m.a, m.c) << "vertical";
-    EXPECT_EQ(std::min(m.b, m.d), 100);
-    EXPECT_GT(m.a, 30) << "drawn inside its advance, not on the left bound";
-    EXPECT_LT(m.a, 30 + plat::FontTextWidth(font, 7, "I"));
+    ASSERT_EQ(int(marks.size()), strokes) << font;
+    for (int k = 0; k < strokes; ++k) {
+      const Mark& m = marks[k];
+      EXPECT_FALSE(m.block);
+      EXPECT_EQ(m.a, m.c) << "vertical";
+      EXPECT_EQ(m.a, marks[0].a + k);
+      EXPECT_EQ(std::min(m.b, m.d), 100);
+      EXPECT_GT(m.a, 30) << "drawn inside its cell, not on its left edge";
+      EXPECT_LT(m.a, 30 + plat::FontTextWidth(font, 7, "I"));
+    }
   }
   // Small size 7 has 12-pixel capitals, SansSerif 7 is much larger.
   EXPECT_EQ(std::max(Draw(kSmall, 7, 0, 0, "I")[0].b, Draw(kSmall, 7, 0, 0, "I")[0].d), 12);
   EXPECT_GT(std::max(Draw(kSansSerif, 7, 0, 0, "I")[0].b, Draw(kSansSerif, 7, 0, 0, "I")[0].d), 30);
+}
+
+// The stroked fonts are laid out in columns: every character advances one cell of its font and
+// size, its ink stays inside the cell with a free column left for the neighbour, and only the
+// underscore runs from edge to edge, so that underscores join into one fraction bar.
+TEST(StrokedFont, EveryCharacterTakesOneCellOfItsFontAndSize) {
+  struct Case {
+    int font, size, cell;
+  };
+  const Case cases[] = {
+      {kSmall, 7, 11},       // the essay's texts: 53 characters fit across 640 pixels
+      {kSansSerif, 5, 27},   // the title at 640 pixels wide
+      {kSansSerif, 3, 16},   // the title at 320 pixels wide
+      {kSmall, 4, 6},
+      {kTriplex, 4, 23},
+      {kGothic, 4, 23},
+  };
+  const std::string texts[] = {"1", "W", "  ", "iiiii", "MMMMM", "12.5664 x R(SQUARED)",
+                               "YOU ENTERED THE HEXAGON, NOT THE SPHERES. PRESS ENTER"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("font " + std::to_string(c.font) + " size " + std::to_string(c.size));
+    for (const std::string& t : texts)
+      EXPECT_EQ(plat::FontTextWidth(c.font, c.size, t), int(t.size()) * c.cell) << t;
+    for (int code = 33; code <= 126; ++code) {
+      const std::string s(1, char(code));
+      int lo = INT_MAX, hi = INT_MIN;
+      for (const Mark& m : Draw(c.font, c.size, 100, 50, s)) {
+        lo = std::min({lo, m.a, m.block ? m.a : m.c});
+        hi = std::max({hi, m.block ? m.a + m.c - 1 : std::max(m.a, m.c)});
+      }
+      ASSERT_LE(lo, hi) << s << " draws nothing";
+      if (code == '_') {
+        EXPECT_EQ(lo, 100);
+        EXPECT_EQ(hi, 100 + c.cell - 1);
+      } else {
+        EXPECT_GE(lo, 100) << s;
+        EXPECT_LE(hi - lo + 1, c.cell - 1) << s << " leaves no free column";
+        EXPECT_LE(hi, 100 + c.cell - 1) << s;
+        // Centred: the free columns on the left are never more than those on the right.
+        EXPECT_LE(lo - 100, 100 + c.cell - 1 - hi) << s;
+        EXPECT_GE(lo - 100 + 1, 100 + c.cell - 1 - hi) << s;
+      }
+    }
+  }
 }
 
 // Where the essay puts its stroked texts, and how much room each has.
