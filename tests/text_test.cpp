@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/platform.h"
+#include "platform/runner.h"
+#include "platform/testing.h"
 #include "platform/text.h"
 
 namespace {
@@ -158,6 +162,72 @@ TEST(StrokedFont, EveryCharacterTakesOneCellOfItsFontAndSize) {
         EXPECT_GE(lo - 100 + 1, 100 + c.cell - 1 - hi) << s;
       }
     }
+  }
+}
+
+// The screen left by `draw`, run headless in a fresh 640 x 480 mode.
+Shot Screen(const std::function<void()>& draw) {
+  static std::function<void()> body;
+  body = [draw] {
+    int driver = kVGA, mode = 2;
+    InitGraph(driver, mode, "");
+    draw();
+  };
+  PlatformOptions o;
+  o.headless = true;
+  o.adapter = "vga";
+  RunPlatform(o, [] { body(); }, nullptr);
+  return CurrentScreen();
+}
+
+// Points at Small 7 read as points: the full stop, the colon's dots and the dot of "!" are solid
+// squares of 2 or 3 pixels, standing on the baseline or level with the lower half of the
+// capitals, while the comma keeps its tail.
+TEST(StrokedFont, PointsAtSmallSevenAreSolidDots) {
+  struct Case {
+    const char* text;
+    int dots;   // pieces no larger than 3 x 3: each must be a solid square
+    int pieces;
+  };
+  const Case cases[] = {{".", 1, 1}, {":", 2, 2}, {"!", 1, 2}, {",", 0, 1}, {";", 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Shot s = Screen([&] {
+      SetColor(15);
+      SetTextStyle(kSmall, 0, 7);
+      OutTextXY(100, 100, c.text);
+    });
+    // The pieces of the glyph: pixels joined by an edge or a corner.
+    std::vector<int> seen(size_t(s.width) * s.height, 0);
+    int pieces = 0, dots = 0;
+    for (int y0 = 90; y0 < 130; ++y0)
+      for (int x0 = 95; x0 < 120; ++x0) {
+        if (s.IndexAt(x0, y0) != 15 || seen[size_t(y0) * s.width + x0]) continue;
+        ++pieces;
+        int lx = x0, hx = x0, ly = y0, hy = y0, n = 0;
+        std::vector<std::pair<int, int>> todo{{x0, y0}};
+        seen[size_t(y0) * s.width + x0] = 1;
+        while (!todo.empty()) {
+          auto [x, y] = todo.back();
+          todo.pop_back();
+          ++n, lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const size_t at = size_t(y + dy) * s.width + (x + dx);
+              if (s.IndexAt(x + dx, y + dy) == 15 && !seen[at]) seen[at] = 1, todo.push_back({x + dx, y + dy});
+            }
+        }
+        const int w = hx - lx + 1, h = hy - ly + 1;
+        if (w <= 3 && h <= 3) {
+          ++dots;
+          EXPECT_EQ(n, w * h) << "solid";
+          EXPECT_EQ(w, h);
+          EXPECT_GE(w, 2);
+          EXPECT_LE(hy, 100 + 12) << "not below the baseline";
+        }
+      }
+    EXPECT_EQ(pieces, c.pieces);
+    EXPECT_EQ(dots, c.dots);
   }
 }
 
