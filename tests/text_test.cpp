@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/core/text.h"
+#include "platform/host.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -97,19 +100,134 @@ TEST(StrokedFont, CapitalsStartAtTheTextTopInEveryFontAndSize) {
 }
 
 TEST(StrokedFont, AnIIsOneVerticalStrokeAsTallAsTheCapitals) {
-  for (int font : {kSmall, kSansSerif}) {
+  // Small draws it once; SansSerif, the title's font, draws its steep strokes twice, one pixel
+  // apart.
+  for (auto [font, strokes] : {std::pair{kSmall, 1}, std::pair{kSansSerif, 2}}) {
     std::vector<Mark> marks = Draw(font, 7, 30, 100, "I");
-    ASSERT_EQ(marks.size(), 1u) << font;
-    const Mark& m = marks[0];
-    EXPECT_FALSE(m.block);
-    EXPECT_EQ(m.a, m.c) << "vertical";
-    EXPECT_EQ(std::min(m.b, m.d), 100);
-    EXPECT_GT(m.a, 30) << "drawn inside its advance, not on the left bound";
-    EXPECT_LT(m.a, 30 + plat::FontTextWidth(font, 7, "I"));
+    ASSERT_EQ(int(marks.size()), strokes) << font;
+    for (int k = 0; k < strokes; ++k) {
+      const Mark& m = marks[k];
+      EXPECT_FALSE(m.block);
+      EXPECT_EQ(m.a, m.c) << "vertical";
+      EXPECT_EQ(m.a, marks[0].a + k);
+      EXPECT_EQ(std::min(m.b, m.d), 100);
+      EXPECT_GT(m.a, 30) << "drawn inside its cell, not on its left edge";
+      EXPECT_LT(m.a, 30 + plat::FontTextWidth(font, 7, "I"));
+    }
   }
   // Small size 7 has 12-pixel capitals, SansSerif 7 is much larger.
   EXPECT_EQ(std::max(Draw(kSmall, 7, 0, 0, "I")[0].b, Draw(kSmall, 7, 0, 0, "I")[0].d), 12);
   EXPECT_GT(std::max(Draw(kSansSerif, 7, 0, 0, "I")[0].b, Draw(kSansSerif, 7, 0, 0, "I")[0].d), 30);
+}
+
+// The stroked fonts are laid out in columns: every character advances one cell of its font and
+// size, its ink stays inside the cell with a free column left for the neighbour, and only the
+// underscore runs from edge to edge, so that underscores join into one fraction bar.
+TEST(StrokedFont, EveryCharacterTakesOneCellOfItsFontAndSize) {
+  struct Case {
+    int font, size, cell;
+  };
+  const Case cases[] = {
+      {kSmall, 7, 11},       // the essay's texts: 53 characters fit across 640 pixels
+      {kSansSerif, 5, 27},   // the title at 640 pixels wide
+      {kSansSerif, 3, 16},   // the title at 320 pixels wide
+      {kSmall, 4, 6},
+      {kTriplex, 4, 23},
+      {kGothic, 4, 23},
+  };
+  const std::string texts[] = {"1", "W", "  ", "iiiii", "MMMMM", "12.5664 x R(SQUARED)",
+                               "YOU ENTERED THE HEXAGON, NOT THE SPHERES. PRESS ENTER"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("font " + std::to_string(c.font) + " size " + std::to_string(c.size));
+    for (const std::string& t : texts)
+      EXPECT_EQ(plat::FontTextWidth(c.font, c.size, t), int(t.size()) * c.cell) << t;
+    for (int code = 33; code <= 126; ++code) {
+      const std::string s(1, char(code));
+      int lo = INT_MAX, hi = INT_MIN;
+      for (const Mark& m : Draw(c.font, c.size, 100, 50, s)) {
+        lo = std::min({lo, m.a, m.block ? m.a : m.c});
+        hi = std::max({hi, m.block ? m.a + m.c - 1 : std::max(m.a, m.c)});
+      }
+      ASSERT_LE(lo, hi) << s << " draws nothing";
+      if (code == '_') {
+        EXPECT_EQ(lo, 100);
+        EXPECT_EQ(hi, 100 + c.cell - 1);
+      } else {
+        EXPECT_GE(lo, 100) << s;
+        EXPECT_LE(hi - lo + 1, c.cell - 1) << s << " leaves no free column";
+        EXPECT_LE(hi, 100 + c.cell - 1) << s;
+        // Centred: the free columns on the left are never more than those on the right.
+        EXPECT_LE(lo - 100, 100 + c.cell - 1 - hi) << s;
+        EXPECT_GE(lo - 100 + 1, 100 + c.cell - 1 - hi) << s;
+      }
+    }
+  }
+}
+
+// The screen left by `draw`, run headless in a fresh 640 x 480 mode.
+Shot Screen(const std::function<void()>& draw) {
+  static std::function<void()> body;
+  body = [draw] {
+    int driver = kVGA, mode = 2;
+    InitGraph(driver, mode, "");
+    draw();
+  };
+  PlatformOptions o;
+  o.headless = true;
+  o.adapter = "vga";
+  RunPlatform(o, [] { body(); }, nullptr);
+  return CurrentScreen();
+}
+
+// Points at Small 7 read as points: the full stop, the colon's dots and the dot of "!" are solid
+// squares of 2 or 3 pixels, standing on the baseline or level with the lower half of the
+// capitals, while the comma keeps its tail.
+TEST(StrokedFont, PointsAtSmallSevenAreSolidDots) {
+  struct Case {
+    const char* text;
+    int dots;   // pieces no larger than 3 x 3: each must be a solid square
+    int pieces;
+  };
+  const Case cases[] = {{".", 1, 1}, {":", 2, 2}, {"!", 1, 2}, {",", 0, 1}, {";", 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Shot s = Screen([&] {
+      SetColor(15);
+      SetTextStyle(kSmall, 0, 7);
+      OutTextXY(100, 100, c.text);
+    });
+    // The pieces of the glyph: pixels joined by an edge or a corner.
+    std::vector<int> seen(size_t(s.width) * s.height, 0);
+    int pieces = 0, dots = 0;
+    for (int y0 = 90; y0 < 130; ++y0)
+      for (int x0 = 95; x0 < 120; ++x0) {
+        if (s.IndexAt(x0, y0) != 15 || seen[size_t(y0) * s.width + x0]) continue;
+        ++pieces;
+        int lx = x0, hx = x0, ly = y0, hy = y0, n = 0;
+        std::vector<std::pair<int, int>> todo{{x0, y0}};
+        seen[size_t(y0) * s.width + x0] = 1;
+        while (!todo.empty()) {
+          auto [x, y] = todo.back();
+          todo.pop_back();
+          ++n, lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const size_t at = size_t(y + dy) * s.width + (x + dx);
+              if (s.IndexAt(x + dx, y + dy) == 15 && !seen[at]) seen[at] = 1, todo.push_back({x + dx, y + dy});
+            }
+        }
+        const int w = hx - lx + 1, h = hy - ly + 1;
+        if (w <= 3 && h <= 3) {
+          ++dots;
+          EXPECT_EQ(n, w * h) << "solid";
+          EXPECT_EQ(w, h);
+          EXPECT_GE(w, 2);
+          EXPECT_LE(hy, 100 + 12) << "not below the baseline";
+        }
+      }
+    EXPECT_EQ(pieces, c.pieces);
+    EXPECT_EQ(dots, c.dots);
+  }
 }
 
 // Where the essay puts its stroked texts, and how much room each has.

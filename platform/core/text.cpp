@@ -9,7 +9,9 @@
 #include "platform/core/text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "tools/fontgen/font_data.h"
 
@@ -49,34 +51,149 @@ const fontdata::StrokeGlyph* GlyphFor(const StrokeFont& f, unsigned char c) {
   return &f.glyphs[c - fontdata::kFirstStrokeChar];
 }
 
-// Advance of one character in pixels; a code without a glyph advances like a blank.
-int StrokeAdvance(const StrokeFont& f, double scale, unsigned char c) {
-  const fontdata::StrokeGlyph* g = GlyphFor(f, c);
-  if (!g) g = GlyphFor(f, ' ');
-  return Round(g->advance * scale);
-}
+// Width in font units of the cell every character of a font advances by. The stroked fonts are
+// laid out in columns, as the essay's texts are written: exponents are raised by blanks, fraction
+// bars are runs of underscores under their numerators, captions are padded to a fixed count.
+// Small and SansSerif take 19 units: 11 pixels at Small 7, so that 53 characters fit across the
+// 640-pixel screen and 13 in the 170-pixel caption column, and 16 pixels at SansSerif 3, so that
+// the title fits its box on the 320-pixel screen. Triplex and Gothic take the width of their digits.
+constexpr int kCellUnits[4] = {20, 19, 19, 20};
 
-// One glyph at pen position (x, y = cap top). Each pen-down run becomes strokes between its
-// points after rounding; points that round onto the previous one are dropped, and a run that
-// shrinks to a single point still leaves a one-pixel mark.
-void DrawStrokeGlyph(const StrokeFont& f, const fontdata::StrokeGlyph& g, double scale, int x, int y,
-                     TextSink& sink) {
+int CellPixels(int font, int size) { return Round(kCellUnits[font - 1] * Scale(font, size)); }
+
+// Extra pen width in pixels. SansSerif writes the title, which stands next to the bold bitmap
+// text of its box, so it is drawn with doubled strokes: every stroke that is at least as steep
+// as it is wide is drawn a second time one pixel to the right. Flat strokes stay single, as in a
+// face whose stems are heavier than its bars, so the text keeps its height.
+int PenExtra(int font) { return font == 3 ? 1 : 0; }
+
+// A pen-down run that closes on itself inside this many font units each way is a dot (full stop,
+// the colon's dots, the dots of ! ? i j). Drawn as strokes it would shrink to a tick at the small
+// sizes, so it becomes a solid square.
+constexpr int kDotUnits = 4;
+
+struct Run {
+  const fontdata::StrokePoint* begin;
+  const fontdata::StrokePoint* end;
+};
+
+// Calls fn(run) for each pen-down run of a glyph.
+template <class F>
+void ForEachRun(const StrokeFont& f, const fontdata::StrokeGlyph& g, F&& fn) {
   const fontdata::StrokePoint* p = f.points + g.first;
   const fontdata::StrokePoint* end = p + g.count;
   while (p != end) {
     while (p != end && p->x == fontdata::kPenUp) ++p;
-    if (p == end) break;
-    int px = x + Round(p->x * scale), py = y + Round(p->y * scale);
+    const fontdata::StrokePoint* start = p;
+    while (p != end && p->x != fontdata::kPenUp) ++p;
+    if (start != p) fn(Run{start, p});
+  }
+}
+
+struct Box {
+  int x0 = 127, x1 = -127, y0 = 127, y1 = -127;
+  void Add(const fontdata::StrokePoint& q) {
+    x0 = std::min<int>(x0, q.x), x1 = std::max<int>(x1, q.x);
+    y0 = std::min<int>(y0, q.y), y1 = std::max<int>(y1, q.y);
+  }
+};
+
+Box BoxOf(const Run& r) {
+  Box b;
+  for (const fontdata::StrokePoint* q = r.begin; q != r.end; ++q) b.Add(*q);
+  return b;
+}
+
+bool IsDot(const Run& r, const Box& b) {
+  const fontdata::StrokePoint &first = *r.begin, &last = *(r.end - 1);
+  return r.end - r.begin > 2 && first.x == last.x && first.y == last.y &&
+         b.x1 - b.x0 <= kDotUnits && b.y1 - b.y0 <= kDotUnits;
+}
+
+// Where a glyph's points land in its cell: x from the left of its ink, scaled by sx (the font's
+// scale, or less for a glyph too wide for its cell) and shifted by `left` to centre the ink.
+struct Placement {
+  double sx, sy;
+  int inkLeft;   // font units
+  int left;      // pixels from the cell's left edge
+  int X(int ux) const { return left + Round((ux - inkLeft) * sx); }
+  int Y(int uy) const { return Round(uy * sy); }
+};
+
+// A stroke, and its second copy when the pen is doubled and the stroke is steep.
+void PenStroke(int x1, int y1, int x2, int y2, int pen, TextSink& sink) {
+  sink.Stroke(x1, y1, x2, y2);
+  if (pen && std::abs(y2 - y1) >= std::abs(x2 - x1)) sink.Stroke(x1 + pen, y1, x2 + pen, y2);
+}
+
+// One glyph in the cell starting at x (y = cap top). Each pen-down run becomes strokes between its
+// points after rounding; points that round onto the previous one are dropped, and a run that
+// shrinks to a single point still leaves a one-pixel mark. Dots become solid squares at least
+// 2 x 2 pixels.
+void DrawStrokeGlyph(const StrokeFont& f, const fontdata::StrokeGlyph& g, const Placement& pl, int pen,
+                     int x, int y, TextSink& sink) {
+  ForEachRun(f, g, [&](const Run& r) {
+    const Box b = BoxOf(r);
+    if (IsDot(r, b)) {
+      const int side = std::max(2, Round((b.y1 - b.y0) * pl.sy));
+      const double cx = pl.left + ((b.x0 + b.x1) / 2.0 - pl.inkLeft) * pl.sx;
+      const double cy = (b.y0 + b.y1) / 2.0 * pl.sy;
+      sink.Block(x + Round(cx - (side - 1) / 2.0), y + Round(cy - (side - 1) / 2.0), side, side);
+      return;
+    }
+    int px = x + pl.X(r.begin->x), py = y + pl.Y(r.begin->y);
     bool drew = false;
-    for (++p; p != end && p->x != fontdata::kPenUp; ++p) {
-      const int qx = x + Round(p->x * scale), qy = y + Round(p->y * scale);
+    for (const fontdata::StrokePoint* q = r.begin + 1; q != r.end; ++q) {
+      const int qx = x + pl.X(q->x), qy = y + pl.Y(q->y);
       if (qx == px && qy == py) continue;
-      sink.Stroke(px, py, qx, qy);
+      PenStroke(px, py, qx, qy, pen, sink);
       px = qx, py = qy;
       drew = true;
     }
-    if (!drew) sink.Stroke(px, py, px, py);
+    if (!drew) PenStroke(px, py, px, py, pen, sink);
+  });
+}
+
+// The columns a glyph's marks cover.
+struct Columns : TextSink {
+  int lo = INT_MAX, hi = INT_MIN;
+  void Block(int x, int, int w, int) override { lo = std::min(lo, x), hi = std::max(hi, x + w - 1); }
+  void Stroke(int x1, int, int x2, int) override {
+    lo = std::min({lo, x1, x2}), hi = std::max({hi, x1, x2});
   }
+  int Width() const { return hi - lo + 1; }
+};
+
+// The glyph is centred in its cell and leaves at least one column of the cell free, so that
+// neighbours never touch; a glyph too wide for that is narrowed until it fits. The underscore
+// alone runs from edge to edge of its cell, so that a run of them is one unbroken fraction bar.
+Placement Place(const StrokeFont& f, const fontdata::StrokeGlyph& g, unsigned char c, double scale,
+                int cell, int pen) {
+  Box ink;
+  ForEachRun(f, g, [&](const Run& r) {
+    for (const fontdata::StrokePoint* q = r.begin; q != r.end; ++q) ink.Add(*q);
+  });
+  Placement pl{scale, scale, ink.x0, 0};
+  if (ink.x1 < ink.x0) return pl;   // a blank
+  auto measure = [&] {
+    Columns s;
+    DrawStrokeGlyph(f, g, pl, pen, 0, 0, s);
+    return s;
+  };
+  Columns span = measure();
+  const int units = ink.x1 - ink.x0;
+  const int widest = c == '_' ? cell : std::max(1, cell - 1);
+  if (units > 0 && (c == '_' || span.Width() > widest)) {
+    // What the pen and the dots add to the width does not shrink with the scale.
+    const int extra = span.Width() - 1 - Round(units * scale);
+    for (int target = widest - 1 - extra; target >= 0; --target) {
+      pl.sx = double(target) / units;
+      span = measure();
+      if (span.Width() <= widest) break;
+    }
+  }
+  pl.left = (cell - span.Width()) / 2 - span.lo;
+  return pl;
 }
 
 // Bitmap text, one row of dots at a time across the whole string, so that a run of dots that
@@ -105,11 +222,7 @@ void DrawBitmap(int size, int x, int y, const std::string& text, TextSink& sink)
 
 int FontTextWidth(int font, int size, const std::string& text) {
   if (!IsStroked(font)) return int(text.size()) * 8 * ClampSize(size);
-  const StrokeFont& f = Stroke(font);
-  const double scale = Scale(font, size);
-  int width = 0;
-  for (unsigned char c : text) width += StrokeAdvance(f, scale, c);
-  return width;
+  return int(text.size()) * CellPixels(font, size);
 }
 
 // Rows from the top of the capitals to the bottom of the lowest descender, both included.
@@ -126,9 +239,11 @@ void FontDrawText(int font, int size, int x, int y, const std::string& text, Tex
   }
   const StrokeFont& f = Stroke(font);
   const double scale = Scale(font, size);
+  const int cell = CellPixels(font, size), pen = PenExtra(font);
   for (unsigned char c : text) {
-    if (const fontdata::StrokeGlyph* g = GlyphFor(f, c)) DrawStrokeGlyph(f, *g, scale, x, y, sink);
-    x += StrokeAdvance(f, scale, c);
+    if (const fontdata::StrokeGlyph* g = GlyphFor(f, c))
+      DrawStrokeGlyph(f, *g, Place(f, *g, c, scale, cell, pen), pen, x, y, sink);
+    x += cell;
   }
 }
 

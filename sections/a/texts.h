@@ -17,7 +17,7 @@ inline constexpr const char* kSummaryPrompt[] = {
 // Nineteen lines; lines 9 and 14 are the paragraph gaps.
 inline constexpr const char* kOpeningEssay[] = {
     "IN THE NUCLEOFORM PROGRAM A STRUCTURE IN THE VACUUM WAS",
-    "PROPOSED. IT HAD CAVITIES THAT GAVE THE NUCLEAR PARTICLES",
+    "PROPOSED, WITH CAVITIES THAT GAVE THE NUCLEAR PARTICLES",
     "PLACES IN WHICH TO FORM. THE IDEA HAD AT LEAST TWO",
     "INCONSISTENCIES. THE FIRST WAS A CAVITY FOR WHICH NO",
     "PARTICLE HAS EVER BEEN REPORTED. THE SECOND WAS THE",
@@ -131,7 +131,7 @@ inline constexpr const char* kNoSpecialCaption[] = {
 
 // Closing essay, first page (15 lines); its last sentence goes on on the second page.
 inline constexpr const char* kClosingPage1[] = {
-    "NUCLEOFORM FOUND ALL OF THE EARLY PARTICLES, INCLUDING THE",
+    "NUCLEOFORM FOUND ALL THE EARLY PARTICLES, INCLUDING THE",
     "ELECTRON, THE PROTON AND THE NEUTRON. THESE THREE ARE NOT",
     "DISCUSSED IN THIS PROGRAM, BUT THEY ALSO SEEM TO DO A",
     "GEOMETRIC DANCE, AS DIAGRAMMED IN NUCLEOFORM.",
@@ -163,7 +163,7 @@ inline constexpr const char* kClosingPage2[] = {
     "VACUUM WERE NOT EMPTY AT ALL BUT FILLED WITH SOMETHING",
     "THAT CAN GIVE AND TAKE.",
     "   ",
-    "PERHAPS THAT SOMETHING IS A SPACE OF SPHERES.  PRESS ENTER",
+    "PERHAPS THAT SOMETHING IS A SPACE OF SPHERES. PRESS ENTER",
 };
 
 template <std::size_t N>
