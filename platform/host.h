@@ -83,6 +83,10 @@ class Backend {
   virtual void CloseMode() = 0;
   // Shows `screen` now. Called at each 1/70 s of emulated time, at every wait and every Delay.
   virtual void Present(const ShownScreen& screen) = 0;
+  // The texts drawn since the previous wait for a key, in drawing order, as UTF-8 lines (blank
+  // ones left out); called at every wait for a key, before it blocks or the key script answers
+  // it. A backend that can show words as text (the web page) shows them; the others need not.
+  virtual void ShowTexts(const std::vector<std::string>& lines) { (void)lines; }
 
   // --- input and time
   // Moves the keys the user has typed into `keys` without blocking. Returns false when the user
@@ -110,6 +114,7 @@ struct PlatformOptions {
   std::string keys;                 // key script, as given
   std::string shotsDir;             // empty: no shots
   std::string traceFile;            // empty: no trace file
+  std::string transcriptFile;       // empty: no transcript (the texts of each wait)
   std::string recordFile;           // empty: no GIF recording
   uint64_t heapLimit = 16u << 20;   // bytes
   int zoom = 0;                     // 0: the largest size that fits the desktop

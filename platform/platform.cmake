@@ -23,6 +23,7 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/core/pacing.cpp
   ${_rp}/core/runner.cpp
   ${_rp}/core/text.cpp
+  ${_rp}/core/texts.cpp
   ${_rp}/capture/capture.cpp
   ${_rp}/capture/gif_writer.cpp
   ${_rp}/capture/png.cpp

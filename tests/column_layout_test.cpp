@@ -20,16 +20,6 @@ constexpr int kSmall = 2, kSmallSize = 7;
 constexpr int kCaps = 12;    // rows of the capitals at Small 7, cap top to baseline
 constexpr int kWhite = 15;   // the colour of every essay text
 
-// The walk of scripts/tour_traces.sh: every screen of every section, then Q at the menu.
-std::string TourKeys(const std::string& adapter) {
-  const int descent = adapter == "vga" ? 13 : adapter == "ega" ? 9 : 5;
-  const std::string a = "AS{Enter}{Enter}{Space}{Right}" + Repeat("{Right}", 23) + "{Enter}" +
-                        Repeat("{Down}", descent + 1) + "{Enter}" + Repeat("{Enter}", 13);
-  const std::string b = "B{Enter}{Enter}{Enter}{Enter}";
-  const std::string c = "C" + Repeat("{Enter}", 21);
-  return "{Enter}" + a + b + c + "D{Enter}xE{Space}Q";
-}
-
 // One OutTextXY of the walk, in absolute screen pixels.
 struct Drawn {
   int x = 0, y = 0;

@@ -74,6 +74,16 @@ inline std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
+// The walk of scripts/tour_traces.sh: every screen of every section, then Q at the menu.
+inline std::string TourKeys(const std::string& adapter) {
+  const int descent = adapter == "vga" ? 13 : adapter == "ega" ? 9 : 5;
+  const std::string a = "AS{Enter}{Enter}{Space}{Right}" + Repeat("{Right}", 23) + "{Enter}" +
+                        Repeat("{Down}", descent + 1) + "{Enter}" + Repeat("{Enter}", 13);
+  const std::string b = "B{Enter}{Enter}{Enter}{Enter}";
+  const std::string c = "C" + Repeat("{Enter}", 21);
+  return "{Enter}" + a + b + c + "D{Enter}xE{Space}Q";
+}
+
 // Index of the first trace line at or after `from` that starts with `prefix`, or -1.
 inline int FindTrace(const std::vector<std::string>& trace, const std::string& prefix,
                      int from = 0) {

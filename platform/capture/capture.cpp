@@ -50,6 +50,13 @@ bool Capture::OpenFiles(std::string& error) {
       return false;
     }
   }
+  if (!options_.transcriptFile.empty()) {
+    transcript_.open(options_.transcriptFile, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!transcript_) {
+      error = "cannot write transcript '" + options_.transcriptFile + "'";
+      return false;
+    }
+  }
   tracing_ = traceFile_.is_open() || options_.keepTraceInMemory;
   if (!paceLogPath_.empty()) {
     paceLog_ = std::fopen(paceLogPath_.c_str(), "w");
@@ -69,6 +76,7 @@ void Capture::Finish(int code) {
   recorder_.Finish();
   Trace("EndProgram(" + std::to_string(code) + ")");
   if (traceFile_.is_open()) traceFile_.close();
+  if (transcript_.is_open()) transcript_.close();
   tracing_ = false;
 }
 
@@ -90,6 +98,14 @@ void Capture::WaitBegins() {
     if (!WritePng(options_.shotsDir + name, ResolveScreen()))
       std::fprintf(stderr, "rotavex: cannot write %s%s\n", options_.shotsDir.c_str(), name);
   }
+}
+
+// One block per wait: its lines, then an empty line (an empty block is the empty line alone).
+// Flushed at once, so the file can be read while the run goes on.
+void Capture::TextsAtWait(const std::vector<std::string>& lines) {
+  if (!transcript_.is_open()) return;
+  for (const std::string& line : lines) transcript_ << line << '\n';
+  transcript_ << '\n' << std::flush;
 }
 
 void Capture::WaitEnds(bool scripted, double realMicros) {

@@ -1,6 +1,6 @@
 // What a run leaves behind besides the screen: the trace (a file, or lines kept for tests),
-// the shots at every wait (PNG files, or screens kept for tests), the GIF recording and the
-// pace log. The runner makes one Capture per run and hands it to the machine as its watcher.
+// the shots at every wait (PNG files, or screens kept for tests), the transcript (the texts of
+// every wait), the GIF recording and the pace log. The runner makes one Capture per run and hands it to the machine as its watcher.
 #pragma once
 
 #include "platform/core/private.h"
@@ -22,7 +22,7 @@ class Capture final : public RunWatcher {
   Capture(const PlatformOptions& options, std::string paceLogPath);
   ~Capture() override;
 
-  // Creates the shots folder and the trace file. False, with `error` set, when one cannot be
+  // Creates the shots folder, the trace file and the transcript. False, with `error` set, when one cannot be
   // written.
   bool OpenFiles(std::string& error);
   // Starts the GIF recording, when asked for. False, with `error` set, when it cannot.
@@ -37,6 +37,7 @@ class Capture final : public RunWatcher {
   bool Tracing() const override { return tracing_; }
   void Trace(const std::string& line) override;
   void WaitBegins() override;
+  void TextsAtWait(const std::vector<std::string>& lines) override;
   void WaitEnds(bool scripted, double realMicros) override;
   void Drawn(PaceKind kind, long pixels) override { recorder_.Charge(kind, pixels); }
   void Held(double micros) override { recorder_.Pause(micros); }
@@ -46,6 +47,7 @@ class Capture final : public RunWatcher {
   const PlatformOptions& options_;
   std::string paceLogPath_;
   std::ofstream traceFile_;
+  std::ofstream transcript_;
   bool tracing_ = false;
   std::vector<std::string> traceLines_;
   std::vector<Shot> shots_;

@@ -9,6 +9,7 @@
 
 #include "platform/core/internal.h"
 #include "platform/core/pacing.h"
+#include "platform/core/texts.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -31,7 +32,10 @@ void FillKeys(bool blocking) {
   Backend& b = m.backend;
   NoteKeyboardRead(blocking);
   if (keys.HasInput()) return;
-  if (blocking) m.watcher.WaitBegins();
+  if (blocking) {
+    HandOutTexts();
+    m.watcher.WaitBegins();
+  }
   if (TakeScriptedKey()) {
     if (blocking) m.watcher.WaitEnds(true, 0);
     return;

@@ -9,6 +9,7 @@
 #include "platform/core/internal.h"
 #include "platform/core/pacing.h"
 #include "platform/core/text.h"
+#include "platform/core/texts.h"
 #include "platform/platform.h"
 
 const BuiltinDriver kCgaDriver{"CGA", kCGA};
@@ -613,6 +614,7 @@ void OutTextXY(int x, int y, const std::string& text) {
   else if (G().hjust == kRightText) ax -= w;
   if (G().vjust == kBottomText) ay -= h;
   else if (G().vjust == 1) ay -= h / 2;
+  plat::NoteTextDrawn(text, ax, ay, w, h);
   TextMarks marks;
   marks.colour = Masked(G().colour);
   int saved = G().writeMode;

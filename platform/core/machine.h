@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/pacing_model.h"
+#include "platform/core/texts.h"
 #include "platform/host.h"
 
 namespace plat {
@@ -31,6 +32,9 @@ class RunWatcher {
   // A blocking keyboard read found no key typed ahead: a person would be looking at the screen
   // now (shots are taken here).
   virtual void WaitBegins() = 0;
+  // Just before WaitBegins: the texts drawn since the previous wait, in drawing order, as UTF-8
+  // lines (texts.h); the transcript is written from these.
+  virtual void TextsAtWait(const std::vector<std::string>& lines) = 0;
   // That wait was answered: by the key script (at once) or by a person after `realMicros`.
   virtual void WaitEnds(bool scripted, double realMicros) = 0;
   // Drawing of `pixels` pixels of `kind` has just been done.
@@ -107,6 +111,7 @@ struct Machine {
   Heap heap;
   Pacer pacer;
   RunCounts counts;
+  TextCollector texts;            // the texts drawn since the last wait for a key
   uint64_t stretch = 0;           // operations since the keyboard was last read
 };
 

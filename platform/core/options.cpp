@@ -37,6 +37,7 @@ const char* PlatformUsage() {
          "                        {End} {Ins} {Del} {F1}..{F12}, {{ and }} for braces\n"
          "  --shots=DIR           write the screen to DIR/0001.png ... at every wait for a key\n"
          "  --trace=FILE          write every graphics and console call to FILE\n"
+         "  --transcript=FILE     write the texts of every screen to FILE, one block per wait\n"
          "  --record=FILE.gif     record everything the screen shows as an animated GIF\n"
          "  --heap=BYTES          heap limit for stored images (default 16777216)\n"
          "  --zoom=N              window at N times the mode's 4:3 size\n"
@@ -90,6 +91,9 @@ int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out) {
     } else if (name == "--trace") {
       if (!needValue() || value.empty()) return fail("--trace needs a file name");
       out.traceFile = value;
+    } else if (name == "--transcript") {
+      if (!needValue() || value.empty()) return fail("--transcript needs a file name");
+      out.transcriptFile = value;
     } else if (name == "--record") {
       if (!needValue() || value.empty()) return fail("--record needs a file name");
       out.recordFile = value;

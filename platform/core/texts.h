@@ -1,0 +1,36 @@
+// The words on the screen: every text the program draws, gathered between two waits for a key
+// and handed out at the wait, when a person would read them. The run's watcher writes them to
+// the transcript (--transcript) and the backend may show them as text (the web page's live
+// region and Text view); both get the same block.
+#pragma once
+
+#include "platform/core/private.h"
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class TextCollector {
+ public:
+  // A text of Latin-1 bytes was drawn. Blank texts (the padding the program draws to wipe a
+  // line) are left out, and a text is kept with the blanks around it trimmed.
+  void Drawn(const std::string& latin1);
+  // The texts drawn since the last call, in drawing order, as UTF-8 lines; a new block starts.
+  std::vector<std::string> TakeBlock();
+
+ private:
+  std::vector<std::string> block_;
+};
+
+// The PC's characters were Latin-1 bytes here; this is the same text as UTF-8.
+std::string Latin1ToUtf8(const std::string& latin1);
+
+// OutTextXY drew `text` in the box of absolute pixels (x, y, w, h): collected when the box
+// reaches the part of the screen that drawing can change (the screen, within the viewport when
+// it clips). A text placed wholly outside it puts nothing on the screen and is nobody's to read.
+void NoteTextDrawn(const std::string& text, int x, int y, int w, int h);
+// A wait for a key begins: the watcher and the backend get the block of texts since the last.
+void HandOutTexts();
+
+}  // namespace plat
