@@ -1,14 +1,17 @@
 // icongen: the program's icon, drawn by the essay's own sphere drawing.
 //
-//   icongen OUTDIR
+//   icongen OUTDIR [N...]
 //
-// Writes OUTDIR/NxN/rotavex.png for N = 48, 64, 128 and 256: a shaded spinner of seven spheres
-// in the essay's purple shades and yellow outlines on the title's blue. Each size is drawn
-// afresh at its own sphere radius on the headless screen (no scaling, so the pixels stay
-// sharp, as the essay's are) and written through the platform layer's PNG writer.
+// Writes OUTDIR/NxN/rotavex.png for each N (default 48, 64, 128 and 256; the web page takes
+// others): a shaded spinner of seven spheres in the essay's purple shades and yellow outlines on
+// the title's blue. Each size is drawn afresh at its own sphere radius on the headless screen
+// (no scaling, so the pixels stay sharp, as the essay's are) and written through the platform
+// layer's PNG writer. A size taller than the screen is drawn at half the size with each pixel
+// doubled.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,9 @@
 
 namespace {
 
-constexpr int kSizes[] = {48, 64, 128, 256};
+std::vector<int> sizes = {48, 64, 128, 256};
+// The largest square drawn as it is; larger ones are half that size doubled.
+constexpr int kLargestDrawn = 256;
 
 std::string outDir;
 bool allWritten = true;
@@ -77,14 +82,18 @@ void DrawIcon(int n) {
   DrawSpinnerAt(r, int16_t(cx + dx), int16_t(cy + dy));
 }
 
-bool WriteSquare(int n, const std::string& path) {
+// The n x n square at the top left of the screen, each pixel written `scale` x `scale` times.
+bool WriteSquare(int n, int scale, const std::string& path) {
   const Shot screen = CurrentScreen();
   Shot icon;
-  icon.width = icon.height = n;
-  for (int y = 0; y < n; ++y) {
-    const size_t row = size_t(y) * screen.width;
-    icon.index.insert(icon.index.end(), &screen.index[row], &screen.index[row + n]);
-    icon.rgb.insert(icon.rgb.end(), &screen.rgb[row * 3], &screen.rgb[(row + n) * 3]);
+  icon.width = icon.height = n * scale;
+  for (int y = 0; y < n * scale; ++y) {
+    const size_t row = size_t(y / scale) * screen.width;
+    for (int x = 0; x < n * scale; ++x) {
+      const size_t at = row + size_t(x / scale);
+      icon.index.push_back(screen.index[at]);
+      icon.rgb.insert(icon.rgb.end(), &screen.rgb[at * 3], &screen.rgb[at * 3 + 3]);
+    }
   }
   return WriteShotPng(path, icon);
 }
@@ -94,10 +103,11 @@ void IconProgram() {
   InitGraph(driver, mode, "");
   SetPurpleShades();
   SetBkColor(1);
-  for (int n : kSizes) {
-    DrawIcon(n);
+  for (int n : sizes) {
+    const int scale = n > kLargestDrawn ? 2 : 1;
+    DrawIcon(n / scale);
     const std::string path = outDir + "/" + std::to_string(n) + "x" + std::to_string(n) + "/rotavex.png";
-    if (!WriteSquare(n, path)) {
+    if (!WriteSquare(n / scale, scale, path)) {
       std::fprintf(stderr, "icongen: cannot write %s\n", path.c_str());
       allWritten = false;
     }
@@ -108,11 +118,22 @@ void IconProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: icongen OUTDIR\n", stderr);
+  if (argc < 2) {
+    std::fputs("usage: icongen OUTDIR [N...]\n", stderr);
     return 2;
   }
   outDir = argv[1];
+  if (argc > 2) sizes.clear();
+  for (int i = 2; i < argc; ++i) {
+    char* end = nullptr;
+    const long n = std::strtol(argv[i], &end, 10);
+    if (*end != '\0' || n < 16 || n > 2 * kLargestDrawn || (n > kLargestDrawn && n % 2 != 0)) {
+      std::fprintf(stderr, "icongen: bad size '%s' (16 to %d, even above 256)\n", argv[i],
+                   2 * kLargestDrawn);
+      return 2;
+    }
+    sizes.push_back(int(n));
+  }
   PlatformOptions options;
   options.headless = true;
   ResetProgramState();
