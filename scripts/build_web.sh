@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the web page: build-web/web/index.html, rotavex.js and rotavex.wasm.
+# Builds the web page into build-web/web/: index.html, rotavex.js and rotavex.wasm, the manifest,
+# the service worker and the icons, the one-file page rotavex.html, and compressed copies (.gz,
+# .br) of the text files.
 #
 #   scripts/build_web.sh            install what is missing, build
 #   BUILD_WEB_DIR=dir scripts/build_web.sh   build somewhere else (default build-web)
 #
-# Uses Debian's emscripten package. The font generator runs during the build, so it is first
-# built for this machine (in build-web/host) and handed to the emscripten build.
+# Uses Debian's emscripten package. The font generator and the icon drawer run during the build,
+# so they are first built for this machine (in build-web/host) and handed to the emscripten
+# build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -13,7 +16,8 @@ OUT=${BUILD_WEB_DIR:-build-web}
 case "$OUT" in /*) ;; *) OUT="$ROOT/$OUT" ;; esac
 JOBS=${JOBS:-2}
 
-PACKAGES=(emscripten build-essential cmake zlib1g-dev hershey-fonts-data console-setup-linux)
+PACKAGES=(emscripten build-essential cmake zlib1g-dev libpng-dev libgif-dev brotli
+          hershey-fonts-data console-setup-linux)
 
 source "$ROOT/scripts/apt_packages.sh"
 install_missing "${PACKAGES[@]}"
@@ -31,15 +35,26 @@ if [ ! -x "$FONTGEN" ] || [ "$ROOT/tools/fontgen/fontgen.cpp" -nt "$FONTGEN" ] |
   mv "$FONTGEN.new" "$FONTGEN"
 fi
 
-# 2. The page.
+# 2. The icon drawer, for this machine: it draws with the essay's own code, so it is the native
+# build's rotavex_icongen (that build, without the window, also gives tests/web its native
+# program).
+NATIVE="$OUT/host/native"
+cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTAVEX_WITH_SDL=OFF \
+  -DROTAVEX_BUILD_TESTS=OFF -DROTAVEX_BUILD_BENCH=OFF -DROTAVEX_WEB_TEST=OFF >/dev/null
+cmake --build "$NATIVE" -j"$JOBS" --target rotavex_icongen >/dev/null
+ICONGEN="$NATIVE/rotavex_icongen"
+
+# 3. The page.
 # A build folder configured from another source folder (web/ before the page joined the
 # top-level CMakeLists.txt) is configured afresh.
 if [ -f "$OUT/CMakeCache.txt" ] &&
    ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$ROOT" "$OUT/CMakeCache.txt"; then
   rm -rf "$OUT/CMakeCache.txt" "$OUT/CMakeFiles"
 fi
-cmake --preset web -S "$ROOT" -B "$OUT" -DROTAVEX_FONTGEN_EXECUTABLE="$FONTGEN"
+cmake --preset web -S "$ROOT" -B "$OUT" -DROTAVEX_FONTGEN_EXECUTABLE="$FONTGEN" \
+  -DROTAVEX_ICONGEN_EXECUTABLE="$ICONGEN"
 cmake --build "$OUT" -j"$JOBS"
 
-ls -l "$OUT/web/index.html" "$OUT/web/rotavex.js" "$OUT/web/rotavex.wasm"
+ls -l "$OUT"/web/index.html* "$OUT"/web/rotavex.* "$OUT/web/manifest.webmanifest" "$OUT/web/sw.js"
 echo "The page is $OUT/web/ (any static web server); scripts/serve_web.sh builds and serves it."
+echo "$OUT/web/rotavex.html is the page in one file, which opens from disk."

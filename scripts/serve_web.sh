@@ -5,7 +5,8 @@
 #   PORT=9000 scripts/serve_web.sh  another port
 #   HOST=0.0.0.0 scripts/serve_web.sh   reachable from other machines too
 #
-# Any static web server will do for the folder; this uses Python's, which Debian has.
+# Any static web server will do for the folder; this one (scripts/web_server.py, on Python's)
+# sends the compressed copies (.br, .gz) to browsers that accept them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=${BUILD_WEB_DIR:-build-web}
@@ -17,4 +18,5 @@ install_missing python3
 BUILD_WEB_DIR="$OUT" scripts/build_web.sh
 echo "Serving $OUT/web at http://$HOST:$PORT/   (Ctrl+C stops)"
 echo "Options go in the address, e.g. http://$HOST:$PORT/?adapter=ega&speed=2"
-exec python3 -m http.server --bind "$HOST" --directory "$OUT/web" "$PORT"
+echo "The one-file page: $OUT/web/rotavex.html (opens from disk too)"
+exec python3 scripts/web_server.py --bind "$HOST" --directory "$OUT/web" "$PORT"

@@ -1,16 +1,23 @@
 # The web page: the essay and its platform library compiled with emscripten into rotavex.js and
-# rotavex.wasm, with the page index.html beside them (in web/ under the build directory). The
-# folder is all a static web server needs.
+# rotavex.wasm, with the page index.html, its manifest, service worker and icons beside them (in
+# web/ under the build directory), each text file also compressed (.gz, and .br when brotli is
+# here). The folder is all a static web server needs. A second product, web/rotavex.html, holds
+# the page, the script and the program in one file that opens from disk.
 #
 # Included by the top-level CMakeLists.txt when it is configured with emscripten's toolchain
-# (the `web` preset, through scripts/build_web.sh). The font generator cannot be built by
-# emscripten and run here, so it is built for this machine first and passed in as
-# ROTAVEX_FONTGEN_EXECUTABLE. The targets are the native build's (platform/platform.cmake,
+# (the `web` preset, through scripts/build_web.sh). Two tools run during the build and cannot be
+# built by emscripten: the font generator and the icon drawer. scripts/build_web.sh builds them
+# for this machine first and passes them in as ROTAVEX_FONTGEN_EXECUTABLE and
+# ROTAVEX_ICONGEN_EXECUTABLE. The targets are the native build's (platform/platform.cmake,
 # cmake/essay.cmake); under emscripten the platform makes the page backend rotavex_backend_web
 # instead of the SDL window.
 
 if(NOT ROTAVEX_FONTGEN_EXECUTABLE)
   message(FATAL_ERROR "Set ROTAVEX_FONTGEN_EXECUTABLE to a fontgen built for this machine "
+    "(scripts/build_web.sh does)")
+endif()
+if(NOT ROTAVEX_ICONGEN_EXECUTABLE)
+  message(FATAL_ERROR "Set ROTAVEX_ICONGEN_EXECUTABLE to a rotavex_icongen built for this machine "
     "(scripts/build_web.sh does)")
 endif()
 if(NOT CMAKE_BUILD_TYPE)
@@ -21,26 +28,108 @@ include(cmake/fonts.cmake)
 include(platform/platform.cmake)
 include(cmake/essay.cmake)
 
+set(_web "${CMAKE_BINARY_DIR}/web")
+set(_page_src "${CMAKE_CURRENT_SOURCE_DIR}/web")
+
+# Small code: the program is mostly waiting or drawing pixels in loops that -Oz leaves as fast
+# (docs/web.md has the figures).
+set(ROTAVEX_WEB_OPT -Oz)
+
 # EndProgram unwinds with an exception, so every library of the page catches and throws them;
 # Asyncify lets the blocking waits hand the browser its event loop.
 foreach(_t rotavex_platform rotavex_backend_web rotavex_essay)
-  target_compile_options(${_t} PRIVATE -fexceptions)
+  target_compile_options(${_t} PRIVATE -fexceptions ${ROTAVEX_WEB_OPT})
 endforeach()
 
-add_executable(rotavex shell/main.cpp)
-target_link_libraries(rotavex PRIVATE rotavex_essay rotavex_backend_web)
-target_compile_options(rotavex PRIVATE -Wall -Wextra -fexceptions)
-target_link_options(rotavex PRIVATE
+set(_rotavex_web_link
   -fexceptions
+  ${ROTAVEX_WEB_OPT}
   -sASYNCIFY=1
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web)
-set_target_properties(rotavex PROPERTIES
-  SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web")
 
-# The page loads the program's script by name.
-set(ROTAVEX_PAGE_SCRIPT "<script async src=\"rotavex.js\"></script>")
-configure_file("${CMAKE_CURRENT_SOURCE_DIR}/web/index.html.in" "${CMAKE_BINARY_DIR}/web/index.html" @ONLY)
+# The served program: rotavex.js loads rotavex.wasm beside it.
+add_executable(rotavex shell/main.cpp)
+# The same program with the WebAssembly inside the script, for the one-file page.
+add_executable(rotavex_single shell/main.cpp)
+foreach(_t rotavex rotavex_single)
+  target_link_libraries(${_t} PRIVATE rotavex_essay rotavex_backend_web)
+  target_compile_options(${_t} PRIVATE -Wall -Wextra -fexceptions ${ROTAVEX_WEB_OPT})
+  target_link_options(${_t} PRIVATE ${_rotavex_web_link})
+  set_target_properties(${_t} PROPERTIES SUFFIX ".js")
+endforeach()
+target_link_options(rotavex_single PRIVATE -sSINGLE_FILE=1)
+set_target_properties(rotavex PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${_web}")
+set_target_properties(rotavex_single PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/single")
+
+# --- The icons, drawn by the program's own sphere drawing (tools/icongen) -----
+# 32 for the tab, 180 for a phone's home screen, 192 and 512 for the manifest.
+set(ROTAVEX_WEB_ICON_SIZES 32 180 192 512)
+set(_icons "")
+set(_icon_dirs "")
+foreach(_size ${ROTAVEX_WEB_ICON_SIZES})
+  list(APPEND _icons "${_web}/icons/${_size}x${_size}/rotavex.png")
+  list(APPEND _icon_dirs "${_web}/icons/${_size}x${_size}")
+endforeach()
+add_custom_command(
+  OUTPUT ${_icons}
+  COMMAND "${CMAKE_COMMAND}" -E make_directory ${_icon_dirs}
+  COMMAND "${ROTAVEX_ICONGEN_EXECUTABLE}" "${_web}/icons" ${ROTAVEX_WEB_ICON_SIZES}
+  DEPENDS "${ROTAVEX_ICONGEN_EXECUTABLE}"
+  COMMENT "Drawing the page's icons"
+  VERBATIM)
+
+# --- The pages ---------------------------------------------------------------
+# index.html loads rotavex.js (unless it was opened from a file, where it says what to do);
+# rotavex.html has the program's script inside it.
+set(ROTAVEX_PAGE_SINGLE false)
+set(ROTAVEX_PAGE_HEAD "<link rel=\"manifest\" href=\"manifest.webmanifest\">
+<link rel=\"icon\" type=\"image/png\" sizes=\"32x32\" href=\"icons/32x32/rotavex.png\">
+<link rel=\"apple-touch-icon\" href=\"icons/180x180/rotavex.png\">")
+set(ROTAVEX_PAGE_SCRIPT "<script>rotavexStart('rotavex.js');</script>")
+configure_file("${_page_src}/index.html.in" "${_web}/index.html" @ONLY)
+configure_file("${_page_src}/manifest.webmanifest" "${_web}/manifest.webmanifest" COPYONLY)
+configure_file("${_page_src}/sw.js.in" "${_web}/sw.js" @ONLY)
+
+add_custom_command(
+  OUTPUT "${_web}/rotavex.html"
+  COMMAND "${CMAKE_COMMAND}" -DTEMPLATE=${_page_src}/index.html.in
+    -DSCRIPT=$<TARGET_FILE:rotavex_single> -DICON=${_web}/icons/32x32/rotavex.png
+    -DOUT=${_web}/rotavex.html -P "${_page_src}/single_file.cmake"
+  DEPENDS rotavex_single "${_page_src}/index.html.in" "${_page_src}/single_file.cmake"
+    "${_web}/icons/32x32/rotavex.png"
+  COMMENT "Putting the page and the program into rotavex.html"
+  VERBATIM)
+
+# --- Compressed copies beside each text file, for servers that send them ------
+find_program(ROTAVEX_GZIP gzip REQUIRED)
+find_program(ROTAVEX_BROTLI brotli)
+if(NOT ROTAVEX_BROTLI)
+  message(STATUS "brotli not found (apt-get install brotli): the page gets .gz copies only")
+endif()
+set(_compressed "")
+foreach(_f index.html rotavex.js rotavex.wasm rotavex.html manifest.webmanifest sw.js)
+  if(_f MATCHES "^rotavex\\.(js|wasm)$")
+    set(_dep rotavex)
+  else()
+    set(_dep "${_web}/${_f}")
+  endif()
+  add_custom_command(
+    OUTPUT "${_web}/${_f}.gz"
+    COMMAND "${ROTAVEX_GZIP}" -9 -n -k -f "${_web}/${_f}"
+    DEPENDS ${_dep}
+    VERBATIM)
+  list(APPEND _compressed "${_web}/${_f}.gz")
+  if(ROTAVEX_BROTLI)
+    add_custom_command(
+      OUTPUT "${_web}/${_f}.br"
+      COMMAND "${ROTAVEX_BROTLI}" -f -q 11 -o "${_web}/${_f}.br" "${_web}/${_f}"
+      DEPENDS ${_dep}
+      VERBATIM)
+    list(APPEND _compressed "${_web}/${_f}.br")
+  endif()
+endforeach()
+
+add_custom_target(rotavex_page_files ALL DEPENDS ${_icons} "${_web}/rotavex.html" ${_compressed})

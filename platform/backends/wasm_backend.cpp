@@ -8,13 +8,15 @@
 // the canvas is painted and keys come in.
 //
 // The canvas has the mode's own size; the page's style stretches it to a 4:3 box with
-// nearest-pixel scaling. The page itself (web/shell.html) may set Module.rotavexPage to hear of
-// the mode opening and closing, each screen shown and the end of the program.
+// nearest-pixel scaling. The page itself (web/index.html.in) may set Module.rotavexPage to hear
+// of the mode opening and closing, each screen shown, the words of each wait and the end of the
+// program.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/backends/shown_copy.h"
@@ -77,6 +79,12 @@ EM_JS(void, rotavex_web_wake, (), {
   if (Module.rotavexWake) Module.rotavexWake();
 });
 
+// The words of the screen at a wait: the new texts as UTF-8 lines joined by newlines.
+EM_JS(void, rotavex_web_texts, (const char* joined), {
+  var page = Module['rotavexPage'];
+  if (page && page.texts) page.texts(UTF8ToString(joined));
+});
+
 EM_JS(void, rotavex_web_ended, (int code), {
   var page = Module['rotavexPage'];
   if (page && page.ended) page.ended(code);
@@ -131,6 +139,13 @@ class WasmBackend final : public Backend {
     if (modeW_ == 0 || screen.width != modeW_ || screen.height != modeH_) return;
     if (!shown_.Take(screen)) return;   // nothing changed since the last time it was shown
     dirty_ = true;
+  }
+
+  // The page puts them into its live region and its Text view.
+  void ShowTexts(const std::vector<std::string>& lines) override {
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : "\n") + line;
+    rotavex_web_texts(joined.c_str());
   }
 
   bool Pump(KeyBuffer& keys) override {

@@ -4,15 +4,17 @@
 //
 //   node run_in_chromium.mjs WEB_DIR NATIVE_ROTAVEX OUT_DIR
 //
-// WEB_DIR holds index.html, rotavex.js and rotavex.wasm; NATIVE_ROTAVEX is the native program, run headless for
-// the references (OUT_DIR/ref/<case>/0001.png ... and stdout.txt); OUT_DIR/page receives
-// screenshots of the page. CASES=vga,ega runs only those cases.
+// WEB_DIR holds the built page (index.html, rotavex.js, rotavex.wasm, rotavex.html, ...);
+// NATIVE_ROTAVEX is the native program, run headless for the references (OUT_DIR/ref/<case>/
+// 0001.png ..., stdout.txt and transcript.txt); OUT_DIR/page receives screenshots of the page.
+// CASES=vga,ega runs only those cases.
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
 
 const require = createRequire(process.env.PLAYWRIGHT_CORE_DIR + '/');
 const { chromium } = require('playwright-core');
@@ -41,23 +43,57 @@ const PURPLE = [195, 0, 195];   // colour 13 after start-up reprograms it
 // with the program (the next step sees the key's effect). `exit` is the exit code the page must
 // report at the end; `output` a text its text screen must contain, or `sameOutput` for exactly
 // what the native program wrote.
+//
+// `texts` checks the words of the screen: the live region must hold the native transcript's
+// block of the wait (the latest one with texts), with the line given among them. `textView` (at a
+// step) shows the Text view with F2 first: it must show the same words beside the picture,
+// and the program must not have seen the key. `device` runs the case in a phone's emulation
+// (touch, `phone` 390 x 844 or `phone-landscape` 844 x 390), where the keys are tapped on the
+// page's strip (`press` names the strip key by its DOM code) and the layout is checked at
+// every step; `hold` (at a step) first holds that strip key down for `holdMs`. `file` opens
+// that file of the page from the disk instead of from the server.
+const menuSteps = (press) => [
+  { shot: 1, label: 'title', press: press.enter, texts: 'WAIT FOR SPINNERS TO STOP, PRESS ENTER' },
+  { shot: 2, label: 'menu', press: press.e, texts: 'Press a Letter' },
+  { shot: 3, label: 'reference', press: press.space, texts: 'NUCLEOFORM' },
+  { shot: 4, label: 'menu again', press: press.q, texts: 'Press a Letter' },
+];
+const strip = { enter: 'Enter', e: 'KeyE', space: 'Space', q: 'KeyQ' };
 const cases = [
   {
     name: 'vga', query: '?speed=max', native: ['--keys={Enter}E{Space}Q'], size: [640, 480],
     steps: [
-      { shot: 1, label: 'title', press: 'Enter',
+      { shot: 1, label: 'title', press: 'Enter', texts: 'WAIT FOR SPINNERS TO STOP, PRESS ENTER',
         points: { 'corner top left': [0, 0, BLUE], 'left edge of the notice box': [126, 290, YELLOW],
                   'stroke of the title lettering': [231, 290, LIGHT_GREEN],
                   'front sphere of the spinner': [128, 122, PURPLE] } },
-      { shot: 2, label: 'menu', press: 'e', fullScreen: true,
+      { shot: 2, label: 'menu', press: 'e', fullScreen: true, texts: 'Press a Letter',
         points: { 'corner top left': [2, 2, BLUE], 'top of the P of "Press"': [213, 159, WHITE],
                   'below the menu': [320, 400, BLUE] } },
-      { shot: 3, label: 'reference', press: 'Space',
+      { shot: 3, label: 'reference', press: 'Space', texts: 'NUCLEOFORM', textView: true,
         points: { 'first letter of the heading': [110, 50, WHITE],
                   'corner bottom right': [639, 479, BLUE], 'empty middle': [320, 240, BLUE] } },
-      { shot: 4, label: 'menu again', press: 'q' },
+      { shot: 4, label: 'menu again', press: 'q', texts: 'Press a Letter' },
     ],
     exit: 0, sameOutput: true,
+  },
+  {
+    // Taps on the strip under the picture walk the same way.
+    name: 'phone', device: 'phone', query: '?speed=max', native: ['--keys={Enter}E{Space}Q'],
+    size: [640, 480], steps: menuSteps(strip), exit: 0, sameOutput: true,
+  },
+  {
+    // The strip beside the picture; an arrow held at the title repeats (the title's wait for
+    // Enter takes the arrows and goes on waiting).
+    name: 'phone-landscape', device: 'phone-landscape', query: '?speed=max',
+    native: ['--keys={Enter}E{Space}Q'], size: [640, 480],
+    steps: [{ ...menuSteps(strip)[0], hold: 'ArrowRight', holdMs: 1200 }, ...menuSteps(strip).slice(1)],
+    exit: 0, sameOutput: true,
+  },
+  {
+    // The one-file page, opened from the disk.
+    name: 'single-file', file: 'rotavex.html', query: '?speed=max', native: ['--keys={Enter}Q'],
+    size: [640, 480], steps: menuSteps({ enter: 'Enter', e: 'q' }).slice(0, 2), exit: 0, sameOutput: true,
   },
   {
     // The key script is used first, then the keyboard takes over. Page Down is an extended key:
@@ -136,47 +172,115 @@ const cases = [
 function makeReference(c) {
   const dir = path.join(refDir, c.name);
   fs.mkdirSync(dir, { recursive: true });
-  const r = spawnSync(nativeProgram, ['--headless', `--shots=${dir}`, ...c.native], { encoding: 'utf8' });
+  const transcript = path.join(dir, 'transcript.txt');
+  const r = spawnSync(nativeProgram, ['--headless', `--shots=${dir}`, `--transcript=${transcript}`, ...c.native],
+                      { encoding: 'utf8' });
   fs.writeFileSync(path.join(dir, 'stdout.txt'), r.stdout);
   if (r.status !== c.exit) throw new Error(`native reference for ${c.name} ended with ${r.status}: ${r.stderr}`);
+  // The transcript's blocks: lines up to an empty line, one block per wait.
+  c.blocks = [];
+  let block = [];
+  for (const line of fs.readFileSync(transcript, 'utf8').split('\n').slice(0, -1)) {
+    if (line === '') {
+      c.blocks.push(block);
+      block = [];
+    } else {
+      block.push(line);
+    }
+  }
 }
 
-// ------------------------------------------------------------------ a server for the page
+// The words the page must show at the wait of shot `n`: the latest block with texts.
+function wordsAt(c, n) {
+  for (let i = n - 1; i >= 0; --i) if (c.blocks[i] && c.blocks[i].length) return c.blocks[i];
+  return [];
+}
 
+// ------------------------------------------------------------------ servers for the page
+
+// Serves the page's folder (and the references under /ref/, to pages of any origin), sending
+// a file's .br or .gz copy when the browser accepts it. `serviceWorker`: sw.js is served (else
+// it is not found, so that the other cases run without one); `revalidate`: files may be kept and
+// revalidated (ETag) as a real server lets them, instead of never stored. Counts what it sends.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png' };
-const server = http.createServer((req, res) => {
-  const url = new URL(req.url, 'http://localhost');
-  let file;
-  if (url.pathname.startsWith('/ref/')) file = path.join(refDir, url.pathname.slice(5));
-  else file = path.join(webDir, url.pathname.slice(1));
-  const root = url.pathname.startsWith('/ref/') ? refDir : webDir;
-  if (!path.resolve(file).startsWith(path.resolve(root)) || !fs.existsSync(file) ||
-      fs.statSync(file).isDirectory()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                       'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}`;
+                '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+async function startServer({ serviceWorker = false, revalidate = false } = {}) {
+  const sent = { bytes: 0, requests: 0, notModified: 0 };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    const isRef = url.pathname.startsWith('/ref/');
+    const root = isRef ? refDir : webDir;
+    let file = isRef ? path.join(refDir, url.pathname.slice(5)) : path.join(webDir, url.pathname.slice(1));
+    if (!isRef && url.pathname === '/') file = path.join(webDir, 'index.html');
+    const refused = !serviceWorker && url.pathname === '/sw.js';
+    if (refused || !path.resolve(file).startsWith(path.resolve(root)) || !fs.existsSync(file) ||
+        fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                      'Cache-Control': revalidate ? 'no-cache' : 'no-store', 'Vary': 'Accept-Encoding' };
+    if (isRef) headers['Access-Control-Allow-Origin'] = '*';
+    const accepts = (req.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
+    let body = file;
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (accepts.includes(encoding) && fs.existsSync(file + suffix)) {
+        body = file + suffix;
+        headers['Content-Encoding'] = encoding;
+        break;
+      }
+    }
+    const stat = fs.statSync(body);
+    headers['Content-Length'] = stat.size;
+    sent.requests++;
+    if (revalidate) {
+      headers.ETag = `"${stat.size}-${stat.mtimeMs}"`;
+      if (req.headers['if-none-match'] === headers.ETag) {
+        sent.notModified++;
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+    }
+    sent.bytes += stat.size;
+    res.writeHead(200, headers);
+    fs.createReadStream(body).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    base: `http://127.0.0.1:${server.address().port}`, sent,
+    stop: () => new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); }),
+  };
+}
+const main = await startServer();
+const base = main.base;
 
 // ------------------------------------------------------------------ the browser
 
 const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'rotavex-chromium-'));
 const isRoot = process.getuid && process.getuid() === 0;
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath,
-  headless: true,
-  chromiumSandbox: !isRoot,   // --no-sandbox only when running as root
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-  viewport: { width: 1024, height: 800 },
-});
+const profiles = [];
+// A browser with a fresh profile, as a desktop (the default) or a phone's emulation.
+async function launch(device) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'rotavex-chromium-'));
+  profiles.push(profile);
+  const phone = { phone: { width: 390, height: 844 }, 'phone-landscape': { width: 844, height: 390 } }[device];
+  return chromium.launchPersistentContext(profile, {
+    executablePath,
+    headless: true,
+    chromiumSandbox: !isRoot,   // --no-sandbox only when running as root
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    viewport: phone || { width: 1024, height: 800 },
+    ...(phone ? { hasTouch: true, isMobile: true, deviceScaleFactor: 3 } : {}),
+  });
+}
+const contexts = {};
+async function contextFor(device = 'desktop') {
+  if (!contexts[device]) contexts[device] = await launch(device === 'desktop' ? null : device);
+  return contexts[device];
+}
 
 let passed = 0, failed = 0;
 const measurements = [];
@@ -234,7 +338,7 @@ async function waitFor(page, fn, arg, timeoutMs) {
 async function checkFullScreen(page, what) {
   await page.click('#full');
   const full = await waitFor(page, () => document.fullscreenElement &&
-                             document.fullscreenElement.id === 'monitor', null, 5000);
+                             document.fullscreenElement.id === 'stage', null, 5000);
   const box = await page.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
     return { w: r.width, h: r.height, vw: innerWidth, vh: innerHeight,
@@ -246,12 +350,112 @@ async function checkFullScreen(page, what) {
   check(box.focus === 'canvas', `${what}: the keyboard focus stays on the screen (${box.focus})`);
 }
 
+
+// A key as the case presses it: typed, or tapped on the page's strip (by its DOM code).
+async function pressKey(page, c, key) {
+  if (c.device) await page.tap(`#keys button[data-code="${key}"]`);
+  else await page.keyboard.press(key);
+}
+
+// Holds a key of the strip down for `ms` with a finger and counts the key events it makes.
+async function holdStripKey(page, code, ms, what) {
+  await page.evaluate(() => {
+    window.heldKeys = [];
+    document.addEventListener('keydown', (e) => window.heldKeys.push({ code: e.code, repeat: e.repeat, at: performance.now() }));
+  });
+  const box = await page.locator(`#keys button[data-code="${code}"]`).boundingBox();
+  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+  await page.waitForTimeout(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForTimeout(300);   // nothing comes after the finger is lifted
+  const keys = await page.evaluate(() => window.heldKeys);
+  await cdp.detach();
+  // Pressed at once, again after 500 ms, then 10.9 times a second: 8 in 1200 ms (timers may
+  // slip by one).
+  const want = 1 + Math.floor((ms - 500) / (1000 / 10.9)) + 1;
+  const repeats = keys.slice(1);
+  check(keys.length >= want - 1 && keys.length <= want && keys.every((k) => k.code === code) &&
+        !keys[0].repeat && repeats.every((k) => k.repeat) &&
+        (repeats.length === 0 || repeats[0].at - keys[0].at >= 450),
+        `${what}: holding ${code} on the strip for ${ms} ms presses it ${want} times, repeating after half a second ` +
+        `(got ${keys.length}: ${keys.map((k) => Math.round(k.at - keys[0].at)).join(' ')} ms)`);
+}
+
+function overlap(a, b) {
+  return a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+}
+
+// On a phone: the strip is shown (a coarse pointer), under the picture in portrait and beside it
+// in landscape, within the screen and clear of the canvas; the canvas is 4:3 and as large as the
+// room the strip and the bar leave; the hint names the strip on one line of a 360-px screen.
+async function checkPhoneLayout(page, c, what) {
+  const m = await page.evaluate(() => {
+    const rect = (id) => { const r = document.getElementById(id).getBoundingClientRect();
+                           return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+    const status = document.getElementById('status');
+    const range = document.createRange();
+    range.selectNodeContents(status);
+    const line = parseFloat(getComputedStyle(status).lineHeight);
+    return { canvas: rect('canvas'), strip: rect('keys'), monitor: rect('monitor'), bar: rect('bar'),
+             vw: innerWidth, vh: innerHeight, hint: status.textContent,
+             hintWidth: range.getBoundingClientRect().width, hintHeight: range.getBoundingClientRect().height, line };
+  });
+  const { canvas, strip, monitor, bar } = m;
+  const portrait = m.vh > m.vw;
+  const inside = (r) => r.left >= -0.5 && r.top >= -0.5 && r.right <= m.vw + 0.5 && r.bottom <= m.vh + 0.5;
+  check(strip.width > 0 && inside(strip) && inside(canvas) && inside(bar) && !overlap(canvas, strip) &&
+        !overlap(canvas, bar) && !overlap(strip, bar) &&
+        (portrait ? strip.top >= canvas.bottom - 0.5 : strip.left >= canvas.right - 0.5),
+        `${what}: the strip is ${portrait ? 'under' : 'beside'} the picture, both on the screen, apart ` +
+        `(canvas ${JSON.stringify(canvas)}, strip ${JSON.stringify(strip)}, bar ${JSON.stringify(bar)})`);
+  check(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.01 &&
+        (Math.abs(canvas.width - monitor.width) < 1 || Math.abs(canvas.height - monitor.height) < 1),
+        `${what}: the picture is 4:3 and fills the room left to it (${canvas.width}x${canvas.height} in ${monitor.width}x${monitor.height})`);
+  check(/strip/.test(m.hint) && m.hintWidth <= 360 - 16 && m.hintHeight < 1.5 * m.line,
+        `${what}: the hint names the strip on one line that fits 360 px (${JSON.stringify(m.hint)}, ${m.hintWidth.toFixed(0)} px)`);
+}
+
+// The live region holds the words of this wait, as the native transcript has them, and the
+// line the step names.
+async function checkWords(page, c, step, what) {
+  const want = wordsAt(c, step.shot);
+  const got = await page.evaluate(() => Array.from(document.getElementById('said').children, (e) => e.textContent));
+  check(JSON.stringify(got) === JSON.stringify(want) && got.includes(step.texts),
+        `${what}: the live region holds the screen's words, "${step.texts}" among them (${JSON.stringify(got)}, want ${JSON.stringify(want)})`);
+}
+
+// F2 shows the Text view: the same words as selectable text in a readable size, clear of the
+// picture; the program does not get the key (the screen stays).
+async function checkTextView(page, c, step, what) {
+  await page.keyboard.press('F2');
+  const v = await page.evaluate(() => {
+    const w = document.getElementById('words');
+    const r = w.getBoundingClientRect(), k = document.getElementById('canvas').getBoundingClientRect();
+    return { lines: Array.from(w.querySelectorAll('p'), (p) => p.textContent),
+             said: Array.from(document.getElementById('said').children, (e) => e.textContent),
+             shown: r.width > 0 && r.height > 0, apart: r.left >= k.right - 0.5 || r.top >= k.bottom - 0.5,
+             size: parseFloat(getComputedStyle(w).fontSize), select: getComputedStyle(w).userSelect,
+             pressed: document.getElementById('show-text').getAttribute('aria-pressed') };
+  });
+  check(v.shown && v.apart && JSON.stringify(v.lines) === JSON.stringify(v.said) && v.size >= 16 &&
+        v.select !== 'none' && v.pressed === 'true',
+        `${what}: F2 shows the Text view beside the picture, with the live region's words (${JSON.stringify(v)})`);
+  await page.waitForTimeout(400);
+  const still = await compareWithReference(page, `${refBase(c)}/${String(step.shot).padStart(4, '0')}.png`);
+  check(still.same, `${what}: F2 is the page's, the program does not see it (the screen stays)`);
+}
+
+function refBase(c) {
+  return `${base}/ref/${c.name}`;
+}
+
 async function runCase(c) {
-  const page = await context.newPage();
+  const page = await (await contextFor(c.device)).newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(`${base}/index.html${c.query}`);
-  const refBase = `/ref/${c.name}`;
+  await page.goto(c.file ? `file://${path.resolve(webDir, c.file)}${c.query}` : `${base}/index.html${c.query}`);
   for (const step of c.steps) {
     const what = `${c.name}: ${step.label}`;
     if (step.blinkMs) {
@@ -268,7 +472,7 @@ async function runCase(c) {
       } else {
         check(n1 - n0 >= 2, `${what}: the canvas keeps changing (${n1 - n0} screens in ${step.blinkMs} ms)`);
       }
-      await page.keyboard.press(step.press);
+      await pressKey(page, c, step.press);
       continue;
     }
     // Wait until the canvas shows exactly the native screen and has stopped changing (an
@@ -280,7 +484,7 @@ async function runCase(c) {
       const quiet = await waitFor(page, () => window.rotavex && window.rotavex.presents > 0 &&
                                   performance.now() - window.rotavex.lastPresentMs > 300, null,
                                   Math.max(1, deadline - Date.now()));
-      result = await compareWithReference(page, `${refBase}/${String(step.shot).padStart(4, '0')}.png`);
+      result = await compareWithReference(page, `${refBase(c)}/${String(step.shot).padStart(4, '0')}.png`);
       if ((quiet && result.same) || Date.now() > deadline) break;
       await page.waitForTimeout(100);
     }
@@ -313,8 +517,12 @@ async function runCase(c) {
       const got = await pixelAt(page, x, y);
       check(got.join() === rgb.join(), `${what}: ${name} (${x}, ${y}) is ${rgb.join(',')} (got ${got.join(',')})`);
     }
+    if (c.device) await checkPhoneLayout(page, c, what);
+    if (step.texts) await checkWords(page, c, step, what);
+    if (step.textView) await checkTextView(page, c, step, what);
+    if (step.hold) await holdStripKey(page, step.hold, step.holdMs, what);
     if (step.fullScreen) await checkFullScreen(page, what);
-    await page.keyboard.press(step.press);
+    await pressKey(page, c, step.press);
   }
   const ended = await waitFor(page, () => window.rotavex && window.rotavex.state === 'ended', null, 20000);
   const state = await page.evaluate(() => window.rotavex);
@@ -334,22 +542,136 @@ async function runCase(c) {
         !end.full && end.button === 'Start again',
         `${c.name}: the page says the program has ended and how to start again, out of full screen ` +
         `(text ${JSON.stringify(end.text.slice(-80))}, full screen ${end.full}, button ${JSON.stringify(end.button)})`);
+  if (c.steps.some((step) => step.textView)) {
+    const view = await page.evaluate(() => document.getElementById('words').textContent);
+    check(view.includes(`ROTAVEX has ended (exit code ${c.exit})`), `${c.name}: the Text view says the program has ended (${JSON.stringify(view)})`);
+  }
   check(errors.length === 0, `${c.name}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   await page.screenshot({ path: path.join(outDir, `${c.name}-end.png`) });
   await page.close();
 }
 
+// The served page opened from the disk cannot load its program: it says so, and what to do.
+async function runSplitFromFile() {
+  const page = await (await contextFor()).newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`file://${path.resolve(webDir, 'index.html')}`);
+  const ok = await waitFor(page, () => window.rotavex && window.rotavex.state === 'file', null, 5000);
+  const shown = await page.evaluate(() => document.getElementById('text').textContent);
+  check(ok && shown.includes('rotavex.html') && shown.includes('web server'),
+        `split-from-file: opened from a file, index.html says to open rotavex.html or use a web server (${JSON.stringify(shown)})`);
+  check(errors.length === 0, `split-from-file: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+// With the service worker installed, the page starts again with its server gone. The server
+// here lets files be kept and revalidated, as a real one does, and the bytes it sends on this
+// first visit (the page, then the worker's copies) are the first visit's transfer.
+async function runOffline(c) {
+  const server = await startServer({ serviceWorker: true, revalidate: true });
+  const page = await (await contextFor('offline')).newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`${server.base}/index.html${c.query}`);
+  const kept = await waitFor(page, async () => {
+    if (!navigator.serviceWorker.controller) return false;
+    const cache = await caches.open((await caches.keys())[0]);
+    return (await cache.keys()).length >= 9;
+  }, null, 20000);
+  const shotUrl = `${refBase(c)}/0001.png`;
+  const shows = async () => {
+    for (let i = 0; i < 100; ++i) {
+      if ((await compareWithReference(page, shotUrl)).same) return true;
+      await page.waitForTimeout(100);
+    }
+    return false;
+  };
+  check(kept && await shows(), `${c.name}: the page runs and its service worker keeps its files (controlled ${kept})`);
+  await page.waitForTimeout(500);
+  measurements.push(`first visit (page, script, program, manifest, icons, service worker, its copies): ` +
+                    `${server.sent.bytes} bytes in ${server.sent.requests} responses (${server.sent.notModified} not modified)`);
+  await server.stop();
+  await page.reload();
+  const started = await waitFor(page, () => window.rotavex && window.rotavex.state === 'running' &&
+                                window.rotavex.presents > 0, null, 20000);
+  const same = started && await shows();
+  await page.screenshot({ path: path.join(outDir, `${c.name}-after-reload.png`) });
+  check(started && same, `${c.name}: reloaded with the server stopped, the page starts and shows the title (started ${started})`);
+  check(errors.length === 0, `${c.name}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+// scripts/web_server.py (what scripts/serve_web.sh runs) sends each file's compressed copy to a
+// browser that takes it, with the file's own type.
+async function checkServeScript() {
+  const free = http.createServer();
+  await new Promise((resolve) => free.listen(0, '127.0.0.1', resolve));
+  const port = free.address().port;
+  await new Promise((resolve) => free.close(resolve));
+  const script = fileURLToPath(new URL('../../scripts/web_server.py', import.meta.url));
+  const proc = spawn('python3', [script, '--directory', webDir, String(port)], { stdio: 'ignore' });
+  const get = (file, encoding) => new Promise((resolve, reject) => {
+    const req = http.get({ host: '127.0.0.1', port, path: '/' + file, headers: encoding ? { 'Accept-Encoding': encoding } : {} }, (res) => {
+      const chunks = [];
+      res.on('data', (d) => chunks.push(d));
+      res.on('end', () => resolve({ headers: res.headers, body: Buffer.concat(chunks) }));
+    });
+    req.on('error', reject);
+  });
+  try {
+    for (let i = 0; i < 50; ++i) {
+      try { await get('index.html'); break; } catch { await new Promise((r) => setTimeout(r, 100)); }
+    }
+    const rows = [
+      ['rotavex.wasm', 'gzip, deflate, br', 'br', '.br', 'application/wasm'],
+      ['rotavex.js', 'gzip', 'gzip', '.gz', 'text/javascript'],
+      ['index.html', '', undefined, '', 'text/html'],
+      ['manifest.webmanifest', 'br;q=0, gzip', 'gzip', '.gz', 'application/manifest+json'],
+    ];
+    for (const [file, accept, encoding, suffix, type] of rows) {
+      const r = await get(file, accept);
+      const want = fs.readFileSync(path.join(webDir, file + suffix));
+      check(r.headers['content-encoding'] === encoding && (r.headers['content-type'] || '').startsWith(type) &&
+            r.body.equals(want),
+            `serve script: ${file} for "${accept}" is sent ${encoding || 'as it is'} as ${type} ` +
+            `(got ${r.headers['content-encoding']}, ${r.headers['content-type']}, ${r.body.length} bytes)`);
+    }
+  } finally {
+    proc.kill();
+  }
+}
+
+// The sizes of the page's files as they are and compressed.
+function measureSizes() {
+  const size = (f) => (fs.existsSync(path.join(webDir, f)) ? fs.statSync(path.join(webDir, f)).size : NaN);
+  for (const f of ['index.html', 'rotavex.js', 'rotavex.wasm', 'rotavex.html'])
+    measurements.push(`${f}: ${size(f)} bytes, ${size(f + '.gz')} gzip, ${size(f + '.br')} brotli`);
+  const page = ['index.html', 'rotavex.js', 'rotavex.wasm'];
+  const sum = (suffix) => page.reduce((t, f) => t + size(f + suffix), 0);
+  measurements.push(`index.html + rotavex.js + rotavex.wasm: ${sum('')} bytes, ${sum('.gz')} gzip, ${sum('.br')} brotli`);
+}
+
 const only = process.env.CASES ? process.env.CASES.split(',') : null;
+const wanted = (name) => !only || only.includes(name);
 try {
   for (const c of cases) {
-    if (only && !only.includes(c.name)) continue;
+    if (!wanted(c.name)) continue;
     if (c.native) makeReference(c);
     await runCase(c);
   }
+  if (wanted('split-from-file')) await runSplitFromFile();
+  if (wanted('offline')) {
+    const c = { name: 'offline', query: '?speed=max', native: ['--keys={Enter}Q'], exit: 0 };
+    makeReference(c);
+    await runOffline(c);
+  }
+  if (wanted('serve-script')) await checkServeScript();
+  measureSizes();
 } finally {
-  await context.close();
-  server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  for (const context of Object.values(contexts)) await context.close();
+  await main.stop();
+  for (const profile of profiles) fs.rmSync(profile, { recursive: true, force: true });
 }
 for (const m of measurements) console.log(`measured: ${m}`);
 console.log(`${passed} passed, ${failed} failed`);

@@ -25,13 +25,11 @@ BUILD_WEB_DIR="$OUT" JOBS="$JOBS" "$ROOT/scripts/build_web.sh" >"$OUT/build.log"
   tail -40 "$OUT/build.log"; echo "web build failed (log: $OUT/build.log)"; exit 1; }
 
 # The native program for the references (no window needed): NATIVE_ROTAVEX when given (the test
-# suite passes its own), else built here.
+# suite passes its own), else the one of the native build scripts/build_web.sh made for the icons.
 NATIVE=${NATIVE_ROTAVEX:-}
 if [ -z "$NATIVE" ]; then
-  cmake -S "$ROOT" -B "$OUT/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTAVEX_WITH_SDL=OFF \
-    -DROTAVEX_BUILD_TESTS=OFF -DROTAVEX_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$OUT/native" -j"$JOBS" --target rotavex >/dev/null
-  NATIVE="$OUT/native/rotavex"
+  cmake --build "$OUT/host/native" -j"$JOBS" --target rotavex >/dev/null
+  NATIVE="$OUT/host/native/rotavex"
 fi
 
 # The key mapping, natively.
