@@ -31,9 +31,9 @@ include(cmake/essay.cmake)
 set(_web "${CMAKE_BINARY_DIR}/web")
 set(_page_src "${CMAKE_CURRENT_SOURCE_DIR}/web")
 
-# Small code: the program is mostly waiting or drawing pixels in loops that -Oz leaves as fast
-# (docs/web.md has the figures).
-set(ROTAVEX_WEB_OPT -Oz)
+# -O3: -Oz makes the program 6% smaller but only 1.5% smaller compressed, and its unpaced
+# drawing 8% slower (docs/web.md has the figures).
+set(ROTAVEX_WEB_OPT -O3 CACHE STRING "Optimisation of the page's program (-O3, -Oz, ...)")
 
 # EndProgram unwinds with an exception, so every library of the page catches and throws them;
 # Asyncify lets the blocking waits hand the browser its event loop.
@@ -48,7 +48,11 @@ set(_rotavex_web_link
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
-  -sENVIRONMENT=web)
+  -sENVIRONMENT=web
+  # The page writes no files (its output goes to the text screen): half the script goes.
+  -sFILESYSTEM=0
+  # The smaller allocator: the program allocates its images once and little else.
+  -sMALLOC=emmalloc)
 
 # The served program: rotavex.js loads rotavex.wasm beside it.
 add_executable(rotavex shell/main.cpp)
