@@ -1,4 +1,4 @@
-# The essay: start-up and menu (shell/), the spheres and spinners (spinner/), the sections
+# The essay: what its parts share (essay/), start-up and menu (shell/), the spheres and spinners (spinner/), the sections
 # (sections/). It sees the platform only through platform/platform.h: a private platform header
 # stops its build.
 #
@@ -6,6 +6,7 @@
 
 get_filename_component(_re "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 add_library(rotavex_essay STATIC
+  ${_re}/essay/essay.cpp
   ${_re}/shell/menu.cpp
   ${_re}/shell/startup.cpp
   ${_re}/shell/title.cpp

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 // R(v): nearest integer, halves away from zero, as a 16-bit screen coordinate.
 inline int16_t R(double v) { return static_cast<int16_t>(std::round(v)); }
@@ -31,3 +32,17 @@ extern void* SummaryQuarterA;
 extern void* SummaryQuarterB;
 extern void* SummaryQuarterC;
 extern void* SummaryQuarterD;
+
+// A line of a block of text: written on row `row` of its block, after `lead` blanks. Every text
+// of the essay is a block of such lines (an array of TextLine).
+struct TextLine {
+  int16_t row;
+  const char* text;
+  int16_t lead = 0;
+};
+
+// Writes each line of `lines` with OutTextXY at (x, (top + step * row) * scale), in the current
+// text settings. Captions step 20 design rows at a time on the grid, the pages of section C one
+// row (their rows are design y coordinates).
+void WriteTextBlock(int16_t x, int16_t top, int16_t step, int16_t scale,
+                    std::span<const TextLine> lines);

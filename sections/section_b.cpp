@@ -20,11 +20,6 @@ int16_t ParticleY = 0;
 
 namespace {
 
-struct TextLine {
-  int16_t k;          // line number in the block
-  const char* text;
-};
-
 // Screen 1: twelve lines.
 constexpr TextLine kCavityText[] = {
     {0, "THIS CAVITY IS"}, {1, "THE LOGICAL"},   {2, "PLACE FOR A"},    {3, "PARTICLE TO"},
@@ -64,13 +59,9 @@ void ClearTextArea() {
   WholeScreenViewPort();
 }
 
-template <size_t N>
-void WriteTextBlock(const TextLine (&lines)[N]) {
-  const int16_t x = int16_t(470 * UnitX);
-  for (const TextLine& line : lines) {
-    const int16_t y = int16_t(UnitY * (200 + 20 * line.k));
-    OutTextXY(x, y, line.text);
-  }
+// Writes a text block in the column on the right, line k at (470 * UnitX, UnitY * (200 + 20 k)).
+void WriteColumn(std::span<const TextLine> lines) {
+  WriteTextBlock(int16_t(470 * UnitX), 200, 20, UnitY, lines);
 }
 
 // Left edge and top of a frame image put back at its starting place.
@@ -106,7 +97,7 @@ bool ShowCavity() {
   DrawParticle(ParticleY);
   SetTextStyle(kSmallFont, 0, 7);
   ClearTextArea();
-  WriteTextBlock(kCavityText);
+  WriteColumn(kCavityText);
   return StandardWait();
 }
 
@@ -116,7 +107,7 @@ bool ShowRub() {
   for (int16_t frame = 1; frame <= 14; ++frame)
     PutFrame(frame, int16_t(ImageX() + R(double(r) * frame / 15)));
   ClearTextArea();
-  WriteTextBlock(kRubText);
+  WriteColumn(kRubText);
   return StandardWait();
 }
 
@@ -172,14 +163,14 @@ bool ShowUnderneath() {
 
   DrawParticle(R(1.01 * ParticleY));
   ClearTextArea();
-  WriteTextBlock(kUnderneathText);
+  WriteColumn(kUnderneathText);
   return StandardWait();
 }
 
 // Screen 4: text only; any key returns.
 void ShowConclusion() {
   ClearTextArea();
-  WriteTextBlock(kConclusionText);
+  WriteColumn(kConclusionText);
   ReadKeyUpper();
 }
 

@@ -54,27 +54,52 @@ void ClearSidePanel() {
   SetViewPort(0, 0, MX, MY, true);
 }
 
-void WriteCaptions(const char* const* lines, int16_t count) {
-  for (int16_t i = 0; i < count; ++i) OutTextXY(440 * XStep, YStep * (300 + 18 * i), lines[i]);
+// The caption panel's lines: line k at (440 * XStep, YStep * (300 + 18 k)).
+void WriteCaptions(std::span<const TextLine> lines) {
+  WriteTextBlock(440 * XStep, 300, 18, YStep, lines);
 }
 
 // ---------------------------------------------------------------- screens 1 to 6: the lattice
 // Captions are stored 11 characters wide.
-const char* const kSpinningCaption[] = {
-    "THE SPINNING", "SPHERES OF ", "NUCLEOFORM.", "EACH SPHERE",
-    "A NEUTRON- ",  "LIKE OBJECT", "PRESS ENTER",
+const TextLine kSpinningCaption[] = {
+    {0, "THE SPINNING"},
+    {1, "SPHERES OF "},
+    {2, "NUCLEOFORM."},
+    {3, "EACH SPHERE"},
+    {4, "A NEUTRON- "},
+    {5, "LIKE OBJECT"},
+    {6, "PRESS ENTER"},
 };
-const char* const kCopyCaption[] = {
-    "THE VACCUUM", "OF SPACE IS", "FILLED WITH", "THESE? THE ",
-    "RED CIRCLE ", "OUTLINES A ", "SINGLE COPY", "PRESS ENTER",
+const TextLine kCopyCaption[] = {
+    {0, "THE VACCUUM"},
+    {1, "OF SPACE IS"},
+    {2, "FILLED WITH"},
+    {3, "THESE? THE "},
+    {4, "RED CIRCLE "},
+    {5, "OUTLINES A "},
+    {6, "SINGLE COPY"},
+    {7, "PRESS ENTER"},
 };
-const char* const kHexagonCaption[] = {
-    "ALL SPACE  ", "LOOKS LIKE ", "THIS?  THE ", "WHITE HEXA-",
-    "GON MARKS  ", "OFF EQUAL  ", "SPACE PARTS", "PRESS ENTER",
+const TextLine kHexagonCaption[] = {
+    {0, "ALL SPACE  "},
+    {1, "LOOKS LIKE "},
+    {2, "THIS?  THE "},
+    {3, "WHITE HEXA-"},
+    {4, "GON MARKS  "},
+    {5, "OFF EQUAL  "},
+    {6, "SPACE PARTS"},
+    {7, "PRESS ENTER"},
 };
-const char* const kElectronCaption[] = {
-    "THE SMALL  ", "RED CIRCLES", "REPRESENT 1", "ELECTRON   ", "POSITIONED ",
-    "INSIDE NEU-", "TRON-LIKE  ", "OBJECTS IN ", "NUCLEOFORM.",
+const TextLine kElectronCaption[] = {
+    {0, "THE SMALL  "},
+    {1, "RED CIRCLES"},
+    {2, "REPRESENT 1"},
+    {3, "ELECTRON   "},
+    {4, "POSITIONED "},
+    {5, "INSIDE NEU-"},
+    {6, "TRON-LIKE  "},
+    {7, "OBJECTS IN "},
+    {8, "NUCLEOFORM."},
 };
 
 // y of the reference centre Q, the pictured spinner's centre seen from above.
@@ -87,7 +112,7 @@ void ShowSpinningSpheres() {
   SpinnerState.BaseY = R(MY / 2.5);
   SetTextStyle(kSmallFont, 0, 7);
   SetColor(15);
-  WriteCaptions(kSpinningCaption, 7);
+  WriteCaptions(kSpinningCaption);
   SpinnerState.FrameIndex = 1;
   while (SpinnerState.FrameIndex <= 15) {
     FramePtr = FrameImages[SpinnerState.FrameIndex];
@@ -103,7 +128,7 @@ void ShowSingleCopy() {
   Circle(SpinnerState.AxisX, ReferenceY(), R(2.1547 * S()));
   ClearSidePanel();
   SetColor(15);
-  WriteCaptions(kCopyCaption, 8);
+  WriteCaptions(kCopyCaption);
 }
 
 // One lattice copy in direction k * 15 degrees from Q, at twice the circle radius.
@@ -183,11 +208,11 @@ bool LatticeScreens() {
   if (!StandardWait()) return false;
   ClearSidePanel();
   SetColor(15);
-  WriteCaptions(kHexagonCaption, 8);
+  WriteCaptions(kHexagonCaption);
   if (!StandardWait()) return false;
   ClearSidePanel();
   SetColor(15);
-  WriteCaptions(kElectronCaption, 9);
+  WriteCaptions(kElectronCaption);
   return StandardWait();
 }
 
@@ -269,12 +294,8 @@ bool PhotonScreen() {
 }
 
 // ---------------------------------------------------------------- screens 8 to 17: the sums
-// A page line: drawn at (20 * XStep, y * YStep), with `lead` blanks before the text.
-struct PageLine {
-  int16_t y;
-  int16_t lead;
-  const char* text;
-};
+// A page is a block of lines whose rows are design y coordinates: a line is drawn at
+// (20 * XStep, row * YStep), after its `lead` blanks.
 
 // How a page starts.
 enum class PageStart {
@@ -291,200 +312,194 @@ enum class PageStep { Keep, Tall, Restore };
 struct Page {
   PageStart start;
   PageStep step;
-  const PageLine* lines;
-  int16_t count;
+  std::span<const TextLine> lines;
 };
 
-template <int16_t N>
-constexpr Page MakePage(PageStart start, PageStep step, const PageLine (&lines)[N]) {
-  return {start, step, lines, N};
-}
-
-const PageLine kPage8[] = {
-    {10, 0, "YOU WILL NOW WORK OUT THE PROBABILITY THAT A PHOTON"},
-    {30, 0, "ENTERING THE AREA OF THE HEXAGON WOULD STRIKE ONE"},
-    {50, 0, "OF ITS FOUR BIG SPHERES."},
-    {70, 0, "THE AREA OF THE HEXAGON IS THAT OF SIX TRIANGLES"},
-    {90, 0, "WHOSE SIDES ARE 2.488 TIMES THE RADIUS OF A SPHERE."},
-    {110, 0, "THE RED CIRCLE WITHIN THE HEXAGON AND AT THE EDGE OF"},
-    {130, 0, "THE SPHERES HAS 2.1547 TIMES THE SPHERE RADIUS."},
-    {150, 0, "HEXAGON AREA ="},
-    {170, 0, "   6 x .5 x 2.1547 x 2.488 x R(SQUARED)"},
-    {190, 0, "AREA OF FOUR CIRCLES ="},
-    {210, 0, "   PI X R(SQUARED) X 4                  PRESS ENTER"},
+const TextLine kPage8[] = {
+    {10, "YOU WILL NOW WORK OUT THE PROBABILITY THAT A PHOTON"},
+    {30, "ENTERING THE AREA OF THE HEXAGON WOULD STRIKE ONE"},
+    {50, "OF ITS FOUR BIG SPHERES."},
+    {70, "THE AREA OF THE HEXAGON IS THAT OF SIX TRIANGLES"},
+    {90, "WHOSE SIDES ARE 2.488 TIMES THE RADIUS OF A SPHERE."},
+    {110, "THE RED CIRCLE WITHIN THE HEXAGON AND AT THE EDGE OF"},
+    {130, "THE SPHERES HAS 2.1547 TIMES THE SPHERE RADIUS."},
+    {150, "HEXAGON AREA ="},
+    {170, "   6 x .5 x 2.1547 x 2.488 x R(SQUARED)"},
+    {190, "AREA OF FOUR CIRCLES ="},
+    {210, "   PI X R(SQUARED) X 4                  PRESS ENTER"},
 };
 
-const PageLine kPage9[] = {
-    {10, 0, "THE CHANCE THAT A PHOTON LANDS ON THE MAGENTA AREAS"},
-    {30, 0, "OF THE FOUR CIRCLES AND NOT IN THE OTHER AREAS OF"},
-    {50, 0, "THE HEXAGON IS:"},
-    {70, 0, "AREA OF CIRCLES DIVIDED BY THE HEXAGON AREA"},
-    {95, 0, "  12.5664 x R(SQUARED) =  .7814"},
-    {99, 0, "  ____________________"},
-    {120, 0, "  16.0827 x R(SQUARED)."},
-    {150, 0, "FOR THE CHANCE THAT THE PHOTON HITS AN ELECTRON, USE"},
-    {170, 0, "THE RATIO OF THE ELECTRON AND NEUTRON MASSES AS A"},
-    {190, 0, "RATIO OF AREAS, REMEMBERING THAT:----PRESS ENTER"},
+const TextLine kPage9[] = {
+    {10, "THE CHANCE THAT A PHOTON LANDS ON THE MAGENTA AREAS"},
+    {30, "OF THE FOUR CIRCLES AND NOT IN THE OTHER AREAS OF"},
+    {50, "THE HEXAGON IS:"},
+    {70, "AREA OF CIRCLES DIVIDED BY THE HEXAGON AREA"},
+    {95, "  12.5664 x R(SQUARED) =  .7814"},
+    {99, "  ____________________"},
+    {120, "  16.0827 x R(SQUARED)."},
+    {150, "FOR THE CHANCE THAT THE PHOTON HITS AN ELECTRON, USE"},
+    {170, "THE RATIO OF THE ELECTRON AND NEUTRON MASSES AS A"},
+    {190, "RATIO OF AREAS, REMEMBERING THAT:----PRESS ENTER"},
 };
 
-const PageLine kPage10[] = {
-    {10, 0, "IN NUCLEOFORM THE MASSES OF THE PARTICLES WERE"},
-    {30, 0, "PROPORTIONAL TO THEIR RADII, AND THE ELECTRON AND"},
-    {50, 0, "THE MUON HAD THEIR RADII INCREASED BY 2 OVER THOSE"},
-    {70, 0, "OF THE OTHER PARTICLES. THE SQUARED RATIO OF THE"},
-    {90, 0, "ELECTRON AND NEUTRON MASSES STANDS FOR A RATIO OF"},
-    {110, 0, "AREAS ONLY WITH A FACTOR OF 4, SINCE THE RADIUS IS"},
-    {130, 0, "SQUARED FOR AN AREA. THE PROBABILITY THAT A PHOTON"},
-    {150, 0, "WILL HIT ONE ELECTRON IS THEN:"},
-    {170, 0, " .7814 x 4 x ME(SQUARED) DIVIDED BY MN (SQUARED)"},
-    {210, 39, "PRESS ENTER"},
+const TextLine kPage10[] = {
+    {10, "IN NUCLEOFORM THE MASSES OF THE PARTICLES WERE"},
+    {30, "PROPORTIONAL TO THEIR RADII, AND THE ELECTRON AND"},
+    {50, "THE MUON HAD THEIR RADII INCREASED BY 2 OVER THOSE"},
+    {70, "OF THE OTHER PARTICLES. THE SQUARED RATIO OF THE"},
+    {90, "ELECTRON AND NEUTRON MASSES STANDS FOR A RATIO OF"},
+    {110, "AREAS ONLY WITH A FACTOR OF 4, SINCE THE RADIUS IS"},
+    {130, "SQUARED FOR AN AREA. THE PROBABILITY THAT A PHOTON"},
+    {150, "WILL HIT ONE ELECTRON IS THEN:"},
+    {170, " .7814 x 4 x ME(SQUARED) DIVIDED BY MN (SQUARED)"},
+    {210, "PRESS ENTER", 39},
 };
 
-const PageLine kPage11[] = {
-    {10, 0, "ME AND MN ARE THE MASSES OF ELECTRON AND NEUTRON."},
-    {30, 0, "THE RESULT HAS NO DIRECT CONNECTION WITH THE FINE"},
-    {50, 0, "STRUCTURE CONSTANT, ALPHA, BUT, CURIOUSLY, WHEN IT"},
-    {70, 0, "IS MULTIPLIED BY 4 TIMES THE RATIO OF NEUTRON TO"},
-    {90, 0, "ELECTRON MASS THE FINAL NUMBER COMES CLOSE TO IT."},
-    {110, 0, "THIS IS THE SAME AS SAYING THAT THERE IS NOT JUST"},
-    {130, 0, "ONE ELECTRON TUCKED AWAY IN THE NEUTRON, AS"},
-    {150, 0, "NUCLEOFORM SHOWS: MN/ME IS THE NUMBER OF ELECTRONS"},
-    {170, 0, "IN A NEUTRON IF THE NEUTRON WERE MADE OF ELECTRONS,"},
-    {190, 0, "A CONCEPT THAT WAS SPECULATED ON IN THE"},
-    {210, 37, "PRESS ENTER"},
+const TextLine kPage11[] = {
+    {10, "ME AND MN ARE THE MASSES OF ELECTRON AND NEUTRON."},
+    {30, "THE RESULT HAS NO DIRECT CONNECTION WITH THE FINE"},
+    {50, "STRUCTURE CONSTANT, ALPHA, BUT, CURIOUSLY, WHEN IT"},
+    {70, "IS MULTIPLIED BY 4 TIMES THE RATIO OF NEUTRON TO"},
+    {90, "ELECTRON MASS THE FINAL NUMBER COMES CLOSE TO IT."},
+    {110, "THIS IS THE SAME AS SAYING THAT THERE IS NOT JUST"},
+    {130, "ONE ELECTRON TUCKED AWAY IN THE NEUTRON, AS"},
+    {150, "NUCLEOFORM SHOWS: MN/ME IS THE NUMBER OF ELECTRONS"},
+    {170, "IN A NEUTRON IF THE NEUTRON WERE MADE OF ELECTRONS,"},
+    {190, "A CONCEPT THAT WAS SPECULATED ON IN THE"},
+    {210, "PRESS ENTER", 37},
 };
 
-const PageLine kPage12[] = {
-    {10, 0, "SIBLING PROGRAM LUMIFORM. THE CONCEPT THAT"},
-    {30, 0, "ELECTRONS ARE IN THE PROTON OR NEUTRON HAS LONG"},
-    {50, 0, "BEEN REJECTED BY MODERN PHYSICS, FORCED OUT BY"},
-    {70, 0, "RELATIVITY AND THE UNCERTAINTY PRINCIPLE, BUT"},
-    {90, 0, "THESE PRINCIPLES MAY NOT BE VALID AT ALL INSIDE"},
-    {110, 0, "THE NUCLEUS."},
-    {130, 0, "WITH THE WILD ASSUMPTION OF SO MANY ELECTRONS, THE"},
-    {150, 0, "PROBABILITY OF A PHOTON FINDING AN ELECTRON IS NOW:"},
-    {170, 0, ".7814 x 4 x 4 x ME DIVIDED BY MN =.0068077"},
-    {190, 0, "THE FINE STRUCTURE CONSTANT     =.0072976"},
-    {210, 38, "PRESS ENTER"},
+const TextLine kPage12[] = {
+    {10, "SIBLING PROGRAM LUMIFORM. THE CONCEPT THAT"},
+    {30, "ELECTRONS ARE IN THE PROTON OR NEUTRON HAS LONG"},
+    {50, "BEEN REJECTED BY MODERN PHYSICS, FORCED OUT BY"},
+    {70, "RELATIVITY AND THE UNCERTAINTY PRINCIPLE, BUT"},
+    {90, "THESE PRINCIPLES MAY NOT BE VALID AT ALL INSIDE"},
+    {110, "THE NUCLEUS."},
+    {130, "WITH THE WILD ASSUMPTION OF SO MANY ELECTRONS, THE"},
+    {150, "PROBABILITY OF A PHOTON FINDING AN ELECTRON IS NOW:"},
+    {170, ".7814 x 4 x 4 x ME DIVIDED BY MN =.0068077"},
+    {190, "THE FINE STRUCTURE CONSTANT     =.0072976"},
+    {210, "PRESS ENTER", 38},
 };
 
-const PageLine kPage13[] = {
-    {10, 0, "IT IS POSSIBLE THAT ALPHA IS A PROBABILITY, SINCE"},
-    {30, 0, "THAT IS PART OF THE MYSTERY OF ALPHA: JUST WHAT"},
-    {50, 0, "IS IT? THE 6.7 PERCENT ERROR SHOULD NOT DISCOURAGE"},
-    {70, 0, "ONE THIS EARLY IN A THEORY. THIS WAY OF WORKING OUT"},
-    {90, 0, "A PROBABILITY IS CRUDE; FOR INSTANCE, NO ALLOWANCE"},
-    {110, 0, "WAS MADE FOR THE SIZE OF THE PHOTON. IT IS BETTER"},
-    {130, 0, "TO LET THE USER OF THE PROGRAM ATTEMPT THE"},
-    {150, 0, "CORRECTIONS."},
-    {170, 0, "ANOTHER SPECULATION WAS PUT FORWARD IN THE"},
-    {190, 0, "SIBLING PROGRAM LUMIFORM: THAT THE CONSTANT h"},
-    {210, 0, "OF THE QUANTUM OF ACTION IS NOT A BASIC CONSTANT"},
-    {230, 0, "OF ITS OWN BUT IS ACTUALLY DEPENDENT ON OTHER"},
-    {250, 0, "CONSTANTS."},
-    {270, 0, "THAT IDEA BEARS ON THIS ATTEMPT TO FIND THE"},
-    {290, 0, "MEANING OF ALPHA: h CAN DEPEND ON OTHER STABLE"},
-    {310, 0, "BASIC CONSTANTS AND ON MN. TWO OF THEM ARE THE"},
-    {330, 0, "ELECTRON MASS AND THE SPEED OF LIGHT, WHICH ARE"},
-    {350, 0, "AMONG THE EXCLUSIVE FOUR STABLE CONSTANTS:"},
-    {375, 0, " h = ELECTRONIC CHARGE (SQUARED) x NEUTRON MASS"},
-    {379, 6, "_________________________________"},
-    {400, 0, "             2 x C x ELECTRON MASS"},
-    {420, 0, " "},
-    {460, 31, "PRESS ENTER"},
+const TextLine kPage13[] = {
+    {10, "IT IS POSSIBLE THAT ALPHA IS A PROBABILITY, SINCE"},
+    {30, "THAT IS PART OF THE MYSTERY OF ALPHA: JUST WHAT"},
+    {50, "IS IT? THE 6.7 PERCENT ERROR SHOULD NOT DISCOURAGE"},
+    {70, "ONE THIS EARLY IN A THEORY. THIS WAY OF WORKING OUT"},
+    {90, "A PROBABILITY IS CRUDE; FOR INSTANCE, NO ALLOWANCE"},
+    {110, "WAS MADE FOR THE SIZE OF THE PHOTON. IT IS BETTER"},
+    {130, "TO LET THE USER OF THE PROGRAM ATTEMPT THE"},
+    {150, "CORRECTIONS."},
+    {170, "ANOTHER SPECULATION WAS PUT FORWARD IN THE"},
+    {190, "SIBLING PROGRAM LUMIFORM: THAT THE CONSTANT h"},
+    {210, "OF THE QUANTUM OF ACTION IS NOT A BASIC CONSTANT"},
+    {230, "OF ITS OWN BUT IS ACTUALLY DEPENDENT ON OTHER"},
+    {250, "CONSTANTS."},
+    {270, "THAT IDEA BEARS ON THIS ATTEMPT TO FIND THE"},
+    {290, "MEANING OF ALPHA: h CAN DEPEND ON OTHER STABLE"},
+    {310, "BASIC CONSTANTS AND ON MN. TWO OF THEM ARE THE"},
+    {330, "ELECTRON MASS AND THE SPEED OF LIGHT, WHICH ARE"},
+    {350, "AMONG THE EXCLUSIVE FOUR STABLE CONSTANTS:"},
+    {375, " h = ELECTRONIC CHARGE (SQUARED) x NEUTRON MASS"},
+    {379, "_________________________________", 6},
+    {400, "             2 x C x ELECTRON MASS"},
+    {420, " "},
+    {460, "PRESS ENTER", 31},
 };
 
-const PageLine kPage14[] = {
-    {5, 37, "-27"},
-    {15, 0, "THIS HAPPENS TO EQUAL     7.07324 x 10  ERG-SECONDS"},
-    {40, 36, "-27"},
-    {50, 0, "WHEREAS h ACTUALLY EQUALS 6.6237 x 10  ERG-SECONDS"},
-    {80, 0, " "},
-    {100, 0, "THE NEW h HAS THE SAME UNITS AS THE REAL h, AND THE"},
-    {120, 0, "NEW EQUATION HAS A REAL MEANING: THE NEW h IS THE"},
-    {140, 0, "ELECTROSTATIC ENERGY THAT IS NEEDED TO CREATE THE"},
-    {160, 0, "ELECTRONIC CHARGE ON A RADIUS OF THE ELECTRON IF"},
-    {180, 0, "THAT RADIUS GROWS AT THE VELOCITY OF LIGHT,"},
-    {200, 0, "MULTIPLIED BY THE NUMBER OF ELECTRONIC MASSES IN"},
-    {220, 0, "A NEUTRON MASS, AND THEN BY THE TIME THE RADIUS"},
-    {240, 0, "TOOK TO GROW."},
-    {260, 0, "SUCH AN EXPLANATION FOR h IS AT PRESENT FOREIGN"},
-    {280, 0, "TO THE SCIENTISTS OF THE WORLD,"},
-    {300, 0, "AND SINCE IT HAS TO BE REDUCED BY 6+ PERCENT TO"},
-    {320, 0, "COME OUT EXACTLY RIGHT, IT MAY NEVER BE ACCEPTED"},
-    {340, 0, "AS A TRUE MEANING OF h. THE INTERESTING THING IS"},
-    {360, 0, "THAT THIS IS THE SAME PERCENTAGE ERROR AS IN THE"},
-    {380, 0, "NEW CALCULATION OF ALPHA. h HAS ALWAYS BEEN PART"},
-    {400, 0, "OF THE CONVENTIONAL CALCULATION OF ALPHA:"},
-    {420, 0, "ALPHA =  2 x PI x ELECTRONIC CHARGE (SQUARED)"},
-    {440, 0, "DIVIDED BY h x C, C BEING THE VELOCITY OF LIGHT."},
-    {460, 29, "PRESS ENTER"},
+const TextLine kPage14[] = {
+    {5, "-27", 37},
+    {15, "THIS HAPPENS TO EQUAL     7.07324 x 10  ERG-SECONDS"},
+    {40, "-27", 36},
+    {50, "WHEREAS h ACTUALLY EQUALS 6.6237 x 10  ERG-SECONDS"},
+    {80, " "},
+    {100, "THE NEW h HAS THE SAME UNITS AS THE REAL h, AND THE"},
+    {120, "NEW EQUATION HAS A REAL MEANING: THE NEW h IS THE"},
+    {140, "ELECTROSTATIC ENERGY THAT IS NEEDED TO CREATE THE"},
+    {160, "ELECTRONIC CHARGE ON A RADIUS OF THE ELECTRON IF"},
+    {180, "THAT RADIUS GROWS AT THE VELOCITY OF LIGHT,"},
+    {200, "MULTIPLIED BY THE NUMBER OF ELECTRONIC MASSES IN"},
+    {220, "A NEUTRON MASS, AND THEN BY THE TIME THE RADIUS"},
+    {240, "TOOK TO GROW."},
+    {260, "SUCH AN EXPLANATION FOR h IS AT PRESENT FOREIGN"},
+    {280, "TO THE SCIENTISTS OF THE WORLD,"},
+    {300, "AND SINCE IT HAS TO BE REDUCED BY 6+ PERCENT TO"},
+    {320, "COME OUT EXACTLY RIGHT, IT MAY NEVER BE ACCEPTED"},
+    {340, "AS A TRUE MEANING OF h. THE INTERESTING THING IS"},
+    {360, "THAT THIS IS THE SAME PERCENTAGE ERROR AS IN THE"},
+    {380, "NEW CALCULATION OF ALPHA. h HAS ALWAYS BEEN PART"},
+    {400, "OF THE CONVENTIONAL CALCULATION OF ALPHA:"},
+    {420, "ALPHA =  2 x PI x ELECTRONIC CHARGE (SQUARED)"},
+    {440, "DIVIDED BY h x C, C BEING THE VELOCITY OF LIGHT."},
+    {460, "PRESS ENTER", 29},
 };
 
-const PageLine kPage15[] = {
-    {180, 44, ""},
-    {200, 0, "BOTH THE NEW ESTIMATE FOR h AND THE ONE FOR ALPHA"},
-    {220, 0, "SEEM TO NEED A BETTER NEUTRON TO ELECTRON RATIO."},
-    {240, 0, " "},
-    {260, 0, "A REMARKABLE RESULT OCCURS IF ONE CAREFULLY USES"},
-    {280, 0, "THE CORRECTION, K, THAT CHANGES THE MASS RATIO IN"},
-    {300, 0, "THE CALCULATION OF h SO THAT h COMES OUT EXACTLY"},
-    {320, 0, "RIGHT: APPLY THAT SAME K TO THE PROBABILITY SUM"},
-    {340, 0, "FOR ALPHA AND ONE MAY HAVE FOUND ALPHA, THE"},
-    {360, 0, "GREATEST MYSTERY IN ALL OF PHYSICS       ."},
-    {380, 0, "K x 6.6237 = 7.0732 AND THEN .006808 X K = .0072616"},
-    {400, 0, "THE REAL FINE STRUCTURE CONSTANT, ALPHA=.00727."},
-    {420, 35, "PRESS ENTER"},
+const TextLine kPage15[] = {
+    {180, "", 44},
+    {200, "BOTH THE NEW ESTIMATE FOR h AND THE ONE FOR ALPHA"},
+    {220, "SEEM TO NEED A BETTER NEUTRON TO ELECTRON RATIO."},
+    {240, " "},
+    {260, "A REMARKABLE RESULT OCCURS IF ONE CAREFULLY USES"},
+    {280, "THE CORRECTION, K, THAT CHANGES THE MASS RATIO IN"},
+    {300, "THE CALCULATION OF h SO THAT h COMES OUT EXACTLY"},
+    {320, "RIGHT: APPLY THAT SAME K TO THE PROBABILITY SUM"},
+    {340, "FOR ALPHA AND ONE MAY HAVE FOUND ALPHA, THE"},
+    {360, "GREATEST MYSTERY IN ALL OF PHYSICS       ."},
+    {380, "K x 6.6237 = 7.0732 AND THEN .006808 X K = .0072616"},
+    {400, "THE REAL FINE STRUCTURE CONSTANT, ALPHA=.00727."},
+    {420, "PRESS ENTER", 35},
 };
 
-const PageLine kPage16[] = {
-    {150, 0, "THE SAME CORRECTION TO THE MASS RATIO THAT GIVES"},
-    {170, 0, "THE REAL h ALSO BRINGS THE PROBABILITY THAT A"},
-    {190, 0, "PHOTON STRIKES AN ELECTRON EQUAL TO THE FINE"},
-    {210, 0, "STRUCTURE CONSTANT, WITHIN AN INTERESTING"},
-    {230, 0, "ACCURACY. ONE CAN CLAIM A SOLUTION TO THE GREATEST"},
-    {250, 0, "MYSTERY IN ALL OF SCIENCE WITH ANOTHER MYSTERY, K,"},
-    {270, 0, "BUT AT LEAST K ALSO ALLOWS h TO BE A FUNCTION OF"},
-    {290, 0, "THE OTHER CONSTANTS, AND THAT IS A MAJOR"},
-    {310, 0, "REVELATION."},
+const TextLine kPage16[] = {
+    {150, "THE SAME CORRECTION TO THE MASS RATIO THAT GIVES"},
+    {170, "THE REAL h ALSO BRINGS THE PROBABILITY THAT A"},
+    {190, "PHOTON STRIKES AN ELECTRON EQUAL TO THE FINE"},
+    {210, "STRUCTURE CONSTANT, WITHIN AN INTERESTING"},
+    {230, "ACCURACY. ONE CAN CLAIM A SOLUTION TO THE GREATEST"},
+    {250, "MYSTERY IN ALL OF SCIENCE WITH ANOTHER MYSTERY, K,"},
+    {270, "BUT AT LEAST K ALSO ALLOWS h TO BE A FUNCTION OF"},
+    {290, "THE OTHER CONSTANTS, AND THAT IS A MAJOR"},
+    {310, "REVELATION."},
 };
 
-const PageLine kPage17[] = {
-    {10, 0, "IT WOULD BE WISE TO FIND OUT WHY A FAMOUS"},
-    {30, 0, "PHYSICIST CONSIDERED ALPHA SO MYSTERIOUS, SINCE"},
-    {50, 0, "HIS PUBLISHED TECHNICAL REFERENCES NEVER MAKE IT"},
-    {70, 0, "CLEAR. THE CONSTANT OCCURS AS A FACTOR AT THE"},
-    {90, 0, "BEGINNING OF MANY OF HIS FORMULAS, SO HIS QUANTUM"},
-    {110, 0, "ELECTRODYNAMICS WOULD NOT MATCH ALL THAT HAD GONE"},
-    {130, 0, "ON IN THE SCIENCE BEFORE, WHILE MOST NEW THEORIES"},
-    {150, 0, "DOVETAIL WITH THE PREVIOUS ONES. IN HIS THEORIES"},
-    {170, 0, "THE CONSTANT STOOD FOR THE ABILITY OF AN ELECTRON"},
-    {190, 0, "TO ABSORB A PHOTON, A DUTY ALPHA NEVER HAD BEFORE,"},
-    {210, 0, "SO HE HAD TO ASK WHY THIS 60-YEAR-OLD COMBINATION"},
-    {230, 0, "OF THE VELOCITY C, THE CONSTANT h AND THE CHARGE E"},
-    {250, 0, "HAD TO TAKE ON THIS NEW ROLE. THE ANSWER MAY LIE"},
-    {270, 0, "IN THE PICTURE OF THE VACUUM THAT THIS PROGRAM"},
-    {290, 0, "HAS DRAWN SECTION BY SECTION."},
-    {310, 0, "IN ITS OWN QUIET WAY THE ESSAY CALLED ROTA-"},
-    {330, 0, "VEX DROPS THE HINT THAT ALPHA IS SPECIFICALLY THAT"},
-    {350, 0, "PROBABILITY, BUT ROTAVEX LEAVES ANOTHER MYSTERY:"},
-    {370, 0, "WHAT IS REALLY IN THE VACUUM?"},
-    {390, 0, " "},
-    {400, 0, "OF COURSE IT IS NOT FILLED WITH NEUTRONS, BUT"},
-    {420, 0, "WHAT IS THIS STRANGE TEMPLATE?"},
+const TextLine kPage17[] = {
+    {10, "IT WOULD BE WISE TO FIND OUT WHY A FAMOUS"},
+    {30, "PHYSICIST CONSIDERED ALPHA SO MYSTERIOUS, SINCE"},
+    {50, "HIS PUBLISHED TECHNICAL REFERENCES NEVER MAKE IT"},
+    {70, "CLEAR. THE CONSTANT OCCURS AS A FACTOR AT THE"},
+    {90, "BEGINNING OF MANY OF HIS FORMULAS, SO HIS QUANTUM"},
+    {110, "ELECTRODYNAMICS WOULD NOT MATCH ALL THAT HAD GONE"},
+    {130, "ON IN THE SCIENCE BEFORE, WHILE MOST NEW THEORIES"},
+    {150, "DOVETAIL WITH THE PREVIOUS ONES. IN HIS THEORIES"},
+    {170, "THE CONSTANT STOOD FOR THE ABILITY OF AN ELECTRON"},
+    {190, "TO ABSORB A PHOTON, A DUTY ALPHA NEVER HAD BEFORE,"},
+    {210, "SO HE HAD TO ASK WHY THIS 60-YEAR-OLD COMBINATION"},
+    {230, "OF THE VELOCITY C, THE CONSTANT h AND THE CHARGE E"},
+    {250, "HAD TO TAKE ON THIS NEW ROLE. THE ANSWER MAY LIE"},
+    {270, "IN THE PICTURE OF THE VACUUM THAT THIS PROGRAM"},
+    {290, "HAS DRAWN SECTION BY SECTION."},
+    {310, "IN ITS OWN QUIET WAY THE ESSAY CALLED ROTA-"},
+    {330, "VEX DROPS THE HINT THAT ALPHA IS SPECIFICALLY THAT"},
+    {350, "PROBABILITY, BUT ROTAVEX LEAVES ANOTHER MYSTERY:"},
+    {370, "WHAT IS REALLY IN THE VACUUM?"},
+    {390, " "},
+    {400, "OF COURSE IT IS NOT FILLED WITH NEUTRONS, BUT"},
+    {420, "WHAT IS THIS STRANGE TEMPLATE?"},
 };
 
 const Page kPages[] = {
-    MakePage(PageStart::UpperHalf, PageStep::Keep, kPage8),
-    MakePage(PageStart::SidePanelUpperHalf, PageStep::Keep, kPage9),
-    MakePage(PageStart::Clear, PageStep::Keep, kPage10),
-    MakePage(PageStart::Clear, PageStep::Keep, kPage11),
-    MakePage(PageStart::WholeScreen, PageStep::Keep, kPage12),
-    MakePage(PageStart::WholeScreen, PageStep::Tall, kPage13),
-    MakePage(PageStart::WholeScreen, PageStep::Restore, kPage14),
-    MakePage(PageStart::WholeScreen, PageStep::Keep, kPage15),
-    MakePage(PageStart::Clear, PageStep::Keep, kPage16),
-    MakePage(PageStart::Clear, PageStep::Keep, kPage17),
+    {PageStart::UpperHalf, PageStep::Keep, kPage8},
+    {PageStart::SidePanelUpperHalf, PageStep::Keep, kPage9},
+    {PageStart::Clear, PageStep::Keep, kPage10},
+    {PageStart::Clear, PageStep::Keep, kPage11},
+    {PageStart::WholeScreen, PageStep::Keep, kPage12},
+    {PageStart::WholeScreen, PageStep::Tall, kPage13},
+    {PageStart::WholeScreen, PageStep::Restore, kPage14},
+    {PageStart::WholeScreen, PageStep::Keep, kPage15},
+    {PageStart::Clear, PageStep::Keep, kPage16},
+    {PageStart::Clear, PageStep::Keep, kPage17},
 };
 
 void StartPage(PageStart start) {
@@ -513,10 +528,7 @@ bool CalculationScreens() {
     StartPage(page.start);
     // The two formula pages for h are spaced with a step of their own, MY / 459.
     if (page.step == PageStep::Tall) YStep = R((MY / 479.0) * 479 / 459);
-    for (int16_t i = 0; i < page.count; ++i) {
-      const PageLine& line = page.lines[i];
-      OutTextXY(20 * XStep, line.y * YStep, std::string(line.lead, ' ') + line.text);
-    }
+    WriteTextBlock(20 * XStep, 0, 1, YStep, page.lines);
     if (page.step == PageStep::Restore) YStep = GridY;
     if (!StandardWait()) return false;
   }

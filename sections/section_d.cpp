@@ -49,43 +49,43 @@ int16_t py(double w) { return R(GetMaxY() / 3.0 + w / 24); }
 // ---------------------------------------------------------------- texts
 // Each text fills the ten lines of the text box at the lower left; every line is padded to the
 // box's width so that the lines of one text line up.
-const char* const kIntroText[10] = {
-    "WATCH THE SPACE OF  ",
-    "SPHERES IN THE      ",
-    "VACUUM BUILD UP     ",
-    "LAYER BY LAYER. SEE ",
-    "THE DITCH THAT IS   ",
-    "FOUR LAYERS DEEP.   ",
-    "MOST OF THE FIRST   ",
-    "EARLY PARTICLES ARE ",
-    "SHOWN IN A GEOMETRIC",
-    "RELATIONSHIP.  WAIT.",
+const TextLine kIntroText[10] = {
+    {0, "WATCH THE SPACE OF  "},
+    {1, "SPHERES IN THE      "},
+    {2, "VACUUM BUILD UP     "},
+    {3, "LAYER BY LAYER. SEE "},
+    {4, "THE DITCH THAT IS   "},
+    {5, "FOUR LAYERS DEEP.   "},
+    {6, "MOST OF THE FIRST   "},
+    {7, "EARLY PARTICLES ARE "},
+    {8, "SHOWN IN A GEOMETRIC"},
+    {9, "RELATIONSHIP.  WAIT."},
 };
 
-const char* const kSummaryText[10] = {
-    "THIS IS A SUMMARY",
-    "OF NUCLEOFORM.   ",
-    "THE NUCLEAR      ",
-    "PARTICLES WERE   ",
-    "FOUND TO HAVE A  ",
-    "SIMPLE GEOMETRY  ",
-    "WHERE EACH RADIUS",
-    "WAS PROPORTIONAL ",
-    "TO PARTICLE MASS.",
-    "      PRESS ENTER",
+const TextLine kSummaryText[10] = {
+    {0, "THIS IS A SUMMARY"},
+    {1, "OF NUCLEOFORM.   "},
+    {2, "THE NUCLEAR      "},
+    {3, "PARTICLES WERE   "},
+    {4, "FOUND TO HAVE A  "},
+    {5, "SIMPLE GEOMETRY  "},
+    {6, "WHERE EACH RADIUS"},
+    {7, "WAS PROPORTIONAL "},
+    {8, "TO PARTICLE MASS."},
+    {9, "      PRESS ENTER"},
 };
 
-const char* const kNoteText[10] = {
-    "NOTE THE BLINKING   ",
-    "PARTICLE. NO 389.2  ",
-    "MEV PARTICLE HAS    ",
-    "BEEN FOUND. ROTAVEX ",
-    "EXPLAINS THIS. THE  ",
-    "BOTTOM LAYERS TOUCH ",
-    "IN A UNIQUE WAY,    ",
-    "WHICH WILL BE       ",
-    "EXPLAINED           ",
-    "ALSO.  PRESS ENTER  ",
+const TextLine kNoteText[10] = {
+    {0, "NOTE THE BLINKING   "},
+    {1, "PARTICLE. NO 389.2  "},
+    {2, "MEV PARTICLE HAS    "},
+    {3, "BEEN FOUND. ROTAVEX "},
+    {4, "EXPLAINS THIS. THE  "},
+    {5, "BOTTOM LAYERS TOUCH "},
+    {6, "IN A UNIQUE WAY,    "},
+    {7, "WHICH WILL BE       "},
+    {8, "EXPLAINED           "},
+    {9, "ALSO.  PRESS ENTER  "},
 };
 
 // The maker's notice as one line, written far outside the screen, where it never shows (the
@@ -100,9 +100,10 @@ void ClearTextBox() {
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
 }
 
-void WriteTextBox(const char* const (&lines)[10]) {
-  int16_t unitY = R(GetMaxY() / 479.0);
-  for (int16_t k = 0; k < 10; ++k) OutTextXY(0, unitY * (320 + 15 * k), lines[k]);
+// Line k of a text at (0, unitY * (320 + 15 k)).
+void WriteTextBox(const TextLine (&lines)[10]) {
+  const int16_t unitY = R(GetMaxY() / 479.0);
+  WriteTextBlock(0, 320, 15, unitY, lines);
 }
 
 // ---------------------------------------------------------------- balls and globes

@@ -9,11 +9,7 @@ void RunSectionE() {
   ClearViewPort();
   SetTextStyle(kSmallFont, 0, 7);
 
-  const int x = 10 * UnitX;
-  struct TextLine {
-    int y;
-    const char* text;
-  };
+  // Rows are design y coordinates.
   static const TextLine kLines[12] = {
       {50, "         NUCLEOFORM"},
       {70, " "},
@@ -28,7 +24,7 @@ void RunSectionE() {
       {420, "WHICH ANY BOOKSHOP CAN ORDER FROM."},
       {440, "SEE PAGE 137."},
   };
-  for (const TextLine& line : kLines) OutTextXY(x, line.y * UnitY, line.text);
+  WriteTextBlock(10 * UnitX, 0, 1, UnitY, kLines);
 
   KeyCode = ReadKey();   // any key returns, not upper-cased
 }

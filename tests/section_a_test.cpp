@@ -106,7 +106,7 @@ SectionARun RunA(const std::string& keys, const std::string& adapter, int visit 
   EXPECT_GE(a.begin, 0);
   a.end = static_cast<int>(t.size());
   for (int i = a.begin; i >= 0 && i < a.end; ++i)
-    if (t[i].find(txt::kOpeningEssay[0]) != std::string::npos) {
+    if (t[i].find(txt::kOpeningEssay[0].text) != std::string::npos) {
       a.essay = i;
       break;
     }
@@ -404,11 +404,12 @@ TEST_P(SectionAModes, TextsAreLaidOutOnTheGrid) {
   const SectionARun& a = FullWalk(m);
   const Lines& t = a.run.trace;
   Lines expected;
-  auto block = [&](int x, int top, int spacing, const char* const* lines, int count) {
+  auto block = [&](int x, int top, int spacing, std::span<const TextLine> lines, int count) {
+    ASSERT_EQ(int(lines.size()), count);
     for (int k = 0; k < count; ++k)
-      expected.push_back(Text(x * m.gx, (top + spacing * k) * m.gy, lines[k]));
+      expected.push_back(Text(x * m.gx, (top + spacing * k) * m.gy, lines[k].text));
   };
-  auto caption = [&](int top, const char* const* lines, int count) {
+  auto caption = [&](int top, std::span<const TextLine> lines, int count) {
     block(470, top, 20, lines, count);
   };
   block(20, 240, 30, txt::kSummaryPrompt, 3);
@@ -418,10 +419,11 @@ TEST_P(SectionAModes, TextsAreLaidOutOnTheGrid) {
   caption(200, txt::kDescentCaption, 12);
   caption(200, txt::kArrowCaption, 11);
   caption(200, txt::kSecondSpinnerCaption, 12);
-  for (const char* const* c : {txt::kEtaCaption, txt::kLambdaCaption, txt::kSigmaCaption,
-                               txt::kXiCaption, txt::kOmegaCaption, txt::kBothSpinnersCaption,
-                               txt::kSimplerSpinnerCaption, txt::kNoSpecialCaption})
-    caption(180, c, 14);
+  const std::span<const TextLine> globeCaptions[] = {
+      txt::kEtaCaption,          txt::kLambdaCaption,        txt::kSigmaCaption,
+      txt::kXiCaption,           txt::kOmegaCaption,         txt::kBothSpinnersCaption,
+      txt::kSimplerSpinnerCaption, txt::kNoSpecialCaption};
+  for (std::span<const TextLine> c : globeCaptions) caption(180, c, 14);
   block(10, 20, 30, txt::kClosingPage1, 15);
   block(10, 20, 30, txt::kClosingPage2, 14);
   // Section D's own texts come between the S of the prompt and the blinking's poll.
@@ -464,7 +466,8 @@ TEST(SectionA, TextsUseTheSmallFontInWhite) {
 // The texts that are ours to word stay inside the 640-pixel screen at their x in the Small font.
 TEST(SectionA, TextsFitTheWideScreen) {
   auto check = [](int x, const auto& lines) {
-    for (const char* line : lines) EXPECT_LE(x + plat::FontTextWidth(2, 7, line), 640) << line;
+    for (const TextLine& line : lines)
+      EXPECT_LE(x + plat::FontTextWidth(2, 7, line.text), 640) << line.text;
   };
   check(20, txt::kSummaryPrompt);
   check(20, txt::kOpeningEssay);
@@ -639,7 +642,7 @@ TEST(SectionA, SecondVisitStartsAtTheEssay) {
   for (const std::string& l : t) prompts += l.find(prompt) != std::string::npos;
   EXPECT_EQ(prompts, 1);
   EXPECT_TRUE(TraceWith(t, "WaitEnter()", second.begin, second.end).empty());
-  const int essay = FindTrace(t, Text(20, 10, txt::kOpeningEssay[0]), second.begin);
+  const int essay = FindTrace(t, Text(20, 10, txt::kOpeningEssay[0].text), second.begin);
   ASSERT_GT(essay, 0);
   EXPECT_EQ(KeyCodes(t, second.begin + 1, FindTrace(t, "PutImage(", second.begin)),
             (std::vector<int>{32}));

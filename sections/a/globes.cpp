@@ -68,7 +68,7 @@ bool ShowEta() {
   DrawEtaGlobe();
   ClearCaptionColumn(200);
   SetColor(15);
-  DrawCaption(kGlobeCaptionTop, kEtaCaption, CountOf(kEtaCaption));
+  DrawCaption(kGlobeCaptionTop, kEtaCaption);
   return StandardWait();
 }
 
@@ -77,7 +77,7 @@ bool ShowLambda() {
   ClearWholeScreen();
   PutBothSpinners();
   SetColor(15);
-  DrawCaption(kGlobeCaptionTop, kLambdaCaption, CountOf(kLambdaCaption));
+  DrawCaption(kGlobeCaptionTop, kLambdaCaption);
   SetLineStyle(kSolidLn, 0, 1);
   GlobeX = SpinnerState.AxisX;
   GlobeY = MiddleGlobeY();
@@ -104,7 +104,7 @@ bool ShowSigma() {
              static_cast<int16_t>(231 * GridY + R(SpinnerState.BaseY / 2.0 + R(33.25 * MY / 479))),
              r);
   SetColor(15);
-  DrawCaption(kGlobeCaptionTop, kSigmaCaption, CountOf(kSigmaCaption));
+  DrawCaption(kGlobeCaptionTop, kSigmaCaption);
   return StandardWait();
 }
 
@@ -113,7 +113,7 @@ bool ShowXi() {
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
   SetColor(15);
   ClearViewPort();
-  DrawCaption(kGlobeCaptionTop, kXiCaption, CountOf(kXiCaption));
+  DrawCaption(kGlobeCaptionTop, kXiCaption);
   SetColor(14);
   SetLineStyle(kSolidLn, 0, 1);
   DrawLatticeCavity();
@@ -183,6 +183,6 @@ bool ShowOmega() {
 
   SetViewPort(0, 0, MX, MY, true);
   SetColor(15);
-  DrawCaption(kGlobeCaptionTop, kOmegaCaption, CountOf(kOmegaCaption));
+  DrawCaption(kGlobeCaptionTop, kOmegaCaption);
   return StandardWait();
 }

@@ -21,10 +21,9 @@ namespace {
 
 constexpr int16_t kCaptionX = 470;
 
-// Full-page text: line k at y = (top + spacing * k) * GridY.
-void DrawPage(int16_t x, int16_t top, int16_t spacing, const char* const* lines, int count) {
-  for (int k = 0; k < count; ++k)
-    OutTextXY(x * GridX, static_cast<int16_t>((top + spacing * k) * GridY), lines[k]);
+// Full-page text: line k at (x * GridX, (top + spacing * k) * GridY).
+void DrawPage(int16_t x, int16_t top, int16_t spacing, std::span<const TextLine> lines) {
+  WriteTextBlock(x * GridX, top, spacing, GridY, lines);
 }
 
 }  // namespace
@@ -36,9 +35,8 @@ void ClearCaptionColumn(int16_t top) {
   SetViewPort(0, 0, MX, MY, true);
 }
 
-void DrawCaption(int16_t top, const char* const* lines, int count) {
-  for (int k = 0; k < count; ++k)
-    OutTextXY(kCaptionX * GridX, static_cast<int16_t>((top + 20 * k) * GridY), lines[k]);
+void DrawCaption(int16_t top, std::span<const TextLine> lines) {
+  WriteTextBlock(kCaptionX * GridX, top, 20, GridY, lines);
 }
 
 int16_t SpinnerHomeX() {
@@ -52,8 +50,7 @@ int16_t SpinnerImageTop() { return R(17.0 * GetMaxY() / 479); }
 void ShowSummaryPrompt() {
   SetColor(15);
   SetTextStyle(kSmallFont, 0, 7);
-  for (int k = 0; k < 3; ++k)
-    OutTextXY(20 * GridX, static_cast<int16_t>((240 + 30 * k) * GridY), kSummaryPrompt[k]);
+  WriteTextBlock(20 * GridX, 240, 30, GridY, kSummaryPrompt);
   do {
     KeyCode = ReadKey();
     KeyCode = UpperCase(KeyCode);
@@ -68,7 +65,7 @@ void ShowOpeningEssay() {
   SetColor(15);
   SetTextStyle(kSmallFont, 0, 7);
   ClearViewPort();
-  DrawPage(20, 10, 20, kOpeningEssay, CountOf(kOpeningEssay));
+  DrawPage(20, 10, 20, kOpeningEssay);
   do {
     ReadKeyUpper();
   } while (KeyCode != ' ');
@@ -89,7 +86,7 @@ void SpinSpinnerAboveWall() {
   SpinnerState.FrameIndex = 16;
   SetTextStyle(kSmallFont, 0, 7);
   SetColor(15);
-  DrawCaption(200, kSpinningCaption, CountOf(kSpinningCaption));
+  DrawCaption(200, kSpinningCaption);
 
   const int16_t frameLeft = static_cast<int16_t>(SpinnerState.AxisX - R(110.0 * MX / 639));
   const int16_t frameTop = R(17.0 * MY / 479);
@@ -115,12 +112,12 @@ void SpinSpinnerAboveWall() {
 
 // Steps 13 to 15: three captions over the OMEGA picture.
 bool ShowOmegaCaptions() {
-  const char* const* captions[] = {kBothSpinnersCaption, kSimplerSpinnerCaption,
-                                   kNoSpecialCaption};
-  for (const char* const* caption : captions) {
+  const std::span<const TextLine> captions[] = {kBothSpinnersCaption, kSimplerSpinnerCaption,
+                                                kNoSpecialCaption};
+  for (const std::span<const TextLine> caption : captions) {
     ClearCaptionColumn(180);
     SetColor(15);
-    DrawCaption(180, caption, 14);
+    DrawCaption(180, caption);
     if (!StandardWait()) return false;
   }
   return true;
@@ -132,12 +129,12 @@ bool ShowClosingEssay() {
   SetViewPort(0, 0, MX, MY, true);
   ClearViewPort();
   SetColor(15);
-  DrawPage(10, 20, 30, kClosingPage1, CountOf(kClosingPage1));
+  DrawPage(10, 20, 30, kClosingPage1);
   if (!StandardWait()) return false;
   SetViewPort(0, 0, MX, MY, true);
   ClearViewPort();
   SetColor(15);
-  DrawPage(10, 20, 30, kClosingPage2, CountOf(kClosingPage2));
+  DrawPage(10, 20, 30, kClosingPage2);
   ReadKeyUpper();
   return true;
 }

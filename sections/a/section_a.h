@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "essay/essay.h"
 
 // How many pixels the user's spinner stands right of its home x (pushing it to the right).
 extern int16_t SpinnerShiftX;
@@ -15,8 +18,8 @@ extern int16_t GlobeStep;
 // Clears the caption column from y = top * GridY down to the bottom right corner and leaves the
 // viewport on the whole screen.
 void ClearCaptionColumn(int16_t top);
-// Draws `count` caption lines in the caption column, line k at y = (top + 20 k) * GridY.
-void DrawCaption(int16_t top, const char* const* lines, int count);
+// Draws caption lines in the caption column, line k at y = (top + 20 k) * GridY.
+void DrawCaption(int16_t top, std::span<const TextLine> lines);
 
 // After an extended key's first code (0), reads its scan code into KeyCode; a Right arrow
 // moves the spinner one step right.

@@ -53,7 +53,7 @@ bool PushSpinnerRight() {
   const int16_t farthest = R(48.0 * GetMaxX() / 639);
   SpinnerShiftX = 0;
   ClearCaptionColumn(200);
-  DrawCaption(200, kPushCaption, CountOf(kPushCaption));
+  DrawCaption(200, kPushCaption);
   SpinnerState.FrameIndex = 30;
   FramePtr = FrameImages[30];
   do {
@@ -70,7 +70,7 @@ bool PushSpinnerRight() {
 bool LowerSpinnerOntoWall(int16_t& descent) {
   const int16_t limit = R(13.0 * GetMaxY() / 479);
   ClearCaptionColumn(200);
-  DrawCaption(200, kDescentCaption, CountOf(kDescentCaption));
+  DrawCaption(200, kDescentCaption);
   descent = 0;
   const int16_t h = SpinnerHomeX(), t = SpinnerImageTop();
   PutImage(h + SpinnerShiftX - 4, t, SpinnerImage, kCopyPut);
@@ -92,7 +92,7 @@ bool LowerSpinnerOntoWall(int16_t& descent) {
 // frame 30 stands again at home.
 void ShowRedArrow(int16_t descent) {
   ClearCaptionColumn(200);
-  DrawCaption(200, kArrowCaption, CountOf(kArrowCaption));
+  DrawCaption(200, kArrowCaption);
   SetColor(12);
   SetLineStyle(kSolidLn, 0, 2);
   DrawRedArrowLines();
@@ -112,7 +112,7 @@ bool ShowSecondSpinner() {
   const int16_t MX = GetMaxX(), MY = GetMaxY();
   ClearCaptionColumn(200);
   SetColor(15);
-  DrawCaption(200, kSecondSpinnerCaption, CountOf(kSecondSpinnerCaption));
+  DrawCaption(200, kSecondSpinnerCaption);
   if (!StandardWait()) return false;
   SetViewPort(0, 245 * GridY, 465 * GridX, MY, true);
   ClearViewPort();
