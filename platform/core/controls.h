@@ -1,0 +1,19 @@
+// The player's controls (platform/host.h, Control): the speed ladder and the title that shows
+// the speed and the pause. The machine applies them (controls.cpp); the window and the page
+// show the title.
+#pragma once
+
+#include "platform/core/private.h"
+
+#include <string>
+
+#include "platform/host.h"
+
+// The speed one step down (kSlower) or up (kFaster) the ladder 1/4, 1/2, 1, 2, 4, 8, max from
+// `speed` (0: max). A speed between two steps goes to the nearer one in that direction; below
+// 1/4 there is no step down, above max none up.
+double StepSpeed(double speed, Control step);
+
+// "ROTAVEX" at speed 1 and running; otherwise with the speed and the pause, as in
+// "ROTAVEX – speed 4×", "ROTAVEX – speed ¼×, paused", "ROTAVEX – speed max".
+std::string PlayerTitle(double speed, bool paused);
