@@ -373,7 +373,8 @@ const char* PlatformUsage() {
   static const std::string text = [] {
     std::string t =
         "Usage: rotavex [OPTION]...\n"
-        "An illustrated essay from the PC era, in a window or, with --headless, in memory.\n\n";
+        "An illustrated essay from the PC era, in a window or, with --headless, in\n"
+        "memory only.\n\n";
     constexpr size_t kColumn = 24;
     for (const Option& o : Options()) {
       std::string head = o.letter ? std::string("  -") + o.letter + ", --" : "  --";
@@ -394,10 +395,10 @@ const char* PlatformUsage() {
          "  PrintScreen, Ctrl+F5  save the screen as a PNG (see --screenshot-dir)\n"
          "  Alt+Enter             full screen on and off\n"
          "\n"
-         "Exit codes: 0 after Q at the menu or when the window is closed; 1 when the graphics\n"
-         "cannot be set up; 2 for a bad option, a file that cannot be written or a key script\n"
-         "that ended; 203 when the heap cannot hold the images; 130 after Ctrl+C (SIGINT) and\n"
-         "143 after SIGTERM.\n";
+         "Exit codes: 0 after Q at the menu or when the window is closed; 1 when the\n"
+         "graphics cannot be set up; 2 for a bad option, a file that cannot be written or\n"
+         "a key script that ended; 203 when the heap cannot hold the images; 130 after\n"
+         "Ctrl+C (SIGINT) and 143 after SIGTERM.\n";
     return t;
   }();
   return text.c_str();
