@@ -49,14 +49,14 @@ Capture::~Capture() {
 bool Capture::OpenFiles(std::string& error) {
   errno = 0;
   if (!options_.shotsDir.empty() && !MakeDirs(options_.shotsDir)) {
-    error = "cannot write shots to '" + options_.shotsDir + "': " + Reason();
+    error = "--shots: cannot write into '" + options_.shotsDir + "': " + Reason();
     return false;
   }
   if (!options_.traceFile.empty()) {
     errno = 0;
     traceFile_.open(options_.traceFile, std::ios::out | std::ios::trunc);
     if (!traceFile_) {
-      error = "cannot write trace file '" + options_.traceFile + "': " + Reason();
+      error = "--trace: cannot write '" + options_.traceFile + "': " + Reason();
       return false;
     }
   }
@@ -71,7 +71,7 @@ bool Capture::OpenFiles(std::string& error) {
 bool Capture::StartRecording(std::string& error) {
   if (options_.recordFile.empty()) return true;
   if (recorder_.Start(options_.recordFile, options_.speed, error)) return true;
-  error = "cannot record: " + error;
+  error = "--record: " + error;
   return false;
 }
 

@@ -50,8 +50,9 @@ void SayScriptEnded(bool blocking) {
   } else {
     PlainLine("key script ended: " + held + ", and the program looks for " +
               (n == 0 ? "one" : "another") + " after wait " + wait +
-              " (--shots saved that one as " + ShotName(m.emptyWaits) + ")");
+              (m.emptyWaits ? " (the last shot --shots takes is " + ShotName(m.emptyWaits) + ")" : ""));
   }
+
 }
 
 // Refills the keyboard buffer when it is empty: from the key script, then from the backend.

@@ -154,11 +154,12 @@ bool EndsWithIgnoringCase(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && EqualsIgnoringCase(s.substr(s.size() - end.size()), end);
 }
 
-// A file or folder name, not empty; with `suffix`, a name that ends in it (in any case).
+// A file or folder name (`what` says which), not empty; with `suffix`, a name that ends in it
+// (in any case).
 Value Path(std::string O::*field, const char* what, const char* suffix = nullptr) {
   return {[field, what, suffix](const std::string& text, O& o, std::string& accepted) {
             if (text.empty() || (suffix && !EndsWithIgnoringCase(text, suffix))) {
-              accepted = text.empty() ? std::string("the name of ") + what : what;
+              accepted = what;
               return false;
             }
             o.*field = text;
@@ -193,13 +194,13 @@ const std::vector<Option>& Options() {
        "{Tab} {Backspace} {Up} {Down} {Left} {Right} {PgUp}\n"
        "{PgDn} {Home} {End} {Ins} {Del} {F1}..{F12}, {{ and }}\n"
        "for braces"},
-      {"shots", 0, "DIR", false, Path(&O::shotsDir, "a folder"),
+      {"shots", 0, "DIR", false, Path(&O::shotsDir, "the name of a folder"),
        "write the screen to DIR/0001.png ... at every wait\n"
        "for a key"},
-      {"trace", 0, "FILE", false, Path(&O::traceFile, "a file"),
+      {"trace", 0, "FILE", false, Path(&O::traceFile, "the name of a file"),
        "write every graphics and console call to FILE"},
       {"record", 0, "FILE.gif", false,
-       Path(&O::recordFile, "a file name ending in .gif (the recording is a GIF)", ".gif"),
+       Path(&O::recordFile, "a file name ending in .gif (it is a GIF recording)", ".gif"),
        "record everything the screen shows as an animated\n"
        "GIF"},
       {"heap", 0, "BYTES", true, Whole(&O::heapLimit, 0, 999'999'999'999'999),
@@ -211,7 +212,7 @@ const std::vector<Option>& Options() {
       {"speed", 0, "N|max", true, Speed(),
        "drawing speed relative to a PC of the era, 0.01 to\n"
        "1000000 (default 1); max drops the pacing"},
-      {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "a folder"),
+      {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
        "where PrintScreen and Ctrl+F5 save the screen\n"
        "(default: the pictures folder xdg-user-dir names,\n"
        "else ~/Pictures, else the current folder)"},
