@@ -181,8 +181,8 @@ TEST(Options, EveryFormComesToOneCanonicalForm) {
 // their values, never the command line's.
 TEST(Options, ThePagesAddressOptionsAndTheirMessages) {
   const std::string hint =
-      "The page takes adapter=NAME, keys=SCRIPT, heap=BYTES, speed=N|max in its address, for "
-      "example ?adapter=ega&speed=2.\n";
+      "The page takes adapter=vga|ega|cga|herc|att|pc3270|mcga|none, keys=SCRIPT, heap=BYTES, "
+      "speed=N|max in its address, for example ?adapter=ega&speed=2.\n";
   EXPECT_EQ(Canonical({"--adapter=CGA", "--speed=max", "--keys={enter}E", "--heap=1000"},
                       OptionSource::kPage),
             (std::vector<std::string>{"--adapter=cga", "--keys={Enter}E", "--heap=1000",

@@ -29,6 +29,7 @@ struct Value {
   std::function<bool(const std::string& text, O& o, std::string& accepted)> read;
   std::function<std::optional<std::string>(const O& o)> show;
   bool takesValue = true;
+  std::string choices;   // "vga|ega|...": the values of a choice, for the page's hint
 };
 
 // ----------------------------------------------------------------- kinds of value
@@ -65,7 +66,8 @@ Value Choice(std::string O::*field, std::vector<std::string> names) {
             accepted = "one of " + Joined(names, ", ");
             return false;
           },
-          [field](const O& o) { return ShowIfSet(o.*field, kDefaults.*field); }};
+          [field](const O& o) { return ShowIfSet(o.*field, kDefaults.*field); },
+          true, Joined(names, "|")};
 }
 
 // Decimal digits only, from `lo` to `hi`.
@@ -349,7 +351,8 @@ std::string RefusalText(const OptionParse& refused, OptionSource source) {
   if (source == OptionSource::kCommandLine) return text + "Try 'rotavex --help'.\n";
   std::vector<std::string> page;
   for (const Option& o : Options())
-    if (o.page) page.push_back(std::string(o.name) + "=" + o.valueName);
+    if (o.page)
+      page.push_back(std::string(o.name) + "=" + (o.value.choices.empty() ? o.valueName : o.value.choices));
   return text + "The page takes " + Joined(page, ", ") +
          " in its address, for example ?adapter=ega&speed=2.\n";
 }
