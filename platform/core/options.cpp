@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/keys.h"
@@ -26,9 +27,13 @@ const PlatformOptions kDefaults;
 // `show` gives it in canonical form, or nothing when it is the default. A flag takes no value
 // (`read` is given ""); --help and --version have neither.
 struct Value {
-  std::function<bool(const std::string& text, O& o, std::string& accepted)> read;
-  std::function<std::optional<std::string>(const O& o)> show;
-  bool takesValue = true;
+  using Read = std::function<bool(const std::string& text, O& o, std::string& accepted)>;
+  using Show = std::function<std::optional<std::string>(const O& o)>;
+  Value(Read r, Show s, bool takes = true, std::string names = "")
+      : read(std::move(r)), show(std::move(s)), takesValue(takes), choices(std::move(names)) {}
+  Read read;
+  Show show;
+  bool takesValue;
   std::string choices;   // "vga|ega|...": the values of a choice, for the page's hint
 };
 
