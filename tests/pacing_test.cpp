@@ -331,6 +331,8 @@ TEST(PlayerControls, TheSpeedLadderAndTheTitle) {
       {2.5, false, "ROTAVEX \u2013 speed 2.5\u00d7"},
   };
   for (auto t : titles) EXPECT_EQ(PlayerTitle(t.speed, t.paused), t.title);
+  EXPECT_EQ(PlayerTitle(0.25, true, false), "ROTAVEX - speed 1/4x, paused");
+  EXPECT_EQ(PlayerTitle(0, false, false), "ROTAVEX - speed max");
 }
 
 // A step between two turns: the second takes the time of the new speed (half at twice the

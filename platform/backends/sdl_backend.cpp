@@ -230,7 +230,7 @@ class SdlBackend final : public Backend {
   void ShowPlayerState(double speed, bool paused) override {
     speed_ = speed;
     paused_ = paused;
-    if (window_) SDL_SetWindowTitle(window_, PlayerTitle(speed_, paused_).c_str());
+    if (window_) SDL_SetWindowTitle(window_, PlayerTitle(speed_, paused_, false).c_str());
   }
 
  private:
@@ -267,7 +267,7 @@ class SdlBackend final : public Backend {
     // window with a new one, and nobody should see (or find) the first.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(PlayerTitle(speed_, paused_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window_ = SDL_CreateWindow(PlayerTitle(speed_, paused_, false).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, dw / 2, dh / 2);

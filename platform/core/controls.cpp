@@ -30,20 +30,22 @@ double StepSpeed(double speed, Control step) {
   return speed;
 }
 
-std::string PlayerTitle(double speed, bool paused) {
+std::string PlayerTitle(double speed, bool paused, bool unicode) {
   std::string title = "ROTAVEX";
   if (speed == 1 && !paused) return title;
+  const char* times = unicode ? "\u00d7" : "x";
   std::string what;
-  if (speed != 1) {
+  if (!(speed > 0)) {
+    what = "speed max";
+  } else if (speed != 1) {
     char number[32];
-    if (!(speed > 0)) std::snprintf(number, sizeof number, "max");
-    else if (speed == 0.25) std::snprintf(number, sizeof number, "\u00bc\u00d7");
-    else if (speed == 0.5) std::snprintf(number, sizeof number, "\u00bd\u00d7");
-    else std::snprintf(number, sizeof number, "%.6g\u00d7", speed);
-    what = std::string("speed ") + number;
+    if (speed == 0.25) std::snprintf(number, sizeof number, "%s", unicode ? "\u00bc" : "1/4");
+    else if (speed == 0.5) std::snprintf(number, sizeof number, "%s", unicode ? "\u00bd" : "1/2");
+    else std::snprintf(number, sizeof number, "%.6g", speed);
+    what = std::string("speed ") + number + times;
   }
   if (paused) what += what.empty() ? "paused" : ", paused";
-  return title + " \u2013 " + what;
+  return title + (unicode ? " \u2013 " : " - ") + what;
 }
 
 namespace plat {

@@ -15,5 +15,8 @@
 double StepSpeed(double speed, Control step);
 
 // "ROTAVEX" at speed 1 and running; otherwise with the speed and the pause, as in
-// "ROTAVEX – speed 4×", "ROTAVEX – speed ¼×, paused", "ROTAVEX – speed max".
-std::string PlayerTitle(double speed, bool paused);
+// "ROTAVEX – speed 4×", "ROTAVEX – speed ¼×, paused", "ROTAVEX – speed max". Without `unicode`
+// in ASCII ("ROTAVEX - speed 1/4x, paused"): an X window's title reaches many window managers
+// only as Latin-1 text when the program runs in the C locale, and the dash and the signs would
+// show garbled.
+std::string PlayerTitle(double speed, bool paused, bool unicode = true);
