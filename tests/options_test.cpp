@@ -97,6 +97,8 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
       {{"--keys=a\nb"}, 2,
        "rotavex: invalid value 'a\\x0Ab' for --keys: character code 10 at position 2 has no key; "
        "use a {Name}\n"},
+      {{"--keys={x\t"}, 2,
+       "rotavex: invalid value '{x\\x09' for --keys: unclosed '{' at position 1: \"{x\\x09\"\n"},
       {{"--record=walk.png"}, 2,
        "rotavex: invalid value 'walk.png' for --record: a file name ending in .gif (it is a GIF "
        "recording)\n"},

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -220,12 +219,7 @@ class SdlBackend final : public Backend {
 
   int QuitCode() const override { return quitSignal ? 128 + quitSignal : 0; }
 
-  bool TakeControl(Control& c) override {
-    if (controls_.empty()) return false;
-    c = controls_.front();
-    controls_.pop_front();
-    return true;
-  }
+  bool TakeControl(Control& c) override { return controls_.Take(c); }
 
   void ShowPlayerState(double speed, bool paused) override {
     speed_ = speed;
@@ -343,7 +337,7 @@ class SdlBackend final : public Backend {
             return false;
           case MappedKey::kControl:
             if (ev.key.repeat) return false;
-            controls_.push_back(m.control);
+            controls_.Push(m.control);
             return true;
           case MappedKey::kNone: return false;
         }
@@ -362,7 +356,7 @@ class SdlBackend final : public Backend {
   int modeW_ = 0, modeH_ = 0;
   double speed_ = 1;      // as the title shows it
   bool paused_ = false;
-  std::deque<Control> controls_;   // the player's, not yet taken
+  ControlQueue controls_;   // the player's, not yet taken
   ShownCopy shown_;
   std::vector<uint32_t> argb_;
 };

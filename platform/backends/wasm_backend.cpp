@@ -157,7 +157,7 @@ class WasmBackend final : public Backend {
   bool Wait(KeyBuffer& keys, int timeoutMs) override {
     const uint64_t deadline = NowMicros() + uint64_t(timeoutMs > 0 ? timeoutMs : 0) * 1000;
     for (;;) {
-      if (!pending_.empty() || !controls_.empty()) break;
+      if (!pending_.empty() || !controls_.Empty()) break;
       const uint64_t now = NowMicros();
       if (now >= deadline) break;
       Nap(int((deadline - now + 999) / 1000));
@@ -168,12 +168,7 @@ class WasmBackend final : public Backend {
 
   uint64_t NowMicros() override { return uint64_t(emscripten_get_now() * 1000.0); }
 
-  bool TakeControl(Control& c) override {
-    if (controls_.empty()) return false;
-    c = controls_.front();
-    controls_.pop_front();
-    return true;
-  }
+  bool TakeControl(Control& c) override { return controls_.Take(c); }
 
   void ShowPlayerState(double speed, bool paused) override {
     maxSpeed_ = !(speed > 0);
@@ -186,7 +181,7 @@ class WasmBackend final : public Backend {
     const DomKeyResult r =
         MapDomKey(e->key, e->code, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey);
     if (r.isControl) {
-      self->controls_.push_back(r.control);
+      self->controls_.Push(r.control);
       rotavex_web_wake();
     }
     if (r.saveScreen && !e->repeat) rotavex_web_save_screen();
@@ -234,7 +229,7 @@ class WasmBackend final : public Backend {
 
   bool maxSpeed_;                  // max speed: drawing is not paced
   std::deque<KeyEntry> pending_;   // typed since the program last took keys
-  std::deque<Control> controls_;   // the player's, not yet taken
+  ControlQueue controls_;          // the player's, not yet taken
   uint64_t lastYield_ = 0;         // when the browser last had the event loop
   uint64_t lastFlush_ = 0;         // when the canvas was last written
   int modeW_ = 0, modeH_ = 0;

@@ -5,9 +5,26 @@
 
 #include "platform/core/private.h"
 
+#include <deque>
 #include <string>
 
 #include "platform/host.h"
+
+// The controls a backend has received and the machine has not taken yet (Backend::TakeControl).
+class ControlQueue {
+ public:
+  void Push(Control c) { queue_.push_back(c); }
+  bool Empty() const { return queue_.empty(); }
+  bool Take(Control& c) {
+    if (queue_.empty()) return false;
+    c = queue_.front();
+    queue_.pop_front();
+    return true;
+  }
+
+ private:
+  std::deque<Control> queue_;
+};
 
 // The speed one step down (kSlower) or up (kFaster) the ladder 1/4, 1/2, 1, 2, 4, 8, max from
 // `speed` (0: max). A speed between two steps goes to the nearer one in that direction; below

@@ -243,9 +243,9 @@ const Option* FindLetter(char letter) {
   return nullptr;
 }
 
-// `text` in single quotes, control characters as \xNN, so that a message stays one line.
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
+// `text` with control characters as \xNN, so that a message stays one line.
+std::string Escaped(const std::string& text) {
+  std::string out;
   for (unsigned char c : text) {
     if (c < 32 || c == 127) {
       char hex[8];
@@ -255,17 +255,20 @@ std::string Quoted(const std::string& text) {
       out += char(c);
     }
   }
-  return out + "'";
+  return out;
 }
+
+std::string Quoted(const std::string& text) { return "'" + Escaped(text) + "'"; }
 
 std::string Spelled(const Option& o, OptionSource source) {
   return (source == OptionSource::kPage ? "" : "--") + std::string(o.name);
 }
 
-OptionParse Refuse(std::string error) {
+// A refusal: one line, whatever the input held (a key script's message quotes the script).
+OptionParse Refuse(const std::string& error) {
   OptionParse p;
   p.outcome = OptionParse::kRefused;
-  p.error = std::move(error);
+  p.error = Escaped(error);
   return p;
 }
 

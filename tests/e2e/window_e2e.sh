@@ -184,15 +184,19 @@ wait_for_screen ref/0003.png reference.png
 # Any key: back to the menu. Q: the end, exit code 0.
 press x
 wait_for_screen ref/0004.png menu2.png
+# Waits up to $2 tenths of a second for the program to end after $1; its exit code in rc.
+wait_for_end() {
+  for _ in $(seq "$2"); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$APP_PID" 2>/dev/null && fail "rotavex still runs $(($2 / 10)) s after $1"
+  wait "$APP_PID"
+  rc=$?
+  APP_PID=
+}
 press q
-for _ in $(seq 100); do
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "rotavex still runs after Q"
-wait "$APP_PID"
-rc=$?
-APP_PID=
+wait_for_end Q 50
 [ "$rc" -eq 0 ] || fail "exit code $rc after Q, expected 0: $(cat "$WORK/err.txt")"
 
 # ----------------------------------------------------------------- the player's keys, signals
@@ -221,14 +225,7 @@ for sig in INT TERM; do
   sleep 0.5   # the title animation takes some seconds at --speed=1
   kill -0 "$APP_PID" 2>/dev/null || fail "paced run ended before SIG$sig"
   kill -"$sig" "$APP_PID"
-  for _ in $(seq 40); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$APP_PID" 2>/dev/null && fail "SIG$sig did not end the program within 2 s"
-  wait "$APP_PID"
-  rc=$?
-  APP_PID=
+  wait_for_end "SIG$sig" 20
   want=$([ "$sig" = INT ] && echo 130 || echo 143)
   [ "$rc" -eq "$want" ] || fail "exit code $rc after SIG$sig, expected $want: $(cat "$WORK/err.txt")"
 done
