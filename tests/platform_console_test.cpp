@@ -1,12 +1,15 @@
 // Keys, key scripts, the heap and the runner's options.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/capture/screenshot.h"
 #include "platform/core/keys.h"
 #include "platform/platform.h"
 #include "platform/host.h"
@@ -139,6 +142,37 @@ TEST(Options, UnwritableShotsDirectoryIsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(code, 2);
   EXPECT_FALSE(ran);
   EXPECT_EQ(err, "rotavex: --shots: cannot write into '/proc/rotavex-no-such/dir': No such file or directory\n");
+}
+
+// Where the player's screenshots go: the folder chosen, else the pictures folder xdg-user-dir
+// names (not the home folder it answers with when none is configured), else ~/Pictures, else
+// the current folder; always as an absolute path.
+TEST(Screenshots, FolderFromTheOptionXdgOrHome) {
+  const std::string home = testing::TempDir() + "rotavex-home";
+  const std::string pictures = home + "/Bilder";
+  ASSERT_EQ(std::system(("rm -rf " + home + " && mkdir -p " + home + "/.config").c_str()), 0);
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+
+  EXPECT_EQ(plat::ScreenshotFolder("/tmp/shots"), "/tmp/shots");
+  EXPECT_EQ(plat::ScreenshotFolder("rel/dir"), std::string(cwd) + "/rel/dir");
+  EXPECT_EQ(plat::ScreenshotFolder(""), cwd);   // no pictures folder anywhere
+  ASSERT_EQ(mkdir((home + "/Pictures").c_str(), 0777), 0);
+  EXPECT_EQ(plat::ScreenshotFolder(""), home + "/Pictures");
+  if (std::system("command -v xdg-user-dir >/dev/null") == 0) {
+    ASSERT_EQ(mkdir(pictures.c_str(), 0777), 0);
+    std::FILE* f = std::fopen((home + "/.config/user-dirs.dirs").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", f);
+    std::fclose(f);
+    EXPECT_EQ(plat::ScreenshotFolder(""), pictures);
+  }
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+  else unsetenv("HOME");
 }
 
 }  // namespace
