@@ -37,17 +37,31 @@ add_custom_command(
   COMMENT "Compressing the manual page"
   VERBATIM)
 
-add_custom_target(rotavex_release_files ALL DEPENDS ${_rotavex_icons} "${_rotavex_man}")
+# --- The package's documents: the copyright (machine-readable) and the changelog -----
+set(_rotavex_changelog "${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz")
+add_custom_command(
+  OUTPUT "${_rotavex_changelog}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/doc"
+  COMMAND sh -c "'${ROTAVEX_GZIP}' -9n -c '${CMAKE_CURRENT_SOURCE_DIR}/dist/changelog' > '${_rotavex_changelog}'"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/dist/changelog"
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+
+add_custom_target(rotavex_release_files ALL DEPENDS ${_rotavex_icons} "${_rotavex_man}"
+  "${_rotavex_changelog}")
 
 # --- Installation (GNUInstallDirs) -------------------------------------------
+# The program goes where Debian keeps games (section games, manual section 6): /usr/games.
 include(GNUInstallDirs)
-install(TARGETS rotavex RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+set(ROTAVEX_INSTALL_GAMESDIR games CACHE STRING "Where the program is installed, under the prefix")
+install(TARGETS rotavex RUNTIME DESTINATION "${ROTAVEX_INSTALL_GAMESDIR}")
 install(FILES dist/rotavex.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 foreach(_size ${ROTAVEX_ICON_SIZES})
   install(FILES "${_rotavex_icon_dir}/${_size}x${_size}/rotavex.png"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps")
 endforeach()
 install(FILES "${_rotavex_man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES dist/copyright "${_rotavex_changelog}" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/rotavex")
 
 # --- The Debian package: cpack -G DEB in the build directory -----------------
 set(CPACK_PACKAGE_NAME rotavex)
@@ -56,11 +70,13 @@ set(CPACK_PACKAGE_VENDOR "ROTAVEX developers")
 set(CPACK_PACKAGE_CONTACT "ROTAVEX developers <rotavex@localhost.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "keyboard-driven illustrated essay of spinning sphere clusters")
-set(CPACK_PACKAGE_DESCRIPTION
-  "A full-screen illustrated essay from the PC era, drawn as a 640 x 480 VGA showed it:\n"
-  "spinning clusters of spheres, a lattice of the vacuum, particle globes, photon shots\n"
-  "and a letter menu, read with the keyboard. It also runs headless, to write shots,\n"
-  "traces and animated GIF recordings of a walk through the essay.")
+# One string: a list would be joined with ";", which would start every line after the first.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "A full-screen illustrated essay from the PC era, drawn as a 640 x 480 VGA\n"
+  "showed it: spinning clusters of spheres, a lattice of the vacuum, particle\n"
+  "globes, photon shots and a letter menu, read with the keyboard. It also runs\n"
+  "headless, to write shots, traces and animated GIF recordings of a walk\n"
+  "through the essay.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -69,6 +85,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages (libsdl2-2.0-0, libpng16-16, libgif7, libc6, ...) as dpkg-shlibdeps
 # (dpkg-dev) finds them in the program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Control files with the permissions dpkg expects (0644 and 0755).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)
 

@@ -33,6 +33,9 @@ class KeyBuffer {
   bool HasInput() const { return pendingScan_ != 0 || !keys_.empty(); }
   // The next code ReadKey returns; call only when HasInput().
   uint8_t Take();
+  // Takes the oldest whole key (a character or an extended key); false when none is left or the
+  // second half of an extended key is still to be read.
+  bool TakeEntry(KeyEntry& k);
   void Clear() { keys_.clear(); pendingScan_ = 0; }
 
  private:
@@ -44,6 +47,16 @@ class KeyBuffer {
 constexpr uint8_t kScanUp = 72, kScanLeft = 75, kScanRight = 77, kScanDown = 80, kScanPgUp = 73,
                   kScanPgDn = 81, kScanHome = 71, kScanEnd = 79, kScanIns = 82, kScanDel = 83,
                   kScanF1 = 59, kScanF11 = 133, kScanF12 = 134;
+
+// ================================================================= the player's controls
+// What a person at the window or the page asks of the platform itself rather than of the
+// program: these never reach the keyboard buffer.
+enum class Control : uint8_t {
+  kPause,    // hold the drawing and its pacing until the next key, which is dropped (the PC's
+             // Pause key did so in its BIOS)
+  kSlower,   // one step down the speed ladder: 1/4, 1/2, 1, 2, 4, 8, max
+  kFaster,   // one step up
+};
 
 // ================================================================= backends
 // A screen as it is to be shown: palette indices plus the 8-bit RGB of each index, already
@@ -96,6 +109,18 @@ class Backend {
   virtual bool Wait(KeyBuffer& keys, int timeoutMs) = 0;
   // Real time in microseconds from an arbitrary start.
   virtual uint64_t NowMicros() = 0;
+  // The exit code a request to quit (Pump or Wait returned false) ends the run with: 0 when the
+  // window was closed, 128 + the signal's number for SIGINT (130) and SIGTERM (143).
+  virtual int QuitCode() const { return 0; }
+
+  // --- the player's controls
+  // The window and the page have them; the headless backend has none, as nobody is there to
+  // press them, and keeps these defaults.
+  // Takes the oldest control asked for and not yet taken; false when there is none. The machine
+  // calls it after every Pump and Wait. A Wait may end early when a control comes.
+  virtual bool TakeControl(Control&) { return false; }
+  // The drawing speed (0: max) or the pause has changed: show it (the window's title).
+  virtual void ShowPlayerState(double /*speed*/, bool /*paused*/) {}
 };
 
 // ================================================================= options and running
@@ -120,11 +145,14 @@ struct PlatformOptions {
   int zoom = 0;                     // 0: the largest size that fits the desktop
   bool fullscreen = false;
   double speed = 1.0;               // drawing-speed multiplier; 0 means unpaced ("max")
+  std::string screenshotDir;        // empty: the XDG pictures folder (PrintScreen, Ctrl+F5)
   bool keepTraceInMemory = false;   // tests read the trace through TraceLines()
   bool keepShotsInMemory = false;   // and the shots through ShotsTaken()
   // Tests: a run that makes this many drawing operations (and Delays) in a row without reading
   // the keyboard is stuck; it ends with kStuckExitCode. 0: no limit.
   uint64_t drawingBudget = 0;
+
+  bool operator==(const PlatformOptions&) const = default;
 };
 
 // Makes the window (or page) backend for a run that is not headless; null when it cannot.
@@ -138,9 +166,11 @@ std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions& options);
 // Tells the page that the program has ended with `code`, so that it can say so.
 void WasmProgramEnded(int code);
 
-// Parses argv into `out`. Returns -1 to go on, or the exit code to end with at once (0 after
-// --help, 2 after an error, with the message already written to standard error).
+// Parses argv into `out` (in the web page: the page's address options, passed as
+// --name=value). Returns -1 to go on, or the exit code to end with at once: 0 after --help or
+// --version, 2 after an error, with its line and a hint already written to standard error.
 int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out);
+// The text of --help.
 const char* PlatformUsage();
 
 // Sets up a run for `options` (the headless backend with --headless, otherwise `window`), runs

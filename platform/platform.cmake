@@ -17,6 +17,7 @@ get_filename_component(ROTAVEX_ROOT_DIR "${_rp}/.." ABSOLUTE)
 
 set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/core/console.cpp
+  ${_rp}/core/controls.cpp
   ${_rp}/core/graph.cpp
   ${_rp}/core/keys.cpp
   ${_rp}/core/options.cpp
@@ -28,6 +29,7 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/capture/gif_writer.cpp
   ${_rp}/capture/png.cpp
   ${_rp}/capture/recorder.cpp
+  ${_rp}/capture/screenshot.cpp
   ${_rp}/backends/headless_backend.cpp
   ${ROTAVEX_FONT_SOURCES})
 

@@ -33,7 +33,7 @@ mount -t proc proc "$root/proc"
 cp "$deb" "$root/tmp/"
 name=$(basename "$deb")
 
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root LANG=C.UTF-8 "$@"; }
 
 echo "--- apt-get install ./$name in a fresh Debian 12"
 in_root apt-get update -q

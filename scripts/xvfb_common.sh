@@ -1,4 +1,5 @@
-# Shared by the measuring scripts: an Xvfb display of our own and the ROTAVEX window on it.
+# Shared by the measuring scripts: an Xvfb display of our own and the ROTAVEX window on it (its
+# title names the speed when it is not 1).
 # Source it; it defines start_xvfb, wait_for_window, press and stops what it started on exit.
 
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
@@ -33,7 +34,7 @@ start_xvfb() {
 wait_for_window() {
   WIN=
   for _ in $(seq 200); do
-    WIN=$(xdotool search --onlyvisible --name '^ROTAVEX$' 2>/dev/null | head -1 || true)
+    WIN=$(xdotool search --onlyvisible --name '^ROTAVEX( - .*)?$' 2>/dev/null | head -1 || true)
     [ -n "$WIN" ] && return 0
     sleep 0.05
   done

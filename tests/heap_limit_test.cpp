@@ -64,7 +64,8 @@ TEST_P(HeapLimit, EachAllocationCanBeTheOneThatFails) {
     const RunResult r = RunHeadless(c.keys, c.adapter, limit);
     EXPECT_EQ(r.exitCode, 203);
     EXPECT_EQ(r.output, "Runtime error 203 at 0001:02C4.\n");
-    EXPECT_EQ(r.errors, "");
+    EXPECT_EQ(r.errors, "rotavex: the stored images need more memory than --heap=" +
+                            std::to_string(limit) + " allows (default 16 MiB)\n");
     // The same run up to the failing allocation, then only the end.
     ASSERT_EQ(int(r.trace.size()), a.traceLine + 2);
     for (int i = 0; i < a.traceLine; ++i) ASSERT_EQ(r.trace[i], full.trace[i]) << "line " << i;

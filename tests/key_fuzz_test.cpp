@@ -83,7 +83,8 @@ Outcome RunKeys(const std::string& keys, const std::string& adapter) {
 ::testing::AssertionResult EndedProperly(const Outcome& o, const std::string& keys,
                                          const std::string& adapter, const std::string& what) {
   const bool ok = (o.exitCode == 0 && o.errors.empty()) ||
-                  (o.exitCode == 2 && o.errors == "rotavex: key script ended\n");
+                  (o.exitCode == 2 && o.errors.rfind("rotavex: key script ended: ", 0) == 0 &&
+                   o.errors.find('\n') == o.errors.size() - 1);
   if (ok && o.output.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << what << ": exit code " << o.exitCode << ", stderr \"" << o.errors << "\", stdout \""

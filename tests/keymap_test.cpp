@@ -15,11 +15,15 @@ struct Case {
   SDL_Scancode scancode;
   uint16_t mod;
   MappedKey::Action action;
-  uint8_t code, scan;   // the expected KeyEntry when the action is kKey
+  uint8_t code, scan;   // the expected KeyEntry when the action is kKey; code is the Control
+                        // when it is kControl
 };
 
 constexpr auto K = MappedKey::kKey;
 constexpr auto N = MappedKey::kNone;
+constexpr auto C = MappedKey::kControl;
+constexpr uint8_t kPause = uint8_t(Control::kPause), kSlower = uint8_t(Control::kSlower),
+                  kFaster = uint8_t(Control::kFaster);
 constexpr uint16_t kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT, kCaps = KMOD_CAPS,
                    kNum = KMOD_NUM;
 
@@ -93,6 +97,14 @@ const Case kCases[] = {
     {"Alt+Pad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT,
      MappedKey::kToggleFullscreen, 0, 0},
     {"PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0, MappedKey::kSaveScreen, 0, 0},
+    {"Ctrl+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl, MappedKey::kSaveScreen, 0, 0},
+    {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0, C, kPause, 0},
+    {"Ctrl+F11", SDLK_F11, SDL_SCANCODE_F11, kCtrl, C, kSlower, 0},
+    {"Ctrl+F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_RCTRL, C, kFaster, 0},
+    {"Ctrl+Shift+F12", SDLK_F12, SDL_SCANCODE_F12, kCtrl | kShift, C, kFaster, 0},
+    {"Ctrl+Alt+F12 goes to the program", SDLK_F12, SDL_SCANCODE_F12, kCtrl | kAlt, K, 0, 140},
+    {"Ctrl+F10 too", SDLK_F10, SDL_SCANCODE_F10, kCtrl, K, 0, 103},
+    {"F5 too", SDLK_F5, SDL_SCANCODE_F5, 0, K, 0, 63},
     {"Shift alone", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, kShift, N, 0, 0},
     {"Caps Lock alone", SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 0, N, 0, 0},
     {"a key the PC lacked", SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, 0, N, 0, 0},
@@ -108,6 +120,7 @@ TEST(KeyMap, SdlKeysBecomePcCodes) {
       EXPECT_EQ(int(m.key.code), int(c.code));
       EXPECT_EQ(int(m.key.scan), int(c.scan));
     }
+    if (c.action == MappedKey::kControl) EXPECT_EQ(int(m.control), int(c.code));
   }
 }
 

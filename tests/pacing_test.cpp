@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/host.h"
+#include "platform/core/controls.h"
 #include "platform/core/keys.h"
 #include "platform/core/pacing_model.h"
 #include "platform/platform.h"
@@ -92,6 +96,11 @@ struct SimWorld {
   int whitePresents = 0;          // presents with colour 15 at (0, 300)
   uint64_t keyAt = UINT64_MAX;    // Enter arrives at this time
   uint64_t quitAt = UINT64_MAX;   // the window is closed at this time
+  std::deque<Control> controls;   // the player's, taken at the next Pump or Wait
+  uint64_t pauseAt = UINT64_MAX;  // the player presses Pause at this time
+  std::vector<std::pair<uint64_t, uint64_t>> pauses;   // from, to
+  int presentsWhenPaused = 0;     // screens shown as a pause began
+  std::vector<std::string> titles;   // each title the window was given
 };
 SimWorld world;
 
@@ -115,13 +124,35 @@ class SimWindow : public Backend {
     ++world.waits;
     world.minTimeoutMs = std::min(world.minTimeoutMs, timeoutMs);
     const uint64_t until = world.now + uint64_t(timeoutMs) * 1000;
-    world.now = std::min({until, world.keyAt > world.now ? world.keyAt : until, world.quitAt});
+    world.now = std::min({until, world.keyAt > world.now ? world.keyAt : until, world.quitAt,
+                          world.pauseAt > world.now ? world.pauseAt : until});
+    if (world.now >= world.pauseAt) {
+      world.controls.push_back(Control::kPause);
+      world.pauseAt = UINT64_MAX;
+    }
     Deliver(keys);
     return world.now < world.quitAt;
   }
   uint64_t NowMicros() override { return world.now; }
+  bool TakeControl(Control& c) override {
+    if (world.controls.empty()) return false;
+    c = world.controls.front();
+    world.controls.pop_front();
+    return true;
+  }
+  void ShowPlayerState(double speed, bool paused) override {
+    world.titles.push_back(PlayerTitle(speed, paused));
+    if (paused) {
+      world.pauses.push_back({world.now, 0});
+      world.presentsWhenPaused += world.presents - presentsBefore_;
+    } else if (!world.pauses.empty() && world.pauses.back().second == 0) {
+      world.pauses.back().second = world.now;
+    }
+    presentsBefore_ = world.presents;
+  }
 
  private:
+  int presentsBefore_ = 0;
   void Deliver(KeyBuffer& keys) {
     if (world.now >= world.keyAt) {
       keys.PushChar(13);
@@ -268,6 +299,119 @@ TEST(Pacer, ClosingTheWindowEndsAnAnimationAtOnce) {
   EXPECT_GT(framesDrawn, 0);
   EXPECT_LT(framesDrawn, 15);
   EXPECT_LE(world.now, world.quitAt);
+}
+
+// ----------------------------------------------------------------- the player's controls
+
+TEST(PlayerControls, TheSpeedLadderAndTheTitle) {
+  struct {
+    double from;
+    Control step;
+    double to;   // 0: max
+  } steps[] = {
+      {1, Control::kFaster, 2},   {2, Control::kFaster, 4},     {8, Control::kFaster, 0},
+      {0, Control::kFaster, 0},   {0, Control::kSlower, 8},     {1, Control::kSlower, 0.5},
+      {0.25, Control::kSlower, 0.25}, {0.1, Control::kSlower, 0.1}, {0.1, Control::kFaster, 0.25},
+      {3, Control::kFaster, 4},   {3, Control::kSlower, 2},     {100, Control::kSlower, 8},
+      {100, Control::kFaster, 0}, {1, Control::kPause, 1},
+  };
+  for (auto s : steps) EXPECT_EQ(StepSpeed(s.from, s.step), s.to) << s.from << " " << int(s.step);
+
+  struct {
+    double speed;
+    bool paused;
+    const char* title;
+  } titles[] = {
+      {1, false, "ROTAVEX"},
+      {4, false, "ROTAVEX \u2013 speed 4\u00d7"},
+      {0.25, false, "ROTAVEX \u2013 speed \u00bc\u00d7"},
+      {0.5, true, "ROTAVEX \u2013 speed \u00bd\u00d7, paused"},
+      {0, false, "ROTAVEX \u2013 speed max"},
+      {1, true, "ROTAVEX \u2013 paused"},
+      {2.5, false, "ROTAVEX \u2013 speed 2.5\u00d7"},
+  };
+  for (auto t : titles) EXPECT_EQ(PlayerTitle(t.speed, t.paused), t.title);
+  EXPECT_EQ(PlayerTitle(0.25, true, false), "ROTAVEX - speed 1/4x, paused");
+  EXPECT_EQ(PlayerTitle(0, false, false), "ROTAVEX - speed max");
+}
+
+// A step between two turns: the second takes the time of the new speed (half at twice the
+// speed), none at max, and from max down the pacing starts again from the real clock.
+double secondTurnMicros = 0;
+Control stepBetweenTurns = Control::kFaster;
+void TwoTurnsWithAStepProgram() {
+  SetUpFrame();
+  Turn();
+  world.controls.push_back(stepBetweenTurns);
+  KeyPressed();   // looks at the keyboard: the control is taken here
+  Turn();
+  secondTurnMicros = double(turnEnd - turnStart);
+}
+
+TEST(PlayerControls, ASpeedStepSetsTheTimeOfTheNextStretch) {
+  struct {
+    double speed;
+    Control step;
+    double after;   // 0: max
+    const char* title;
+  } cases[] = {
+      {1, Control::kFaster, 2, "ROTAVEX \u2013 speed 2\u00d7"},
+      {1, Control::kSlower, 0.5, "ROTAVEX \u2013 speed \u00bd\u00d7"},
+      {8, Control::kFaster, 0, "ROTAVEX \u2013 speed max"},
+      {0, Control::kSlower, 8, "ROTAVEX \u2013 speed 8\u00d7"},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.title);
+    stepBetweenTurns = c.step;
+    ASSERT_EQ(RunSim(c.speed, TwoTurnsWithAStepProgram), 0);
+    ASSERT_EQ(world.titles.size(), 1u);
+    EXPECT_EQ(world.titles[0], c.title);
+    if (c.after == 0) {
+      EXPECT_EQ(secondTurnMicros, 0);
+      continue;
+    }
+    const double cost = 15 * FrameCost() / c.after;
+    EXPECT_LE(secondTurnMicros, cost);
+    EXPECT_GE(secondTurnMicros, cost - kRefreshMicros - 1000);
+  }
+}
+
+// Pause in the middle of a turn and of a Delay: everything stands until a key, the paused time
+// is added to what they take (none of it counts as drawing time, and a Delay still lasts its
+// milliseconds after it), and that key is dropped.
+uint64_t pausedTurn = 0, pausedDelay = 0;
+bool keyAfterPause = true;
+constexpr uint64_t kPauseMicros = 5'000'000;
+void PausedTurnAndDelayProgram() {
+  SetUpFrame();
+  world.pauseAt = world.now + uint64_t(FrameCost() / 2);   // while the first frame's time runs
+  world.keyAt = world.now + kPauseMicros;
+  Turn();
+  pausedTurn = turnEnd - turnStart;
+  Delay(0);   // the turn's last part-refresh
+  const uint64_t start = world.now;
+  world.pauseAt = start + 30'000;
+  world.keyAt = start + 30'000 + kPauseMicros;
+  Delay(100);
+  pausedDelay = world.now - start;
+  keyAfterPause = KeyPressed();
+}
+
+TEST(PlayerControls, PauseHoldsDrawingAndDelaysUntilAKeyWhichIsDropped) {
+  ASSERT_EQ(RunSim(1.0, PausedTurnAndDelayProgram), 0);
+  ASSERT_EQ(world.pauses.size(), 2u);
+  const double first = double(world.pauses[0].second - world.pauses[0].first);
+  EXPECT_EQ(world.pauses[0].second, turnStart + kPauseMicros);
+  const double cost = 15 * FrameCost();
+  EXPECT_LE(double(pausedTurn), cost + first);
+  EXPECT_GE(double(pausedTurn), cost + first - kRefreshMicros - 1000);
+  EXPECT_EQ(world.pauses[1].second - world.pauses[1].first, kPauseMicros);
+  EXPECT_GE(pausedDelay, 100'000 + kPauseMicros);
+  EXPECT_LE(pausedDelay, 100'000 + kPauseMicros + 1000);
+  EXPECT_FALSE(keyAfterPause);
+  EXPECT_EQ(world.titles, (std::vector<std::string>{"ROTAVEX \u2013 paused", "ROTAVEX",
+                                                    "ROTAVEX \u2013 paused", "ROTAVEX"}));
+  EXPECT_GE(world.presentsWhenPaused, 2);
 }
 
 }  // namespace

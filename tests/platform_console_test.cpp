@@ -1,12 +1,15 @@
 // Keys, key scripts, the heap and the runner's options.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/capture/screenshot.h"
 #include "platform/core/keys.h"
 #include "platform/platform.h"
 #include "platform/host.h"
@@ -63,8 +66,11 @@ TEST(KeyScript, EndedScriptEndsTheRunWithCode2) {
   std::string err;
   // A poll that finds nothing must end the run too, or a waiting loop would never stop.
   EXPECT_EQ(RunKeys("x", [] { for (;;) if (KeyPressed()) ReadKey(); }, nullptr, &err), 2);
-  EXPECT_EQ(err, "rotavex: key script ended\n");
+  EXPECT_EQ(err, "rotavex: key script ended: its one key was used, and the program looks for "
+                 "another after wait 1\n");
   EXPECT_EQ(RunKeys("", [] { ReadKey(); }, nullptr, &err), 2);
+  EXPECT_EQ(err, "rotavex: key script ended: --keys gave no keys, and wait 1 wants one (--shots "
+                 "saves it as 0001.png)\n");
 }
 
 TEST(Keys, BufferHoldsFifteenKeysAndSplitsExtendedOnes) {
@@ -129,44 +135,44 @@ TEST(Shots, OnePerBlockingWaitWithPaletteApplied) {
   EXPECT_NE(stat((dir + "/0003.png").c_str(), &st), 0);
 }
 
-TEST(Options, ParsingAndErrors) {
-  struct Case { std::vector<std::string> args; int result; const char* errMentions; };
-  const Case cases[] = {
-      {{"--headless", "--adapter=cga", "--keys={Enter}Q", "--heap=1000"}, -1, ""},
-      {{"--help"}, 0, ""},
-      {{"--bogus"}, 2, "--bogus"},
-      {{"--adapter=tandy"}, 2, "--adapter"},
-      {{"--keys={Nope}"}, 2, "{Nope}"},
-      {{"--heap=12k"}, 2, "--heap"},
-      {{"--speed=0"}, 2, "--speed"},
-      {{"--zoom=0"}, 2, "--zoom"},
-      {{"extra"}, 2, "extra"},
-  };
-  for (const Case& c : cases) {
-    const ParsedOptions p = ParseOptions(c.args);
-    const int r = p.result;
-    const PlatformOptions& o = p.options;
-    const std::string& out = p.output;
-    const std::string& err = p.errors;
-    EXPECT_EQ(r, c.result) << c.args[0];
-    EXPECT_NE(err.find(c.errMentions), std::string::npos) << err;
-    if (r == 2) EXPECT_NE(err.find("usage:"), std::string::npos);
-    if (r == 0) EXPECT_NE(out.find("usage:"), std::string::npos);
-    if (r == -1) {
-      EXPECT_TRUE(o.headless);
-      EXPECT_EQ(o.adapter, "cga");
-      EXPECT_EQ(o.heapLimit, 1000u);
-    }
-  }
-}
-
 TEST(Options, UnwritableShotsDirectoryIsRefusedBeforeAnythingRuns) {
   bool ran = false;
   std::string err;
   int code = RunKeys("", [&] { ran = true; }, nullptr, &err, 16u << 20, "/proc/rotavex-no-such/dir");
   EXPECT_EQ(code, 2);
   EXPECT_FALSE(ran);
-  EXPECT_NE(err.find("cannot write shots"), std::string::npos);
+  EXPECT_EQ(err, "rotavex: --shots: cannot write into '/proc/rotavex-no-such/dir': No such file or directory\n");
+}
+
+// Where the player's screenshots go: the folder chosen, else the pictures folder xdg-user-dir
+// names (not the home folder it answers with when none is configured), else ~/Pictures, else
+// the current folder; always as an absolute path.
+TEST(Screenshots, FolderFromTheOptionXdgOrHome) {
+  const std::string home = testing::TempDir() + "rotavex-home";
+  const std::string pictures = home + "/Bilder";
+  ASSERT_EQ(std::system(("rm -rf " + home + " && mkdir -p " + home + "/.config").c_str()), 0);
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+
+  EXPECT_EQ(plat::ScreenshotFolder("/tmp/shots"), "/tmp/shots");
+  EXPECT_EQ(plat::ScreenshotFolder("rel/dir"), std::string(cwd) + "/rel/dir");
+  EXPECT_EQ(plat::ScreenshotFolder(""), cwd);   // no pictures folder anywhere
+  ASSERT_EQ(mkdir((home + "/Pictures").c_str(), 0777), 0);
+  EXPECT_EQ(plat::ScreenshotFolder(""), home + "/Pictures");
+  if (std::system("command -v xdg-user-dir >/dev/null") == 0) {
+    ASSERT_EQ(mkdir(pictures.c_str(), 0777), 0);
+    std::FILE* f = std::fopen((home + "/.config/user-dirs.dirs").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", f);
+    std::fclose(f);
+    EXPECT_EQ(plat::ScreenshotFolder(""), pictures);
+  }
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+  else unsetenv("HOME");
 }
 
 }  // namespace

@@ -338,7 +338,8 @@ TEST(Record, NothingShownLeavesNoFileAndABadPathStopsTheRun) {
   RunResult r = RunCollecting(o, RotavexProgram);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(r.trace.empty());   // nothing ran
-  EXPECT_NE(r.errors.find("cannot record"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("rotavex: --record: cannot write '/proc/rotavex-no-such/dir/x.gif': No such file or directory"),
+            std::string::npos) << r.errors;
 }
 
 // ------------------------------------------------------------------ waits in a window
@@ -435,9 +436,9 @@ TEST(Options, VersionAndRecord) {
   const Case cases[] = {
       {{"--version"}, 0, "rotavex " ROTAVEX_EXPECTED_VERSION "\n", ""},
       {{"--record=walk.gif"}, -1, "", ""},
-      {{"--record="}, 2, "", "--record needs a file name"},
-      {{"--record"}, 2, "", "--record needs a file name"},
-      {{"--version=2"}, 2, "", "unknown option"},
+      {{"--record="}, 2, "", "invalid value '' for --record: a file name ending in .gif"},
+      {{"--record"}, 2, "", "option --record needs a value (FILE.gif)"},
+      {{"--version=2"}, 2, "", "option --version takes no value (given '2')"},
   };
   for (const Case& c : cases) {
     const ParsedOptions p = ParseOptions(c.args);

@@ -223,12 +223,21 @@ TEST(Startup, EnterTypedDuringTheAnimationGoesStraightOnToTheMenu) {
   EXPECT_EQ(r.trace[wait + 4], "SetColor(15)");
 }
 
-class UnsupportedAdapter : public testing::TestWithParam<const char*> {};
+struct Unsupported {
+  const char* adapter;
+  const char* says;   // the plain line on standard error
+};
+void PrintTo(const Unsupported& u, std::ostream* os) { *os << u.adapter; }
 
+class UnsupportedAdapter : public testing::TestWithParam<Unsupported> {};
+
+// The PC's line on standard output, as it was, after a plain line on standard error that says
+// why.
 TEST_P(UnsupportedAdapter, EndsWithTheGraphicsLayersMessageAndExitCode1) {
-  RunResult r = RunHeadless("{Enter}Q", GetParam());
+  RunResult r = RunHeadless("{Enter}Q", GetParam().adapter);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.output.find(kBgiError), std::string::npos) << r.output;
+  EXPECT_EQ(r.output, kBgiError + "\n");
+  EXPECT_EQ(r.errors, "rotavex: " + std::string(GetParam().says) + "\n");
   EXPECT_EQ(r.output.find("GRAPHRESULT"), std::string::npos);
   EXPECT_EQ(FindTrace(r.trace, "WaitEnter()"), -1);
   EXPECT_EQ(FindTrace(r.trace, "InitGraph("), -1);
@@ -236,7 +245,20 @@ TEST_P(UnsupportedAdapter, EndsWithTheGraphicsLayersMessageAndExitCode1) {
   EXPECT_EQ(r.trace.back(), "EndProgram(1)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, UnsupportedAdapter, testing::Values("herc", "none"));
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, UnsupportedAdapter,
+    testing::Values(
+        Unsupported{"herc", "the essay draws on VGA, EGA or CGA only; --adapter=herc reports a "
+                            "Hercules card"},
+        Unsupported{"att", "the essay draws on VGA, EGA or CGA only; --adapter=att reports an "
+                           "AT&T card"},
+        Unsupported{"pc3270", "the essay draws on VGA, EGA or CGA only; --adapter=pc3270 reports "
+                              "a PC 3270"},
+        Unsupported{"mcga", "the essay draws on VGA, EGA or CGA only; --adapter=mcga reports an "
+                            "MCGA"},
+        Unsupported{"none", "--adapter=none reports no graphics card; the essay draws on VGA, EGA "
+                            "or CGA"}),
+    [](const auto& info) { return std::string(info.param.adapter); });
 
 TEST(Startup, HercFailsAtTheFirstPaletteCallAndNoneAtTheGraphResultLine) {
   RunResult herc = RunHeadless("", "herc");

@@ -190,10 +190,14 @@ TEST(Transcript, Option) {
   const ParsedOptions ok = ParseOptions({"--headless", "--transcript=/tmp/words.txt"});
   EXPECT_EQ(ok.result, -1);
   EXPECT_EQ(ok.options.transcriptFile, "/tmp/words.txt");
-  for (const char* bad : {"--transcript", "--transcript="}) {
-    const ParsedOptions p = ParseOptions({bad});
-    EXPECT_EQ(p.result, 2) << bad;
-    EXPECT_NE(p.errors.find("--transcript needs a file name"), std::string::npos) << p.errors;
+  const std::pair<const char*, const char*> bad[] = {
+      {"--transcript", "option --transcript needs a value (FILE)"},
+      {"--transcript=", "invalid value '' for --transcript: the name of a file"},
+  };
+  for (const auto& [arg, message] : bad) {
+    const ParsedOptions p = ParseOptions({arg});
+    EXPECT_EQ(p.result, 2) << arg;
+    EXPECT_NE(p.errors.find(message), std::string::npos) << p.errors;
   }
   PlatformOptions o;
   o.transcriptFile = "/nonexistent-folder/words.txt";
@@ -201,7 +205,7 @@ TEST(Transcript, Option) {
   ResetProgramState();
   const RunResult r = RunCollecting(o, RotavexProgram);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.errors.find("cannot write transcript '/nonexistent-folder/words.txt'"),
+  EXPECT_NE(r.errors.find("--transcript: cannot write '/nonexistent-folder/words.txt': No such file or directory"),
             std::string::npos)
       << r.errors;
 }

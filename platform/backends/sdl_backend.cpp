@@ -5,23 +5,65 @@
 // it to a 4:3 area (640 x 350 and 320 x 200 included) with nearest-pixel scaling and letterboxes
 // it when the window has another shape. Waiting blocks on the window system's event queue with
 // a timeout, so a program waiting for a key costs next to nothing.
+//
+// SIGINT and SIGTERM end the run as closing the window does, with exit code 130 and 143: SDL
+// turns them into a quit event, and the handler put in front of SDL's notes which one came.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/backends/sdl_keymap.h"
 #include "platform/backends/shown_copy.h"
-#include "platform/capture/png.h"
+#include "platform/capture/screenshot.h"
+#include "platform/core/controls.h"
 #include "platform/host.h"
 
 namespace {
+
+// The signal that asked the program to quit, 0 for none.
+volatile std::sig_atomic_t quitSignal = 0;
+struct sigaction sdlHandlers[2];   // SDL's own handlers of SIGINT and SIGTERM, called after ours
+constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+
+void NoteQuitSignal(int sig) {
+  if (quitSignal == 0) quitSignal = sig;
+  for (int i = 0; i < 2; ++i)
+    if (kQuitSignals[i] == sig && sdlHandlers[i].sa_handler != SIG_DFL &&
+        sdlHandlers[i].sa_handler != SIG_IGN)
+      sdlHandlers[i].sa_handler(sig);
+}
+
+// Puts NoteQuitSignal in front of the handlers SDL installed. A signal SDL left alone (ignored,
+// as a shell without job control makes SIGINT for a program in the background) stays so.
+void WatchQuitSignals() {
+  for (int i = 0; i < 2; ++i) {
+    struct sigaction current;
+    if (sigaction(kQuitSignals[i], nullptr, &current) != 0) continue;
+    if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN ||
+        current.sa_handler == NoteQuitSignal || (current.sa_flags & SA_SIGINFO))
+      continue;
+    sdlHandlers[i] = current;
+    struct sigaction ours = current;
+    ours.sa_handler = NoteQuitSignal;
+    sigaction(kQuitSignals[i], &ours, nullptr);
+  }
+}
+
+// Gives SDL its handlers back, for SDL_Quit to remove.
+void UnwatchQuitSignals() {
+  for (int i = 0; i < 2; ++i) {
+    struct sigaction current;
+    if (sigaction(kQuitSignals[i], nullptr, &current) == 0 && current.sa_handler == NoteQuitSignal)
+      sigaction(kQuitSignals[i], &sdlHandlers[i], nullptr);
+  }
+}
 
 // The area a mode fills on a 4:3 monitor, in window pixels at zoom 1.
 void DisplaySize(int modeW, int& w, int& h) {
@@ -70,13 +112,21 @@ class SdlBackend final : public Backend {
     // In full screen the window stays when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     ready_ = StartVideo(error_);
-    if (ready_) SDL_StopTextInput();   // keys are read as key events; no input method is involved
+    quitSignal = 0;
+    if (ready_) {
+      SDL_StopTextInput();   // keys are read as key events; no input method is involved
+      WatchQuitSignals();
+    }
     fullscreen_ = options.fullscreen;
+    speed_ = options.speed;
   }
 
   ~SdlBackend() override {
     CloseMode();
-    if (ready_) SDL_Quit();
+    if (ready_) {
+      UnwatchQuitSignals();
+      SDL_Quit();
+    }
   }
 
   bool PacesDrawing() const override { return true; }
@@ -167,6 +217,16 @@ class SdlBackend final : public Backend {
                         .count());
   }
 
+  int QuitCode() const override { return quitSignal ? 128 + quitSignal : 0; }
+
+  bool TakeControl(Control& c) override { return controls_.Take(c); }
+
+  void ShowPlayerState(double speed, bool paused) override {
+    speed_ = speed;
+    paused_ = paused;
+    if (window_) SDL_SetWindowTitle(window_, PlayerTitle(speed_, paused_, false).c_str());
+  }
+
  private:
   bool CreateWindow() {
     int dw, dh;
@@ -201,7 +261,7 @@ class SdlBackend final : public Backend {
     // window with a new one, and nobody should see (or find) the first.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("ROTAVEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window_ = SDL_CreateWindow(PlayerTitle(speed_, paused_, false).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, dw / 2, dh / 2);
@@ -238,26 +298,18 @@ class SdlBackend final : public Backend {
   // The PC showed no mouse pointer in graphics mode; in full screen neither do we.
   void ShowPointer() { SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE); }
 
-  // Writes the screen last shown, one PNG pixel per mode pixel, to the current directory.
+  // Writes the screen last shown, one PNG pixel per mode pixel, to the screenshot folder.
   void SaveScreen() {
     if (!shown_.have) return;
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char name[64];
-    std::strftime(name, sizeof name, "rotavex-%Y%m%d-%H%M%S.png", &local);
     ShownScreen s;
     s.width = modeW_;
     s.height = modeH_;
     s.pixels = shown_.pixels.data();
     std::memcpy(s.rgb, shown_.rgb, sizeof s.rgb);
-    if (plat::WritePng(name, s))
-      std::fprintf(stderr, "rotavex: screen saved as %s\n", name);
-    else
-      std::fprintf(stderr, "rotavex: cannot write %s\n", name);
+    std::fprintf(stderr, "%s\n", plat::SaveScreenshot(s, options_.screenshotDir).c_str());
   }
 
-  // Handles one event; true when it put a key into the buffer.
+  // Handles one event; true when it put a key into the buffer or brought a control.
   bool Handle(const SDL_Event& ev, KeyBuffer& keys) {
     switch (ev.type) {
       case SDL_QUIT:
@@ -283,6 +335,10 @@ class SdlBackend final : public Backend {
           case MappedKey::kSaveScreen:
             if (!ev.key.repeat) SaveScreen();
             return false;
+          case MappedKey::kControl:
+            if (ev.key.repeat) return false;
+            controls_.Push(m.control);
+            return true;
           case MappedKey::kNone: return false;
         }
         return false;
@@ -298,6 +354,9 @@ class SdlBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int modeW_ = 0, modeH_ = 0;
+  double speed_ = 1;      // as the title shows it
+  bool paused_ = false;
+  ControlQueue controls_;   // the player's, not yet taken
   ShownCopy shown_;
   std::vector<uint32_t> argb_;
 };

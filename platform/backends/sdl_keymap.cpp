@@ -37,7 +37,11 @@ MappedKey MapSdlKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
   const bool numLock = mod & KMOD_NUM;
 
   // Keys the program never sees.
-  if (scancode == SDL_SCANCODE_PRINTSCREEN) return {MappedKey::kSaveScreen, {}};
+  if (scancode == SDL_SCANCODE_PRINTSCREEN || (ctrl && !alt && sym == SDLK_F5))
+    return {MappedKey::kSaveScreen, {}};
+  if (scancode == SDL_SCANCODE_PAUSE) return {MappedKey::kControl, {}, Control::kPause};
+  if (ctrl && !alt && sym == SDLK_F11) return {MappedKey::kControl, {}, Control::kSlower};
+  if (ctrl && !alt && sym == SDLK_F12) return {MappedKey::kControl, {}, Control::kFaster};
   if (alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER))
     return {MappedKey::kToggleFullscreen, {}};
 

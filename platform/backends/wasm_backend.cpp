@@ -21,6 +21,7 @@
 
 #include "platform/backends/shown_copy.h"
 #include "platform/backends/wasm_keymap.h"
+#include "platform/core/controls.h"
 #include "platform/host.h"
 
 // ------------------------------------------------------------------ the page's side
@@ -84,6 +85,20 @@ EM_JS(void, rotavex_web_texts, (const char* joined), {
   var page = Module['rotavexPage'];
   if (page && page.texts) page.texts(UTF8ToString(joined));
 });
+
+// The player's screenshot (Ctrl+F5, PrintScreen): the canvas as shown, downloaded as a PNG.
+EM_JS(void, rotavex_web_save_screen, (), {
+  Module['canvas'].toBlob(function(blob) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = 'rotavex-' + new Date().toISOString().replace(/[-:]/g, '').slice(0, 15) + '.png';
+    a.click();
+    setTimeout(function() { URL.revokeObjectURL(a.href); }, 1000);
+  }, 'image/png');
+});
+
+// The tab's title shows the speed and the pause, as the window's title does.
+EM_JS(void, rotavex_web_title, (const char* title), { document.title = UTF8ToString(title); });
 
 EM_JS(void, rotavex_web_ended, (int code), {
   var page = Module['rotavexPage'];
@@ -157,7 +172,7 @@ class WasmBackend final : public Backend {
   bool Wait(KeyBuffer& keys, int timeoutMs) override {
     const uint64_t deadline = NowMicros() + uint64_t(timeoutMs > 0 ? timeoutMs : 0) * 1000;
     for (;;) {
-      if (!pending_.empty()) break;
+      if (!pending_.empty() || !controls_.Empty()) break;
       const uint64_t now = NowMicros();
       if (now >= deadline) break;
       Nap(int((deadline - now + 999) / 1000));
@@ -168,11 +183,23 @@ class WasmBackend final : public Backend {
 
   uint64_t NowMicros() override { return uint64_t(emscripten_get_now() * 1000.0); }
 
+  bool TakeControl(Control& c) override { return controls_.Take(c); }
+
+  void ShowPlayerState(double speed, bool paused) override {
+    maxSpeed_ = !(speed > 0);
+    rotavex_web_title(PlayerTitle(speed, paused).c_str());
+  }
+
  private:
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* user) {
     auto* self = static_cast<WasmBackend*>(user);
     const DomKeyResult r =
         MapDomKey(e->key, e->code, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey);
+    if (r.isControl) {
+      self->controls_.Push(r.control);
+      rotavex_web_wake();
+    }
+    if (r.saveScreen && !e->repeat) rotavex_web_save_screen();
     if (r.deliver) {
       // No more than the PC's buffer held is kept between two reads; the PC beeped at the rest.
       if (self->pending_.size() < KeyBuffer::kCapacity) self->pending_.push_back(r.key);
@@ -215,8 +242,9 @@ class WasmBackend final : public Backend {
     }
   }
 
-  const bool maxSpeed_;            // --speed=max: drawing is not paced
+  bool maxSpeed_;                  // max speed: drawing is not paced
   std::deque<KeyEntry> pending_;   // typed since the program last took keys
+  ControlQueue controls_;          // the player's, not yet taken
   uint64_t lastYield_ = 0;         // when the browser last had the event loop
   uint64_t lastFlush_ = 0;         // when the canvas was last written
   int modeW_ = 0, modeH_ = 0;

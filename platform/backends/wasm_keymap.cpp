@@ -112,6 +112,18 @@ DomKeyResult MapKey(std::string_view key, std::string_view code, bool shift, boo
 DomKeyResult MapDomKey(std::string_view key, std::string_view code, bool shift, bool ctrl,
                        bool alt, bool meta) {
   if (meta) return Nothing();
+  DomKeyResult player;
+  player.preventDefault = true;
+  if (key == "Pause" || (ctrl && !alt && (key == "F11" || key == "F12"))) {
+    player.isControl = true;
+    player.control = key == "Pause" ? Control::kPause : key == "F11" ? Control::kSlower
+                                                                      : Control::kFaster;
+    return player;
+  }
+  if (key == "PrintScreen" || (ctrl && !alt && key == "F5")) {
+    player.saveScreen = true;
+    return player;
+  }
   DomKeyResult r = MapKey(key, code, shift, ctrl, alt);
   r.preventDefault = r.deliver && !ctrl && !alt && key != "F5" && key != "F11" && key != "F12";
   return r;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/capture/png.h"
@@ -14,7 +15,11 @@
 namespace plat {
 namespace {
 
-// mkdir -p, then checks that the folder can be written into.
+// The system's reason for the last failure, as strerror words it.
+std::string Reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+
+}  // namespace
+
 bool MakeDirs(const std::string& path) {
   std::string partial;
   for (size_t i = 0; i <= path.size(); ++i) {
@@ -26,10 +31,13 @@ bool MakeDirs(const std::string& path) {
     if (i < path.size()) partial += path[i];
   }
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), W_OK) == 0;
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return access(path.c_str(), W_OK) == 0;
 }
-
-}  // namespace
 
 Capture::Capture(const PlatformOptions& options, std::string paceLogPath)
     : options_(options), paceLogPath_(std::move(paceLogPath)) {}
@@ -39,21 +47,24 @@ Capture::~Capture() {
 }
 
 bool Capture::OpenFiles(std::string& error) {
+  errno = 0;
   if (!options_.shotsDir.empty() && !MakeDirs(options_.shotsDir)) {
-    error = "cannot write shots to '" + options_.shotsDir + "'";
+    error = "--shots: cannot write into '" + options_.shotsDir + "': " + Reason();
     return false;
   }
   if (!options_.traceFile.empty()) {
+    errno = 0;
     traceFile_.open(options_.traceFile, std::ios::out | std::ios::trunc);
     if (!traceFile_) {
-      error = "cannot write trace file '" + options_.traceFile + "'";
+      error = "--trace: cannot write '" + options_.traceFile + "': " + Reason();
       return false;
     }
   }
   if (!options_.transcriptFile.empty()) {
+    errno = 0;
     transcript_.open(options_.transcriptFile, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!transcript_) {
-      error = "cannot write transcript '" + options_.transcriptFile + "'";
+      error = "--transcript: cannot write '" + options_.transcriptFile + "': " + Reason();
       return false;
     }
   }
@@ -68,7 +79,7 @@ bool Capture::OpenFiles(std::string& error) {
 bool Capture::StartRecording(std::string& error) {
   if (options_.recordFile.empty()) return true;
   if (recorder_.Start(options_.recordFile, options_.speed, error)) return true;
-  error = "cannot record: " + error;
+  error = "--record: " + error;
   return false;
 }
 

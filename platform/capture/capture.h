@@ -16,6 +16,9 @@
 
 namespace plat {
 
+// mkdir -p, then checks that the folder can be written into; false with errno set when not.
+bool MakeDirs(const std::string& path);
+
 class Capture final : public RunWatcher {
  public:
   // `paceLogPath` empty: no pace log (ROTAVEX_PACE_LOG, docs/window.md).

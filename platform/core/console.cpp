@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/internal.h"
+#include "platform/core/options.h"
 #include "platform/core/pacing.h"
 #include "platform/core/texts.h"
 #include "platform/platform.h"
@@ -24,6 +25,36 @@ bool TakeScriptedKey() {
   return true;
 }
 
+// "0003.png": the name --shots gives the shot of wait number `n`.
+std::string ShotName(uint64_t n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%04llu.png", static_cast<unsigned long long>(n));
+  return name;
+}
+
+// A headless run wants a key its script no longer has: how many keys the script held and at
+// which wait it ran out, with the shot --shots takes there.
+void SayScriptEnded(bool blocking) {
+  const Machine& m = M();
+  const size_t n = m.script.size();
+  const std::string held = n == 0 ? std::string("--keys gave no keys")
+                           : n == 1 ? "its one key was used"
+                                    : "all its " + std::to_string(n) + " keys were used";
+  const std::string wait = std::to_string(m.counts.waits);
+  if (blocking) {
+    PlainLine("key script ended: " + held + ", and wait " + wait + " wants " +
+              (n == 0 ? "one" : "another") + " (--shots saves it as " +
+              ShotName(m.emptyWaits) + ")");
+  } else if (m.counts.waits == 0) {
+    PlainLine("key script ended: " + held + ", and the program looks for " +
+              (n == 0 ? "one" : "another") + " before its first wait");
+  } else {
+    PlainLine("key script ended: " + held + ", and the program looks for " +
+              (n == 0 ? "one" : "another") + " after wait " + wait +
+              (m.emptyWaits ? " (the last shot --shots takes is " + ShotName(m.emptyWaits) + ")" : ""));
+  }
+}
+
 // Refills the keyboard buffer when it is empty: from the key script, then from the backend.
 // `blocking` is true for ReadKey and WaitEnter, which wait until a key is there.
 void FillKeys(bool blocking) {
@@ -33,6 +64,7 @@ void FillKeys(bool blocking) {
   NoteKeyboardRead(blocking);
   if (keys.HasInput()) return;
   if (blocking) {
+    ++m.emptyWaits;
     HandOutTexts();
     m.watcher.WaitBegins();
   }
@@ -40,19 +72,17 @@ void FillKeys(bool blocking) {
     if (blocking) m.watcher.WaitEnds(true, 0);
     return;
   }
-  if (!b.Pump(keys)) QuitNow();
+  PumpInput();
   if (keys.HasInput()) return;
   if (!b.HasTypist()) {
-    std::fputs("rotavex: key script ended\n", stderr);
+    SayScriptEnded(blocking);
     EndProgram(2);
   }
   if (!blocking) return;
   PaceSync();
   PresentNow();
   const uint64_t waitStart = b.NowMicros();
-  while (!keys.HasInput()) {
-    if (!b.Wait(keys, 250)) QuitNow();
-  }
+  while (!keys.HasInput()) WaitInput(250);
   m.watcher.WaitEnds(false, double(b.NowMicros() - waitStart));
 }
 
@@ -118,18 +148,21 @@ void Delay(unsigned ms) {
   // The pause starts once the drawing before it has taken its emulated time; showing the
   // screen is part of the pause, not added to it.
   PaceSync();
-  uint64_t end = b->NowMicros() + uint64_t(ms) * 1000;
+  // A pause of the player's (Pause) holds the Delay too: its time is added to the end.
+  const double pausedBefore = m.pacer.pausedMicros;
+  const uint64_t end = b->NowMicros() + uint64_t(ms) * 1000;
   // Unpaced, the screen is shown at most once per refresh; when that refresh comes during the
   // pause, the screen is shown then, so a pause longer than a refresh always shows what was
   // drawn before it.
   bool shown = PaceShowDue();
   if (shown) PresentNow();
   for (;;) {
-    uint64_t now = b->NowMicros();
-    if (now >= end) break;
-    int waitMs = int((end - now + 999) / 1000);
+    const uint64_t now = b->NowMicros();
+    const uint64_t until = end + uint64_t(m.pacer.pausedMicros - pausedBefore);
+    if (now >= until) break;
+    int waitMs = int((until - now + 999) / 1000);
     if (!shown) waitMs = std::min(waitMs, kShowCheckMs);
-    if (!b->Wait(m.keys, waitMs)) QuitNow();
+    WaitInput(waitMs);
     if (!shown && PaceShowDue()) {
       PresentNow();
       shown = true;
@@ -157,6 +190,9 @@ void* Allocate(unsigned size) {
   Heap& heap = m.heap;
   if (heap.used + size > m.options.heapLimit) {
     TraceResult("Allocate", Raw{"#0"}, size);
+    PlainLine("the stored images need more memory than " +
+              SpelledOption("heap", std::to_string(m.options.heapLimit)) +
+              " allows (default 16 MiB)");
     // The place is fixed: the program has one allocation site that matters, the image store.
     std::fputs("Runtime error 203 at 0001:02C4.\n", stdout);
     EndProgram(203);

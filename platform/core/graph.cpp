@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/internal.h"
+#include "platform/core/options.h"
 #include "platform/core/pacing.h"
 #include "platform/core/text.h"
 #include "platform/core/texts.h"
@@ -44,8 +45,27 @@ void EgaColour(int v, uint8_t out[3]) {
 
 uint8_t To8(uint8_t v6) { return uint8_t((v6 << 2) | (v6 >> 4)); }
 
+// Why no mode is set, when the adapter chosen is the reason. A window that could not be opened
+// has been reported by its backend already.
+void ExplainNoMode() {
+  static const struct {
+    const char* name;
+    const char* card;
+  } kOthers[] = {{"herc", "a Hercules card"}, {"att", "an AT&T card"}, {"pc3270", "a PC 3270"},
+                 {"mcga", "an MCGA"}};
+  const std::string& a = plat::M().options.adapter;
+  if (a == "none")
+    plat::PlainLine(SpelledOption("adapter", a) +
+                    " reports no graphics card; the essay draws on VGA, EGA or CGA");
+  for (const auto& other : kOthers)
+    if (a == other.name && plat::M().backend.Available())
+      plat::PlainLine("the essay draws on VGA, EGA or CGA only; " + SpelledOption("adapter", a) +
+                      " reports " + other.card);
+}
+
 void RequireMode() {
   if (G().active) return;
+  ExplainNoMode();
   std::fputs("BGI Error: Graphics not initialized (use InitGraph)\n", stdout);
   std::fflush(stdout);
   EndProgram(1);

@@ -21,8 +21,18 @@ void PresentNow();
 bool ModeActive();
 // The screen as shown now, as a copy (width 0 without a mode).
 Shot ScreenShot();
-// The user asked to quit (window closed, SIGINT, SIGTERM): ends the program with exit code 0.
+// The user asked to quit: ends the program with the backend's QuitCode (0 when the window was
+// closed, 130 after SIGINT, 143 after SIGTERM).
 [[noreturn]] void QuitNow();
+
+// Input from the backend, without blocking (Pump) or blocking up to `timeoutMs` (Wait), then the
+// player's controls it brought (controls.cpp); a request to quit ends the program.
+void PumpInput();
+void WaitInput(int timeoutMs);
+
+// Says on standard error, in today's words, why the program is about to end the PC's way:
+// "rotavex: " and `text`, one line, before the PC's own line follows on standard output.
+void PlainLine(const std::string& text);
 
 // A drawing operation or a Delay, and a look at the keyboard: counted for RunCounts, and for
 // PlatformOptions::drawingBudget, which ends a run that draws on without reading the keyboard.

@@ -24,6 +24,13 @@ uint8_t KeyBuffer::Take() {
   return k.code;
 }
 
+bool KeyBuffer::TakeEntry(KeyEntry& k) {
+  if (pendingScan_ != 0 || keys_.empty()) return false;
+  k = keys_.front();
+  keys_.pop_front();
+  return true;
+}
+
 namespace {
 
 struct NamedKey {
@@ -44,6 +51,17 @@ const NamedKey kNamedKeys[] = {
 
 }  // namespace
 
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 bool ParseKeyScript(const std::string& script, std::vector<KeyEntry>& out, std::string& error) {
   out.clear();
   for (size_t i = 0; i < script.size(); ++i) {
@@ -62,7 +80,7 @@ bool ParseKeyScript(const std::string& script, std::vector<KeyEntry>& out, std::
       std::string name = script.substr(i + 1, close - i - 1);
       bool found = false;
       for (const NamedKey& k : kNamedKeys) {
-        if (name == k.name) {
+        if (EqualsIgnoringCase(name, k.name)) {
           out.push_back(k.key);
           found = true;
           break;
@@ -90,4 +108,23 @@ bool ParseKeyScript(const std::string& script, std::vector<KeyEntry>& out, std::
     }
   }
   return true;
+}
+
+std::string FormatKeyScript(const std::vector<KeyEntry>& keys) {
+  std::string out;
+  for (const KeyEntry& key : keys) {
+    const NamedKey* named = nullptr;
+    for (const NamedKey& k : kNamedKeys)
+      if (k.key.code == key.code && k.key.scan == key.scan) named = &k;
+    if (named) {
+      out += '{';
+      out += named->name;
+      out += '}';
+    } else if (key.code == '{' || key.code == '}') {
+      out.append(2, char(key.code));
+    } else {
+      out += char(key.code);
+    }
+  }
+  return out;
 }

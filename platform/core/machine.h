@@ -89,12 +89,15 @@ struct Heap {
 // The pacer's state (platform/core/pacing.cpp).
 struct Pacer {
   explicit Pacer(double speed);
+  double speed;                // drawing speed, 0 for max; the player's Ctrl+F11/F12 change it
   bool maxSpeed;
   pace::EmulatedClock clock;
   pace::RealRefreshGate gate;
   bool rebasePending = true;   // the next charge starts emulated time from the real clock
   pace::PaceTotals totals;
   double origin = -1;          // real time of the run's first charge, for the log
+  bool paused = false;         // the player has pressed Pause and no key since
+  double pausedMicros = 0;     // real time of all the player's pauses so far
 };
 
 struct Machine {
@@ -113,6 +116,7 @@ struct Machine {
   RunCounts counts;
   TextCollector texts;            // the texts drawn since the last wait for a key
   uint64_t stretch = 0;           // operations since the keyboard was last read
+  uint64_t emptyWaits = 0;        // blocking reads that found no key typed ahead (one shot each)
 };
 
 // The machine of the run in progress. Platform calls are only made inside a run.

@@ -1,12 +1,18 @@
-// Command-line options of the platform (the essay itself takes none).
-#include <cstdint>
+// Options of the platform (the essay itself takes none): the table, the parser for the command
+// line and the page's address, --help, and the canonical form of a set of options.
+#include "platform/core/options.h"
+
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/keys.h"
-#include "platform/host.h"
 
 #ifndef ROTAVEX_VERSION
 #define ROTAVEX_VERSION "unknown"
@@ -14,112 +20,414 @@
 
 namespace {
 
-bool ParseUnsigned(const std::string& s, uint64_t& out) {
-  if (s.empty() || s.size() > 15) return false;
+using O = PlatformOptions;
+const PlatformOptions kDefaults;
+
+// How an option's value is read and shown: `read` sets it from `text` or says what it accepts;
+// `show` gives it in canonical form, or nothing when it is the default. A flag takes no value
+// (`read` is given ""); --help and --version have neither.
+struct Value {
+  using Read = std::function<bool(const std::string& text, O& o, std::string& accepted)>;
+  using Show = std::function<std::optional<std::string>(const O& o)>;
+  Value(Read r, Show s, bool takes = true, std::string names = "")
+      : read(std::move(r)), show(std::move(s)), takesValue(takes), choices(std::move(names)) {}
+  Read read;
+  Show show;
+  bool takesValue;
+  std::string choices;   // "vga|ega|...": the values of a choice, for the page's hint
+};
+
+// ----------------------------------------------------------------- kinds of value
+
+Value Flag(bool O::*field) {
+  return {[field](const std::string&, O& o, std::string&) { return o.*field = true; },
+          [field](const O& o) -> std::optional<std::string> {
+            if (o.*field == kDefaults.*field) return std::nullopt;
+            return std::string();
+          },
+          false};
+}
+
+std::string Joined(const std::vector<std::string>& names, const char* between) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) out += (i ? between : "") + names[i];
+  return out;
+}
+
+std::optional<std::string> ShowIfSet(const std::string& value, const std::string& fallback) {
+  if (value == fallback) return std::nullopt;
+  return value;
+}
+
+// One of `names`, in any case; kept in lower case.
+Value Choice(std::string O::*field, std::vector<std::string> names) {
+  return {[field, names](const std::string& text, O& o, std::string& accepted) {
+            for (const std::string& n : names) {
+              if (EqualsIgnoringCase(text, n)) {
+                o.*field = n;
+                return true;
+              }
+            }
+            accepted = "one of " + Joined(names, ", ");
+            return false;
+          },
+          [field](const O& o) { return ShowIfSet(o.*field, kDefaults.*field); },
+          true, Joined(names, "|")};
+}
+
+// Decimal digits only, from `lo` to `hi`.
+bool ReadWhole(const std::string& text, uint64_t lo, uint64_t hi, uint64_t& out) {
+  if (text.empty()) return false;
   uint64_t v = 0;
-  for (char c : s) {
+  for (char c : text) {
     if (c < '0' || c > '9') return false;
     v = v * 10 + uint64_t(c - '0');
+    if (v > hi) return false;
   }
+  if (v < lo) return false;
   out = v;
   return true;
 }
 
+template <typename T>
+Value Whole(T O::*field, uint64_t lo, uint64_t hi) {
+  return {[field, lo, hi](const std::string& text, O& o, std::string& accepted) {
+            uint64_t v;
+            if (!ReadWhole(text, lo, hi, v)) {
+              accepted = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+              return false;
+            }
+            o.*field = T(v);
+            return true;
+          },
+          [field](const O& o) -> std::optional<std::string> {
+            if (o.*field == kDefaults.*field) return std::nullopt;
+            return std::to_string(o.*field);
+          }};
+}
+
+// The shortest decimal that reads back as exactly `v`; whole numbers without an exponent.
+std::string ShortestDecimal(double v) {
+  char buf[40];
+  if (v == std::floor(v) && std::fabs(v) < 1e15) {
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+  }
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+constexpr double kMinSpeed = 0.01, kMaxSpeed = 1e6;
+
+// A number from kMinSpeed to kMaxSpeed, or max (kept as 0). Below kMinSpeed the time of one
+// drawing operation would no longer fit the pacer's sleeps.
+Value Speed() {
+  return {[](const std::string& text, O& o, std::string& accepted) {
+            if (EqualsIgnoringCase(text, "max")) {
+              o.speed = 0;
+              return true;
+            }
+            char* end = nullptr;
+            const double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(v >= kMinSpeed && v <= kMaxSpeed)) {
+              accepted = "a number from " + ShortestDecimal(kMinSpeed) + " to " +
+                         ShortestDecimal(kMaxSpeed) + ", or max";
+              return false;
+            }
+            o.speed = v;
+            return true;
+          },
+          [](const O& o) -> std::optional<std::string> {
+            if (o.speed == kDefaults.speed) return std::nullopt;
+            return o.speed > 0 ? ShortestDecimal(o.speed) : std::string("max");
+          }};
+}
+
+// A key script; kept in canonical form.
+Value Keys() {
+  return {[](const std::string& text, O& o, std::string& accepted) {
+            std::vector<KeyEntry> keys;
+            if (!ParseKeyScript(text, keys, accepted)) return false;
+            o.keys = FormatKeyScript(keys);
+            return true;
+          },
+          [](const O& o) { return ShowIfSet(o.keys, kDefaults.keys); }};
+}
+
+bool EndsWithIgnoringCase(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && EqualsIgnoringCase(s.substr(s.size() - end.size()), end);
+}
+
+// A file or folder name (`what` says which), not empty; with `suffix`, a name that ends in it
+// (in any case).
+Value Path(std::string O::*field, const char* what, const char* suffix = nullptr) {
+  return {[field, what, suffix](const std::string& text, O& o, std::string& accepted) {
+            if (text.empty() || (suffix && !EndsWithIgnoringCase(text, suffix))) {
+              accepted = what;
+              return false;
+            }
+            o.*field = text;
+            return true;
+          },
+          [field](const O& o) { return ShowIfSet(o.*field, kDefaults.*field); }};
+}
+
+// ----------------------------------------------------------------- the table
+
+struct Option {
+  const char* name;       // the long name, in lower case
+  char letter;            // the short name (-h), 0 for none
+  const char* valueName;  // what --help calls the value; null for a flag
+  bool page;              // the page's address takes it too
+  Value value;
+  const char* help;       // its lines in --help, '\n' between them
+  OptionParse::Outcome action = OptionParse::kRun;   // --help and --version end at once
+};
+
+const std::vector<Option>& Options() {
+  static const std::vector<Option> table = {
+      {"headless", 0, nullptr, false, Flag(&O::headless),
+       "draw into memory only; keys come from --keys"},
+      {"adapter", 0, "NAME", true,
+       Choice(&O::adapter, {"vga", "ega", "cga", "herc", "att", "pc3270", "mcga", "none"}),
+       "what display detection reports: vga (default), ega,\n"
+       "cga; herc, att, pc3270, mcga and none end the program\n"
+       "at once (exit code 1), as on a PC with such a card"},
+      {"keys", 0, "SCRIPT", true, Keys(),
+       "keys to press: characters, {Enter} {Space} {Esc}\n"
+       "{Tab} {Backspace} {Up} {Down} {Left} {Right} {PgUp}\n"
+       "{PgDn} {Home} {End} {Ins} {Del} {F1}..{F12}, {{ and }}\n"
+       "for braces"},
+      {"shots", 0, "DIR", false, Path(&O::shotsDir, "the name of a folder"),
+       "write the screen to DIR/0001.png ... at every wait\n"
+       "for a key"},
+      {"trace", 0, "FILE", false, Path(&O::traceFile, "the name of a file"),
+       "write every graphics and console call to FILE"},
+      {"record", 0, "FILE.gif", false,
+       Path(&O::recordFile, "a file name ending in .gif (it is a GIF recording)", ".gif"),
+       "record everything the screen shows as an animated\n"
+       "GIF"},
+      {"transcript", 0, "FILE", false, Path(&O::transcriptFile, "the name of a file"),
+       "write the texts of every screen to FILE, one block\n"
+       "per wait, as UTF-8 text"},
+      {"heap", 0, "BYTES", true, Whole(&O::heapLimit, 0, 999'999'999'999'999),
+       "heap limit for stored images (default 16777216)"},
+      {"zoom", 0, "N", false, Whole(&O::zoom, 1, 16),
+       "window at N times the mode's 4:3 size, 1 to 16"},
+      {"fullscreen", 0, nullptr, false, Flag(&O::fullscreen),
+       "start in full screen (Alt+Enter toggles)"},
+      {"speed", 0, "N|max", true, Speed(),
+       "drawing speed relative to a PC of the era, 0.01 to\n"
+       "1000000 (default 1); max drops the pacing"},
+      {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
+       "where PrintScreen and Ctrl+F5 save the screen\n"
+       "(default: the pictures folder xdg-user-dir names,\n"
+       "else ~/Pictures, else the current folder)"},
+      {"version", 'V', nullptr, false, {nullptr, nullptr, false}, "show the version",
+       OptionParse::kVersion},
+      {"help", 'h', nullptr, false, {nullptr, nullptr, false}, "show this text", OptionParse::kHelp},
+  };
+  return table;
+}
+
+const Option* Find(const std::string& name, OptionSource source) {
+  for (const Option& o : Options())
+    if (EqualsIgnoringCase(name, o.name) && (source == OptionSource::kCommandLine || o.page))
+      return &o;
+  return nullptr;
+}
+
+const Option* FindLetter(char letter) {
+  for (const Option& o : Options())
+    if (o.letter != 0 && o.letter == letter) return &o;
+  return nullptr;
+}
+
+// `text` with control characters as \xNN, so that a message stays one line.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 32 || c == 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+std::string Quoted(const std::string& text) { return "'" + Escaped(text) + "'"; }
+
+std::string Spelled(const Option& o, OptionSource source) {
+  return (source == OptionSource::kPage ? "" : "--") + std::string(o.name);
+}
+
+// A refusal: one line, whatever the input held (a key script's message quotes the script).
+OptionParse Refuse(const std::string& error) {
+  OptionParse p;
+  p.outcome = OptionParse::kRefused;
+  p.error = Escaped(error);
+  return p;
+}
+
+// Applies option `o` with `value` (null: none given).
+OptionParse Apply(const Option& o, const std::string* value, OptionSource source, O& out) {
+  std::string accepted;
+  if (!o.value.takesValue) {
+    if (value && !(source == OptionSource::kPage && value->empty()))
+      return Refuse("option " + Spelled(o, source) + " takes no value (given " + Quoted(*value) + ")");
+    OptionParse p;
+    p.outcome = o.action;
+    if (o.value.read) o.value.read("", out, accepted);
+    return p;
+  }
+  if (!o.value.read(*value, out, accepted)) {
+    const std::string where = source == OptionSource::kPage ? " in the address" : "";
+    return Refuse("invalid value " + Quoted(*value) + " for " + Spelled(o, source) + where + ": " +
+                  accepted);
+  }
+  return {};
+}
+
+OptionParse ParsePage(const std::vector<std::string>& args, O& out) {
+  for (const std::string& a : args) {
+    const std::string body = a.rfind("--", 0) == 0 ? a.substr(2) : a;
+    const size_t eq = body.find('=');
+    const std::string name = body.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : body.substr(eq + 1);
+    const Option* o = Find(name, OptionSource::kPage);
+    if (!o) return Refuse("unknown page option " + Quoted(name));
+    OptionParse p = Apply(*o, &value, OptionSource::kPage, out);
+    if (p.outcome != OptionParse::kRun) return p;
+  }
+  return {};
+}
+
 }  // namespace
 
+OptionSource BuildOptionSource() {
+#if defined(__EMSCRIPTEN__)
+  return OptionSource::kPage;
+#else
+  return OptionSource::kCommandLine;
+#endif
+}
+
+OptionParse ParseOptionArgs(const std::vector<std::string>& args, OptionSource source, O& out) {
+  if (source == OptionSource::kPage) return ParsePage(args, out);
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-')
+      return Refuse("unexpected argument " + Quoted(a) + ": rotavex takes options only");
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (a[1] != '-') {
+      const Option* o = a.size() == 2 ? FindLetter(a[1]) : nullptr;
+      if (!o) return Refuse("unknown option " + Quoted(a));
+      OptionParse p = Apply(*o, nullptr, source, out);
+      if (p.outcome != OptionParse::kRun) return p;
+      continue;
+    }
+    const size_t eq = a.find('=');
+    const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const Option* o = Find(name, source);
+    if (!o) return Refuse("unknown option " + Quoted(eq == std::string::npos ? a : a.substr(0, eq)));
+    std::string value;
+    const std::string* given = nullptr;
+    if (eq != std::string::npos) {
+      value = a.substr(eq + 1);
+      given = &value;
+    } else if (o->value.takesValue) {
+      if (i + 1 >= args.size())
+        return Refuse("option --" + std::string(o->name) + " needs a value (" + o->valueName + ")");
+      value = args[++i];
+      given = &value;
+    }
+    OptionParse p = Apply(*o, given, source, out);
+    if (p.outcome != OptionParse::kRun) return p;
+  }
+  return {};
+}
+
+std::string RefusalText(const OptionParse& refused, OptionSource source) {
+  std::string text = "rotavex: " + refused.error + "\n";
+  if (source == OptionSource::kCommandLine) return text + "Try 'rotavex --help'.\n";
+  std::vector<std::string> page;
+  for (const Option& o : Options())
+    if (o.page)
+      page.push_back(std::string(o.name) + "=" + (o.value.choices.empty() ? o.valueName : o.value.choices));
+  return text + "The page takes " + Joined(page, ", ") +
+         " in its address, for example ?adapter=ega&speed=2.\n";
+}
+
+std::vector<std::string> CanonicalArgs(const O& o) {
+  std::vector<std::string> args;
+  for (const Option& option : Options()) {
+    if (!option.value.show) continue;
+    const std::optional<std::string> v = option.value.show(o);
+    if (!v) continue;
+    args.push_back("--" + std::string(option.name) + (option.value.takesValue ? "=" + *v : ""));
+  }
+  return args;
+}
+
+std::string SpelledOption(const char* name, const std::string& value) {
+  const bool page = BuildOptionSource() == OptionSource::kPage;
+  return (page ? "" : "--") + std::string(name) + "=" + value;
+}
+
 const char* PlatformUsage() {
-  return "usage: rotavex [options]\n"
-         "  --headless            draw into memory only; keys come from --keys\n"
-         "  --adapter=NAME        what the display detection reports: vga (default), ega, cga,\n"
-         "                        herc, att, pc3270, mcga, none\n"
-         "  --keys=SCRIPT         keys to press: characters, {Enter} {Space} {Esc} {Tab}\n"
-         "                        {Backspace} {Up} {Down} {Left} {Right} {PgUp} {PgDn} {Home}\n"
-         "                        {End} {Ins} {Del} {F1}..{F12}, {{ and }} for braces\n"
-         "  --shots=DIR           write the screen to DIR/0001.png ... at every wait for a key\n"
-         "  --trace=FILE          write every graphics and console call to FILE\n"
-         "  --transcript=FILE     write the texts of every screen to FILE, one block per wait\n"
-         "  --record=FILE.gif     record everything the screen shows as an animated GIF\n"
-         "  --heap=BYTES          heap limit for stored images (default 16777216)\n"
-         "  --zoom=N              window at N times the mode's 4:3 size\n"
-         "  --fullscreen          start in full screen (Alt+Enter toggles)\n"
-         "  --speed=N|max         drawing speed relative to a PC of the era (default 1)\n"
-         "  --version             show the version\n"
-         "  --help                show this text\n";
+  static const std::string text = [] {
+    std::string t =
+        "Usage: rotavex [OPTION]...\n"
+        "An illustrated essay from the PC era, in a window or, with --headless, in\n"
+        "memory only.\n\n";
+    constexpr size_t kColumn = 24;
+    for (const Option& o : Options()) {
+      std::string head = o.letter ? std::string("  -") + o.letter + ", --" : "  --";
+      head += o.name;
+      if (o.valueName) head += std::string("=") + o.valueName;
+      head += head.size() + 1 < kColumn ? std::string(kColumn - head.size(), ' ') : "\n" + std::string(kColumn, ' ');
+      std::string help = o.help;
+      for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+        help.insert(at + 1, kColumn, ' ');
+      t += head + help + "\n";
+    }
+    t += "\nA value may also follow as the next argument: --keys '{Enter}Q'. Option names,\n"
+         "key names and max may be written in any case.\n"
+         "\n"
+         "Keys in the window and the page, which the essay never sees:\n"
+         "  Pause                 hold the drawing until the next key, which is dropped\n"
+         "  Ctrl+F11, Ctrl+F12    drawing speed down, up: 1/4, 1/2, 1, 2, 4, 8, max\n"
+         "  PrintScreen, Ctrl+F5  save the screen as a PNG (see --screenshot-dir)\n"
+         "  Alt+Enter             full screen on and off\n"
+         "\n"
+         "Exit codes: 0 after Q at the menu or when the window is closed; 1 when the\n"
+         "graphics cannot be set up; 2 for a bad option, a file that cannot be written or\n"
+         "a key script that ended; 203 when the heap cannot hold the images; 130 after\n"
+         "Ctrl+C (SIGINT) and 143 after SIGTERM.\n";
+    return t;
+  }();
+  return text.c_str();
 }
 
 int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out) {
-  auto fail = [](const std::string& msg) {
-    std::cerr << "rotavex: " << msg << "\n" << PlatformUsage();
-    return 2;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    std::string name = a, value;
-    bool hasValue = false;
-    size_t eq = a.find('=');
-    if (eq != std::string::npos) {
-      name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-      hasValue = true;
-    }
-    auto needValue = [&]() { return hasValue; };
-    if (name == "--help" && !hasValue) {
-      std::cout << PlatformUsage();
-      return 0;
-    } else if (name == "--version" && !hasValue) {
-      std::cout << "rotavex " ROTAVEX_VERSION "\n";
-      return 0;
-    } else if (name == "--headless" && !hasValue) {
-      out.headless = true;
-    } else if (name == "--fullscreen" && !hasValue) {
-      out.fullscreen = true;
-    } else if (name == "--adapter") {
-      static const char* names[] = {"vga", "ega", "cga", "herc", "att", "pc3270", "mcga", "none"};
-      bool ok = false;
-      for (const char* n : names) ok = ok || value == n;
-      if (!needValue() || !ok) return fail("bad value for --adapter: '" + value + "'");
-      out.adapter = value;
-    } else if (name == "--keys") {
-      if (!needValue()) return fail("--keys needs a script");
-      std::vector<KeyEntry> keys;
-      std::string error;
-      if (!ParseKeyScript(value, keys, error)) return fail("bad key script: " + error);
-      out.keys = value;
-    } else if (name == "--shots") {
-      if (!needValue() || value.empty()) return fail("--shots needs a directory");
-      out.shotsDir = value;
-    } else if (name == "--trace") {
-      if (!needValue() || value.empty()) return fail("--trace needs a file name");
-      out.traceFile = value;
-    } else if (name == "--transcript") {
-      if (!needValue() || value.empty()) return fail("--transcript needs a file name");
-      out.transcriptFile = value;
-    } else if (name == "--record") {
-      if (!needValue() || value.empty()) return fail("--record needs a file name");
-      out.recordFile = value;
-    } else if (name == "--heap") {
-      uint64_t v;
-      if (!needValue() || !ParseUnsigned(value, v)) return fail("bad value for --heap: '" + value + "'");
-      out.heapLimit = v;
-    } else if (name == "--zoom") {
-      uint64_t v;
-      if (!needValue() || !ParseUnsigned(value, v) || v < 1 || v > 16)
-        return fail("bad value for --zoom: '" + value + "' (1 to 16)");
-      out.zoom = int(v);
-    } else if (name == "--speed") {
-      if (value == "max") {
-        out.speed = 0;
-      } else {
-        char* end = nullptr;
-        double v = std::strtod(value.c_str(), &end);
-        if (!needValue() || value.empty() || *end != '\0' || !(v > 0) || v > 1e6)
-          return fail("bad value for --speed: '" + value + "' (a number above 0, or max)");
-        out.speed = v;
-      }
-    } else {
-      return fail("unknown option '" + a + "'");
-    }
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const OptionSource source = BuildOptionSource();
+  const OptionParse p = ParseOptionArgs(args, source, out);
+  switch (p.outcome) {
+    case OptionParse::kRun: return -1;
+    case OptionParse::kHelp: std::cout << PlatformUsage(); return 0;
+    case OptionParse::kVersion: std::cout << "rotavex " ROTAVEX_VERSION "\n"; return 0;
+    case OptionParse::kRefused: std::cerr << RefusalText(p, source); return 2;
   }
-  return -1;
+  return 2;
 }
-

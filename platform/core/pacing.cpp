@@ -62,16 +62,13 @@ void Log(Pacer& p, const char* event, double realMicros) {
   M().watcher.Paced(event, realMicros - p.origin, p.totals);
 }
 
-void PumpOrQuit(Pacer& p) {
-  if (!M().backend.Pump(M().keys)) plat::QuitNow();
-}
-
-// Blocks until real time has reached emulated time, taking keys meanwhile.
+// Blocks until real time has reached emulated time, taking keys meanwhile; a step to max on the
+// way ends it.
 void SleepOffLead(Pacer& p) {
-  for (;;) {
+  while (!p.maxSpeed) {
     const int ms = SleepSliceMs(p.clock.Ahead(RealNow(p)));
     if (ms == 0) return;
-    if (!M().backend.Wait(M().keys, ms)) plat::QuitNow();
+    plat::WaitInput(ms);
   }
 }
 
@@ -86,8 +83,24 @@ void Show(Pacer& p) {
 
 using namespace pace;
 
-plat::Pacer::Pacer(double speed)
-    : maxSpeed(!(speed > 0)), clock(maxSpeed ? 1.0 : speed) {}
+plat::Pacer::Pacer(double s) : speed(s > 0 ? s : 0), maxSpeed(!(s > 0)), clock(maxSpeed ? 1.0 : s) {}
+
+void PaceSetSpeed(double speed) {
+  Pacer& p = M().pacer;
+  const bool wasMax = p.maxSpeed;
+  p.speed = speed > 0 ? speed : 0;
+  p.maxSpeed = !(speed > 0);
+  if (p.maxSpeed) return;
+  p.clock.SetSpeed(speed);
+  // Unpaced drawing kept no emulated time: it starts again from the real clock.
+  if (wasMax) p.rebasePending = true;
+}
+
+void PaceHeld(double micros) {
+  Pacer& p = M().pacer;
+  p.pausedMicros += micros;
+  if (!p.maxSpeed && !p.rebasePending) p.clock.Rebase(p.clock.Now() + micros);
+}
 
 void PaceCharge(PaceKind kind, long pixels) {
   plat::NoteOperation();
@@ -110,7 +123,7 @@ void PaceCharge(PaceKind kind, long pixels) {
   if (p->maxSpeed) {
     if (p->gate.Due(RealNow(*p))) {
       Show(*p);
-      PumpOrQuit(*p);
+      plat::PumpInput();
     }
     return;
   }
@@ -127,7 +140,7 @@ void PaceCharge(PaceKind kind, long pixels) {
   if (p->clock.Ahead(now) < 0) {
     // Drawing here is slower than the machine modelled: go on from the real clock.
     p->clock.Rebase(now);
-    PumpOrQuit(*p);
+    plat::PumpInput();
     return;
   }
   SleepOffLead(*p);

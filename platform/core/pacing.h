@@ -22,3 +22,8 @@ void PaceSync();
 // refresh of real time, so a run of short pauses does not redraw the window hundreds of times
 // a second.
 bool PaceShowDue();
+// The player changed the drawing speed (0: max) while the program runs.
+void PaceSetSpeed(double speed);
+// The player held everything for `micros` of real time (Pause): that time is no drawing time,
+// so emulated time moves on by as much and a lead it had over the real clock is kept.
+void PaceHeld(double micros);

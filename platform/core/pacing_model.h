@@ -59,6 +59,8 @@ class EmulatedClock {
   void RestartRefresh() { sinceRefresh_ = 0; }
 
   double Now() const { return now_; }
+  // Later charges cost as at `speed` (above 0).
+  void SetSpeed(double speed) { speed_ = speed; }
   // Drawing cost of `pixels` of `kind` at this clock's speed.
   double Cost(PaceKind kind, long pixels) const;
 

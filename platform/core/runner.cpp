@@ -59,7 +59,12 @@ void NoteKeyboardRead(bool blocking) {
   m.stretch = 0;
 }
 
-[[noreturn]] void QuitNow() { EndProgram(0); }
+[[noreturn]] void QuitNow() { EndProgram(M().backend.QuitCode()); }
+
+void PlainLine(const std::string& text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "rotavex: %s\n", text.c_str());
+}
 
 }  // namespace plat
 

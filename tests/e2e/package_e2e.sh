@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package end to end: cpack builds it from the build directory, it is unpacked into
 # a scratch root with dpkg -x, and the program installed there runs headless; the desktop
-# entry, the icons and the manual page are where a desktop looks for them, and they are valid.
+# entry, the icons and the manual page are where a desktop looks for them, and they are valid;
+# the description reads cleanly, the copyright file is machine-readable, the changelog is there,
+# and lintian finds no error (its other findings are printed).
 #
 #   tests/e2e/package_e2e.sh BUILD_DIR/rotavex
 #
@@ -16,12 +18,12 @@ SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 missing=()
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate man groff file objcopy; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate man groff file objcopy lintian; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "${CI:-}" = "true" ]; then fail "${missing[*]} not installed"; fi
-  echo "SKIP: ${missing[*]} not installed (apt-get install cmake dpkg-dev desktop-file-utils man-db file)"
+  echo "SKIP: ${missing[*]} not installed (apt-get install cmake dpkg-dev desktop-file-utils man-db file lintian)"
   exit 0
 fi
 [ -f "$BUILD/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $BUILD"
@@ -47,6 +49,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = rotavex ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$number" ] || fail "Version: $(field Version)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
+description=$(field Description)
+grep -q '^ *;' <<<"$description" && fail "a description line starts with ';': $description"
+awk 'length($0) > 80 { exit 1 }' <<<"$description" || fail "a description line is longer than 80"
 depends=$(field Depends)
 echo "Depends: $depends"
 # The libraries the program is linked with, as Debian 12 packages them.
@@ -65,8 +70,8 @@ done
 root="$work/root"
 dpkg -x "$deb" "$root"
 expect_file() { [ -f "$root/$1" ] || fail "the package has no /$1"; }
-expect_file usr/bin/rotavex
-[ -x "$root/usr/bin/rotavex" ] || fail "/usr/bin/rotavex is not executable"
+expect_file usr/games/rotavex
+[ -x "$root/usr/games/rotavex" ] || fail "/usr/games/rotavex is not executable"
 expect_file usr/share/applications/rotavex.desktop
 expect_file usr/share/man/man6/rotavex.6.gz
 for size in 48 64 128 256; do
@@ -76,17 +81,17 @@ for size in 48 64 128 256; do
     fail "/$icon is $(file -b "$root/$icon")"
 done
 unexpected=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' |
-             grep -Ev '^\./usr/(bin/rotavex|share/applications/rotavex\.desktop|share/man/man6/rotavex\.6\.gz|share/icons/hicolor/[0-9]+x[0-9]+/apps/rotavex\.png)$' || true)
+             grep -Ev '^\./usr/(games/rotavex|share/applications/rotavex\.desktop|share/man/man6/rotavex\.6\.gz|share/icons/hicolor/[0-9]+x[0-9]+/apps/rotavex\.png|share/doc/rotavex/(copyright|changelog\.gz))$' || true)
 [ -z "$unexpected" ] || fail "the package holds more: $unexpected"
 
 # The installed program, headless.
 set +e
-out=$("$root/usr/bin/rotavex" --headless --keys='{Enter}Q' 2>&1)
+out=$("$root/usr/games/rotavex" --headless --keys='{Enter}Q' 2>&1)
 code=$?
 set -e
 [ $code -eq 0 ] || fail "installed rotavex --headless --keys='{Enter}Q' exited $code: $out"
-[ "$("$root/usr/bin/rotavex" --version)" = "$version" ] || fail "installed --version differs"
-objcopy -O binary --only-section=.text "$root/usr/bin/rotavex" "$work/installed.text"
+[ "$("$root/usr/games/rotavex" --version)" = "$version" ] || fail "installed --version differs"
+objcopy -O binary --only-section=.text "$root/usr/games/rotavex" "$work/installed.text"
 objcopy -O binary --only-section=.text "$ROTAVEX" "$work/built.text"
 cmp -s "$work/installed.text" "$work/built.text" || fail "the installed program is not the one built"
 
@@ -107,10 +112,24 @@ text=$(MANWIDTH=100 man -l "$page" 2>/dev/null | col -b)
 for option in $("$ROTAVEX" --help | grep -oE '^  --[a-z]+' ); do
   grep -q -- "$option" <<<"$text" || fail "the manual page does not describe $option"
 done
-for code in 0 1 2 203; do
+for code in 0 1 2 130 143 203; do
   grep -qE "^ +$code +[A-Z]" <<<"$text" || fail "the manual page does not list exit code $code"
 done
 grep -q "$version" <<<"$text" || fail "the manual page does not say $version"
 cmp -s <(zcat "$page") "$SOURCE/docs/rotavex.6" || fail "the installed manual page is not docs/rotavex.6"
 
-echo "OK: $(basename "$deb") installs and runs; desktop entry, icons and manual page in place"
+# The copyright file (machine-readable) and the changelog, as Debian policy asks.
+copyright="$root/usr/share/doc/rotavex/copyright"
+[ -f "$copyright" ] || fail "the package has no /usr/share/doc/rotavex/copyright"
+head -1 "$copyright" | grep -q '^Format: .*copyright-format/1\.0/$' || fail "the copyright file is not machine-readable"
+grep -q '^Files: \*$' "$copyright" && grep -q '^Copyright: .*ROTAVEX developers' "$copyright" ||
+  fail "the copyright file names no holder for every file"
+zcat "$root/usr/share/doc/rotavex/changelog.gz" | head -1 | grep -q "^rotavex ($number) " ||
+  fail "changelog.gz does not start with version $number"
+
+# lintian: no errors; the rest is printed.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
+{ grep -v 'running with root privileges' "$work/lintian.txt" || true; } | sed 's/^/lintian: /'
+if grep -q '^E: ' "$work/lintian.txt"; then fail "lintian reports errors"; fi
+
+echo "OK: $(basename "$deb") installs and runs; desktop entry, icons, manual page, copyright and changelog in place; lintian finds no error"

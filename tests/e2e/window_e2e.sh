@@ -4,8 +4,10 @@
 #
 # Each screen the window shows at a wait must be, pixel for pixel, the screen a headless run of
 # the same keys records there; a few named points are checked besides, so that a failure says
-# what is wrong. Then PrintScreen, and the end of a run by SIGTERM in the middle of the title
-# animation.
+# what is wrong. Then the player's keys: PrintScreen and Ctrl+F5 save the screen into
+# --screenshot-dir; Ctrl+F12 and Ctrl+F11 step the speed and the title shows it; Pause holds the
+# drawing until a key, which the program never sees. Last, the end of a run by SIGINT (130) and
+# SIGTERM (143) in the middle of the title animation.
 #
 # usage: window_e2e.sh path/to/rotavex
 # Outside CI a machine without Xvfb, xdotool, xwd or ImageMagick skips the test (exit 0).
@@ -110,16 +112,31 @@ cd "$WORK"
 for n in 0001 0002 0003 0004; do [ -s "ref/$n.png" ] || fail "headless run wrote no ref/$n.png"; done
 
 # ----------------------------------------------------------------- the window run
-"$ROTAVEX" --speed=max --zoom=1 >"$WORK/out.txt" 2>"$WORK/err.txt" &
+# Its window is found by its title, which names the speed when it is not 1.
+find_window() {   # title
+  WIN=
+  for _ in $(seq 100); do
+    WIN=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$WIN" ] && return 0
+    kill -0 "$APP_PID" 2>/dev/null || fail "rotavex ended without a window: $(cat "$WORK/err.txt")"
+    sleep 0.05
+  done
+  fail "no window titled '$1' appeared"
+}
+expect_title() {   # title what
+  local got
+  for _ in $(seq 50); do
+    got=$(xdotool getwindowname "$WIN" 2>/dev/null)
+    [ "$got" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "$2: the title is '$got', expected '$1'"
+}
+
+SHOTS="$WORK/saved"
+"$ROTAVEX" --speed=max --zoom=1 --screenshot-dir=saved >"$WORK/out.txt" 2>"$WORK/err.txt" &
 APP_PID=$!
-WIN=
-for _ in $(seq 100); do
-  WIN=$(xdotool search --onlyvisible --name '^ROTAVEX$' 2>/dev/null | head -1)
-  [ -n "$WIN" ] && break
-  kill -0 "$APP_PID" 2>/dev/null || fail "rotavex ended without a window: $(cat "$WORK/err.txt")"
-  sleep 0.05
-done
-[ -n "$WIN" ] || fail "no window titled ROTAVEX appeared"
+find_window 'ROTAVEX - speed max'
 geometry=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "window is $geometry, expected 640x480 at --zoom=1"
 
@@ -134,17 +151,29 @@ wait_for_screen ref/0002.png menu.png
 expect_pixel menu.png 126 337 "$BLUE" "menu where the title box was"
 [ "$(count_colour menu.png 218 302 180 16 ffffff)" -gt 0 ] || fail "menu: no white in the 'Q. Quit' line"
 
-# PrintScreen never reaches the program: it saves the screen at mode resolution.
-press Print
-for _ in $(seq 50); do
-  saved=$(ls rotavex-*.png 2>/dev/null | head -1)
-  [ -n "$saved" ] && break
-  sleep 0.1
+# PrintScreen and Ctrl+F5 never reach the program: each saves the screen at mode resolution
+# into --screenshot-dir (relative here, said as an absolute path), under a name of its own.
+saved_files() { ls "$SHOTS"/rotavex-*.png 2>/dev/null; }
+for key in Print ctrl+F5; do
+  before=$(saved_files | wc -l)
+  press "$key"
+  for _ in $(seq 50); do
+    [ "$(saved_files | wc -l)" -gt "$before" ] && break
+    sleep 0.1
+  done
+  [ "$(saved_files | wc -l)" -gt "$before" ] || fail "$key saved no rotavex-*.png in --screenshot-dir"
 done
-[ -n "$saved" ] || fail "PrintScreen saved no rotavex-*.png"
-[[ "$saved" =~ ^rotavex-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "PrintScreen file named $saved"
-[ "$(compare -metric AE "$saved" ref/0002.png null: 2>&1)" = "0" ] || fail "PrintScreen file differs from the menu"
-grep -q "$saved" "$WORK/err.txt" || fail "PrintScreen not reported on standard error"
+for saved in $(saved_files); do
+  [[ "$(basename "$saved")" =~ ^rotavex-[0-9]{8}-[0-9]{6}(-2)?\.png$ ]] || fail "screenshot named $saved"
+  [ "$(compare -metric AE "$saved" ref/0002.png null: 2>&1)" = "0" ] || fail "$saved differs from the menu"
+  grep -qxF "rotavex: screen saved as $saved" "$WORK/err.txt" ||
+    fail "$saved not reported with its absolute path: $(cat "$WORK/err.txt")"
+done
+# The speed steps down from max and back; the program still waits at the menu.
+press ctrl+F11
+expect_title 'ROTAVEX - speed 8x' "Ctrl+F11 at max"
+press ctrl+F12
+expect_title 'ROTAVEX - speed max' "Ctrl+F12 at 8"
 
 # E: the reference screen; the menu lines are gone, text stands at the top.
 press e
@@ -155,35 +184,50 @@ wait_for_screen ref/0003.png reference.png
 # Any key: back to the menu. Q: the end, exit code 0.
 press x
 wait_for_screen ref/0004.png menu2.png
+# Waits up to $2 tenths of a second for the program to end after $1; its exit code in rc.
+wait_for_end() {
+  for _ in $(seq "$2"); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$APP_PID" 2>/dev/null && fail "rotavex still runs $(($2 / 10)) s after $1"
+  wait "$APP_PID"
+  rc=$?
+  APP_PID=
+}
 press q
-for _ in $(seq 100); do
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "rotavex still runs after Q"
-wait "$APP_PID"
-rc=$?
-APP_PID=
+wait_for_end Q 50
 [ "$rc" -eq 0 ] || fail "exit code $rc after Q, expected 0: $(cat "$WORK/err.txt")"
 
-# ----------------------------------------------------------------- SIGTERM mid-animation
-"$ROTAVEX" --zoom=1 >/dev/null 2>&1 &
-APP_PID=$!
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^ROTAVEX$' >/dev/null 2>&1 && break
-  sleep 0.05
+# ----------------------------------------------------------------- the player's keys, signals
+# In the title animation at speed 1: Ctrl+F12 and Ctrl+F11 change and restore the title; Pause
+# holds the drawing until a key, and that key does not reach the program. Then a signal ends the
+# run: SIGINT with 130, SIGTERM with 143. (A shell without job control starts a program in the
+# background with SIGINT ignored; env gives it back the default a terminal's Ctrl+C finds.)
+for sig in INT TERM; do
+  env --default-signal=INT "$ROTAVEX" --zoom=1 >/dev/null 2>"$WORK/err.txt" &
+  APP_PID=$!
+  find_window ROTAVEX
+  if [ "$sig" = INT ]; then
+    press ctrl+F12
+    expect_title 'ROTAVEX - speed 2x' "Ctrl+F12 at speed 1"
+    press ctrl+F11
+    expect_title 'ROTAVEX' "Ctrl+F11 at speed 2"
+    press Pause
+    expect_title 'ROTAVEX - paused' "Pause"
+    grab paused1.png
+    sleep 0.5
+    grab paused2.png
+    [ "$(compare -metric AE paused1.png paused2.png null: 2>&1)" = "0" ] || fail "the screen changed while paused"
+    press x
+    expect_title 'ROTAVEX' "a key after Pause"
+  fi
+  sleep 0.5   # the title animation takes some seconds at --speed=1
+  kill -0 "$APP_PID" 2>/dev/null || fail "paced run ended before SIG$sig"
+  kill -"$sig" "$APP_PID"
+  wait_for_end "SIG$sig" 20
+  want=$([ "$sig" = INT ] && echo 130 || echo 143)
+  [ "$rc" -eq "$want" ] || fail "exit code $rc after SIG$sig, expected $want: $(cat "$WORK/err.txt")"
 done
-sleep 0.5   # the title animation takes some seconds at --speed=1
-kill -0 "$APP_PID" 2>/dev/null || fail "paced run ended before SIGTERM"
-kill -TERM "$APP_PID"
-for _ in $(seq 40); do
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "SIGTERM did not end the program within 2 s"
-wait "$APP_PID"
-rc=$?
-APP_PID=
-[ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM, expected 0"
 
 echo "PASS: window e2e on $DISPLAY"

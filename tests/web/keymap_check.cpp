@@ -82,6 +82,17 @@ const Case kCases[] = {
     {"Escape", "Escape", kAlt, false, 0, 0, kPass},
 };
 
+// The player's keys: never delivered, kept from the browser.
+enum Player { kPauseKey, kSlowerKey, kFasterKey, kSaveKey };
+const struct {
+  const char* key;
+  int mods;
+  Player does;
+} kPlayerCases[] = {
+    {"Pause", kNone, kPauseKey},   {"F11", kCtrl, kSlowerKey},        {"F12", kCtrl, kFasterKey},
+    {"F12", kCtrl | kShift, kFasterKey}, {"F5", kCtrl, kSaveKey}, {"PrintScreen", kNone, kSaveKey},
+};
+
 }  // namespace
 
 int main() {
@@ -100,6 +111,22 @@ int main() {
                 "want deliver %d (%d, %d) prevent %d\n",
                 c.key, c.code, c.mods, r.deliver, r.key.code, r.key.scan, r.preventDefault,
                 c.deliver, c.ch, c.scan, c.prevent);
+  }
+  for (const auto& c : kPlayerCases) {
+    const DomKeyResult r = MapDomKey(c.key, c.key, c.mods & kShift, c.mods & kCtrl, false, false);
+    const bool ok = !r.deliver && r.preventDefault &&
+                    r.saveScreen == (c.does == kSaveKey) && r.isControl == (c.does != kSaveKey) &&
+                    (!r.isControl || r.control == (c.does == kPauseKey    ? Control::kPause
+                                                   : c.does == kSlowerKey ? Control::kSlower
+                                                                          : Control::kFaster));
+    if (ok) {
+      ++passed;
+      continue;
+    }
+    ++failed;
+    std::printf("FAIL player key \"%s\" mods %d: deliver %d prevent %d control %d (%d) save %d\n",
+                c.key, c.mods, r.deliver, r.preventDefault, r.isControl, int(r.control),
+                r.saveScreen);
   }
   std::printf("keymap: %d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;

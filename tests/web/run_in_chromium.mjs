@@ -42,7 +42,9 @@ const PURPLE = [195, 0, 195];   // colour 13 after start-up reprograms it
 // page's full-screen button, which must show the screen full screen at 4:3 and leave the keys
 // with the program (the next step sees the key's effect). `exit` is the exit code the page must
 // report at the end; `output` a text its text screen must contain, or `sameOutput` for exactly
-// what the native program wrote.
+// what the native program wrote on standard output, after `plainLine` (the line the page's
+// program writes on standard error first, naming the page's option); `lacks` a text it must not
+// contain.
 //
 // `texts` checks the words of the screen: the live region must hold the native transcript's
 // block of the wait (the latest one with texts), with the line given among them. `textView` (at a
@@ -156,13 +158,21 @@ const cases = [
     ],
     exit: 0, sameOutput: true,
   },
-  { name: 'no-adapter', query: '?adapter=none', native: ['--adapter=none', '--keys='], steps: [], exit: 1, sameOutput: true },
+  { name: 'no-adapter', query: '?adapter=none', native: ['--adapter=none', '--keys='], steps: [], exit: 1, sameOutput: true,
+    plainLine: 'rotavex: adapter=none reports no graphics card; the essay draws on VGA, EGA or CGA' },
   { name: 'small-heap', query: '?heap=1000', native: ['--heap=1000', '--keys='], steps: [],
-    exit: 203, sameOutput: true },
+    exit: 203, sameOutput: true,
+    plainLine: 'rotavex: the stored images need more memory than heap=1000 allows (default 16 MiB)' },
   { name: 'bad-keys', query: '?keys={Bogus}', steps: [], exit: 2,
     output: 'unknown key name "{Bogus}"' },
   { name: 'bad-speed', query: '?speed=fast', steps: [], exit: 2,
-    output: "bad value for --speed: 'fast'" },
+    output: "invalid value 'fast' for speed in the address: a number from 0.01 to 1000000, or max" },
+  // A bad value in the address: one line, then the page's own options and their values, never
+  // the command line's usage.
+  { name: 'bad-option-names-page-options', query: '?Heap=lots', steps: [], exit: 2, lacks: '--',
+    output: "rotavex: invalid value 'lots' for heap in the address: a whole number from 0 to 999999999999999\n" +
+            'The page takes adapter=vga|ega|cga|herc|att|pc3270|mcga|none, keys=SCRIPT, heap=BYTES, ' +
+            'speed=N|max in its address, for example ?adapter=ega&speed=2.\n' },
   { name: 'unknown-option', query: '?zoom=2', steps: [], exit: 2,
     output: "unknown page option 'zoom'" },
 ];
@@ -529,12 +539,15 @@ async function runCase(c) {
   check(ended && state.exitCode === c.exit,
         `${c.name}: the program ends with exit code ${c.exit} (page says ${state.exitCode}, ${state.state})`);
   if (c.sameOutput) {
-    const want = fs.readFileSync(path.join(refDir, c.name, 'stdout.txt'), 'utf8');
+    const want = (c.plainLine ? c.plainLine + '\n' : '') +
+                 fs.readFileSync(path.join(refDir, c.name, 'stdout.txt'), 'utf8');
     check(state.output === want, `${c.name}: the text screen shows what the native program wrote` +
           (state.output === want ? '' : ` (got ${JSON.stringify(state.output)}, want ${JSON.stringify(want)})`));
   }
   if (c.output)
     check(state.output.includes(c.output), `${c.name}: the text screen says ${JSON.stringify(c.output)} (got ${JSON.stringify(state.output)})`);
+  if (c.lacks)
+    check(!state.output.includes(c.lacks), `${c.name}: the text screen does not say ${JSON.stringify(c.lacks)} (got ${JSON.stringify(state.output)})`);
   const end = await page.evaluate(() => ({
     text: document.getElementById('text').textContent, full: !!document.fullscreenElement,
     button: document.getElementById('full').textContent }));

@@ -1,0 +1,81 @@
+// Screenshots the player asks for (screenshot.h).
+#include "platform/capture/screenshot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/capture/capture.h"
+#include "platform/capture/png.h"
+
+namespace plat {
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return path;
+  if (path.empty() || path == ".") return cwd;
+  return std::string(cwd) + "/" + path;
+}
+
+// What `xdg-user-dir PICTURES` prints, without its line break; empty when it is not there.
+std::string XdgPictures() {
+  FILE* p = popen("xdg-user-dir PICTURES 2>/dev/null", "r");
+  if (!p) return "";
+  char line[4096];
+  std::string out;
+  if (std::fgets(line, sizeof line, p)) out = line;
+  pclose(p);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+std::string ScreenshotFolder(const std::string& chosen) {
+  if (!chosen.empty()) return Absolute(chosen);
+  const char* home = std::getenv("HOME");
+  const std::string homeDir = home ? home : "";
+  // Without a configured pictures folder xdg-user-dir answers with the home folder itself.
+  const std::string xdg = XdgPictures();
+  if (IsFolder(xdg) && xdg != homeDir && xdg != homeDir + "/") return Absolute(xdg);
+  if (!homeDir.empty() && IsFolder(homeDir + "/Pictures")) return Absolute(homeDir + "/Pictures");
+  return Absolute(".");
+}
+
+std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen) {
+  const std::string folder = ScreenshotFolder(chosen);
+  errno = 0;
+  if (!chosen.empty() && !MakeDirs(folder))
+    return "rotavex: cannot save the screen in " + folder + ": " + std::strerror(errno);
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "rotavex-%Y%m%d-%H%M%S", &local);
+  std::string path = folder + "/" + stamp + ".png";
+  for (int n = 2; Exists(path); ++n) path = folder + "/" + stamp + "-" + std::to_string(n) + ".png";
+  errno = 0;
+  if (!WritePng(path, screen))
+    return "rotavex: cannot save the screen as " + path + ": " +
+           (errno ? std::strerror(errno) : "the PNG could not be written");
+  return "rotavex: screen saved as " + path;
+}
+
+}  // namespace plat

@@ -1,0 +1,23 @@
+// Screenshots the player asks for (PrintScreen, Ctrl+F5 in the window): where they go and the
+// one line that says where they went.
+#pragma once
+
+#include "platform/core/private.h"
+
+#include <string>
+
+#include "platform/host.h"
+
+namespace plat {
+
+// The folder screenshots go to, as an absolute path: `chosen` (--screenshot-dir) when given;
+// else the pictures folder `xdg-user-dir PICTURES` names, when it names one other than the home
+// folder; else ~/Pictures when it exists; else the current folder.
+std::string ScreenshotFolder(const std::string& chosen);
+
+// Writes `screen` as rotavex-YYYYMMDD-HHMMSS.png (with -2, -3, ... when that name is taken)
+// into ScreenshotFolder(chosen), creating a chosen folder that does not exist. Returns the line
+// to show the player: "rotavex: screen saved as /abs/path.png", or why it could not be.
+std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen);
+
+}  // namespace plat

@@ -1,0 +1,46 @@
+// The options of a run as the command line and the web page's address give them.
+//
+// One table (options.cpp) says every option: its name, its value and the values it accepts,
+// whether the page takes it, and its lines of --help. The command line takes them as GNU
+// programs do (--name=value or --name value, -h, -V, --); the page passes its address's query
+// as --name=value and takes only the options marked for it. Names, key names in a script and
+// `max` are read in any case. A refusal is one line that names the option and says what it
+// accepts, followed by a hint: "Try 'rotavex --help'." or, in the page, the page's options.
+#pragma once
+
+#include "platform/core/private.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+enum class OptionSource {
+  kCommandLine,
+  kPage,   // the web page's address (docs/web.md)
+};
+
+// The source this build's ParsePlatformOptions reads: the page's address under emscripten.
+OptionSource BuildOptionSource();
+
+struct OptionParse {
+  enum Outcome { kRun, kHelp, kVersion, kRefused };
+  Outcome outcome = kRun;
+  std::string error;   // kRefused: one line, without "rotavex: " and without a line break
+};
+
+// Reads `args` (without the program's name) into `out`, which keeps what they do not set.
+OptionParse ParseOptionArgs(const std::vector<std::string>& args, OptionSource source,
+                            PlatformOptions& out);
+
+// What ParsePlatformOptions writes to standard error after a refusal: "rotavex: ERROR" and the
+// hint, two lines.
+std::string RefusalText(const OptionParse& refused, OptionSource source);
+
+// The options of `o` that differ from the defaults, as --name=value (or --name for a flag) in
+// the table's order, each value in canonical form. Parsing them gives `o` again.
+std::vector<std::string> CanonicalArgs(const PlatformOptions& o);
+
+// How this build's user gave option `name` with `value`: "--heap=100" on the command line,
+// "heap=100" in the page's address.
+std::string SpelledOption(const char* name, const std::string& value);
