@@ -132,7 +132,7 @@ TEST(Shots, OnePerBlockingWaitWithPaletteApplied) {
 TEST(Options, ParsingAndErrors) {
   struct Case { std::vector<std::string> args; int result; const char* errMentions; };
   const Case cases[] = {
-      {{"--headless", "--adapter=cga", "--keys={Enter}Q", "--heap=1000"}, -1, ""},
+      {{"--headless", "--adapter=cga", "--keys={Enter}Q", "--heap=1000", "--renderer=software"}, -1, ""},
       {{"--help"}, 0, ""},
       {{"--bogus"}, 2, "--bogus"},
       {{"--adapter=tandy"}, 2, "--adapter"},
@@ -140,6 +140,7 @@ TEST(Options, ParsingAndErrors) {
       {{"--heap=12k"}, 2, "--heap"},
       {{"--speed=0"}, 2, "--speed"},
       {{"--zoom=0"}, 2, "--zoom"},
+      {{"--renderer=fast"}, 2, "--renderer"},
       {{"extra"}, 2, "extra"},
   };
   for (const Case& c : cases) {
@@ -156,6 +157,7 @@ TEST(Options, ParsingAndErrors) {
       EXPECT_TRUE(o.headless);
       EXPECT_EQ(o.adapter, "cga");
       EXPECT_EQ(o.heapLimit, 1000u);
+      EXPECT_EQ(o.renderer, "software");
     }
   }
 }

@@ -42,6 +42,8 @@ const char* PlatformUsage() {
          "  --zoom=N              window at N times the mode's 4:3 size\n"
          "  --fullscreen          start in full screen (Alt+Enter toggles)\n"
          "  --speed=N|max         drawing speed relative to a PC of the era (default 1)\n"
+         "  --renderer=NAME       how the window is drawn: auto (default: the GPU only when it\n"
+         "                        renders in hardware), gpu, software\n"
          "  --version             show the version\n"
          "  --help                show this text\n";
 }
@@ -102,6 +104,10 @@ int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out) {
       if (!needValue() || !ParseUnsigned(value, v) || v < 1 || v > 16)
         return fail("bad value for --zoom: '" + value + "' (1 to 16)");
       out.zoom = int(v);
+    } else if (name == "--renderer") {
+      if (!needValue() || (value != "auto" && value != "gpu" && value != "software"))
+        return fail("bad value for --renderer: '" + value + "' (auto, gpu or software)");
+      out.renderer = value;
     } else if (name == "--speed") {
       if (value == "max") {
         out.speed = 0;
