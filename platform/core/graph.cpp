@@ -12,6 +12,10 @@
 #include "platform/core/text.h"
 #include "platform/platform.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const BuiltinDriver kCgaDriver{"CGA", kCGA};
 const BuiltinDriver kEgaVgaDriver{"EGA/VGA", kVGA};
 const BuiltinDriver kHercDriver{"Herc", kHercMono};
@@ -277,13 +281,44 @@ int RowBytes(int w) { return G().colourMask == 3 ? (2 * w + 7) / 8 : 4 * ((w + 7
 // meet, so nothing carries).
 void PackPlanarRow(const uint8_t* pixels, int w, uint8_t* out) {
   static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
-  const int planeBytes = (w + 7) / 8;
-  for (int b = 0; b < planeBytes; ++b) {
-    uint64_t eight = 0;
-    std::memcpy(&eight, pixels + 8 * b, size_t(std::min(8, w - 8 * b)));
+  const int planeBytes = (w + 7) / 8, whole = w / 8;
+  uint8_t* const plane[4] = {out, out + planeBytes, out + 2 * planeBytes, out + 3 * planeBytes};
+  auto pack = [&](int b, uint64_t eight) {
     for (int p = 0; p < 4; ++p)
-      out[p * planeBytes + b] =
-          uint8_t((((eight >> p) & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56);
+      plane[p][b] = uint8_t((((eight >> p) & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56);
+  };
+  int b = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels at a time: with the bytes of each half reversed (so that the leftmost pixel
+  // ends in the top bit), shifting plane p's bit to the top of every byte lets one movemask
+  // collect two plane bytes.
+  uint8_t* const p0 = plane[0];
+  uint8_t* const p1 = plane[1];
+  uint8_t* const p2 = plane[2];
+  uint8_t* const p3 = plane[3];
+  for (; b + 2 <= whole; b += 2) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 8 * b));
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    const uint16_t b0 = uint16_t(_mm_movemask_epi8(_mm_slli_epi16(v, 7)));
+    const uint16_t b1 = uint16_t(_mm_movemask_epi8(_mm_slli_epi16(v, 6)));
+    const uint16_t b2 = uint16_t(_mm_movemask_epi8(_mm_slli_epi16(v, 5)));
+    const uint16_t b3 = uint16_t(_mm_movemask_epi8(_mm_slli_epi16(v, 4)));
+    std::memcpy(p0 + b, &b0, 2);
+    std::memcpy(p1 + b, &b1, 2);
+    std::memcpy(p2 + b, &b2, 2);
+    std::memcpy(p3 + b, &b3, 2);
+  }
+#endif
+  for (; b < whole; ++b) {
+    uint64_t eight;
+    std::memcpy(&eight, pixels + 8 * b, 8);
+    pack(b, eight);
+  }
+  if (whole < planeBytes) {   // the last pixels, padded with 0
+    uint64_t eight = 0;
+    for (int k = 0; k < w - 8 * whole; ++k) eight |= uint64_t(pixels[8 * whole + k]) << (8 * k);
+    pack(whole, eight);
   }
 }
 

@@ -4,8 +4,9 @@
 #
 # Each screen the window shows at a wait must be, pixel for pixel, the screen a headless run of
 # the same keys records there; a few named points are checked besides, so that a failure says
-# what is wrong. Then PrintScreen, and the end of a run by SIGTERM in the middle of the title
-# animation.
+# what is wrong. The path chosen here (no GPU) is the window surface; the title and the menu
+# are then checked on both presenting paths at zoom 2. Then PrintScreen, and the end of a run
+# by SIGTERM in the middle of the title animation.
 #
 # usage: window_e2e.sh path/to/rotavex
 # Outside CI a machine without Xvfb, xdotool, xwd or ImageMagick skips the test (exit 0).
@@ -46,7 +47,7 @@ fail() {
 
 # ----------------------------------------------------------------- an X server of our own
 exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 exec 3>&-
 for _ in $(seq 100); do
@@ -110,16 +111,31 @@ cd "$WORK"
 for n in 0001 0002 0003 0004; do [ -s "ref/$n.png" ] || fail "headless run wrote no ref/$n.png"; done
 
 # ----------------------------------------------------------------- the window run
-"$ROTAVEX" --speed=max --zoom=1 >"$WORK/out.txt" 2>"$WORK/err.txt" &
+find_window() {
+  WIN=
+  for _ in $(seq 100); do
+    WIN=$(xdotool search --onlyvisible --name '^ROTAVEX$' 2>/dev/null | head -1)
+    [ -n "$WIN" ] && break
+    kill -0 "$APP_PID" 2>/dev/null || fail "rotavex ended without a window: $(cat "$WORK/err.txt")"
+    sleep 0.05
+  done
+  [ -n "$WIN" ] || fail "no window titled ROTAVEX appeared"
+}
+wait_for_end() {   # what ended it
+  for _ in $(seq 100); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$APP_PID" 2>/dev/null && fail "rotavex still runs after $1"
+  wait "$APP_PID"
+  rc=$?
+  APP_PID=
+  [ "$rc" -eq 0 ] || fail "exit code $rc after $1, expected 0: $(cat "$WORK/err.txt")"
+}
+
+ROTAVEX_PACE_LOG="$WORK/pace.log" "$ROTAVEX" --speed=max --zoom=1 >"$WORK/out.txt" 2>"$WORK/err.txt" &
 APP_PID=$!
-WIN=
-for _ in $(seq 100); do
-  WIN=$(xdotool search --onlyvisible --name '^ROTAVEX$' 2>/dev/null | head -1)
-  [ -n "$WIN" ] && break
-  kill -0 "$APP_PID" 2>/dev/null || fail "rotavex ended without a window: $(cat "$WORK/err.txt")"
-  sleep 0.05
-done
-[ -n "$WIN" ] || fail "no window titled ROTAVEX appeared"
+find_window
 geometry=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "window is $geometry, expected 640x480 at --zoom=1"
 
@@ -156,15 +172,29 @@ wait_for_screen ref/0003.png reference.png
 press x
 wait_for_screen ref/0004.png menu2.png
 press q
-for _ in $(seq 100); do
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.05
+wait_for_end Q
+# An X server without a GPU: the picture goes through the window surface, without OpenGL.
+grep -Eq '^# presenting: software \((no GPU device|OpenGL renders in software)' "$WORK/pace.log" ||
+  fail "under Xvfb the window chose: $(grep '^# presenting' "$WORK/pace.log" || echo nothing)"
+
+# ----------------------------------------------------------------- both paths, at zoom 2
+# Each presenting path shows the title and the menu as the headless run has them, every pixel
+# doubled.
+mkdir -p ref2
+for n in 0001 0002; do convert "ref/$n.png" -scale 200% "ref2/$n.png"; done
+for path in software gpu; do
+  ROTAVEX_PACE_LOG="$WORK/pace-$path.log" "$ROTAVEX" --speed=max --zoom=2 --renderer=$path \
+    >"$WORK/out.txt" 2>"$WORK/err.txt" &
+  APP_PID=$!
+  find_window
+  wait_for_screen ref2/0001.png "title-$path.png"
+  grep -q "^# presenting: $path (asked for with --renderer=$path)" "$WORK/pace-$path.log" ||
+    fail "--renderer=$path: the pace log says $(grep '^# presenting' "$WORK/pace-$path.log" || echo nothing)"
+  press Return
+  wait_for_screen ref2/0002.png "menu-$path.png"
+  press q
+  wait_for_end "Q on the $path path"
 done
-kill -0 "$APP_PID" 2>/dev/null && fail "rotavex still runs after Q"
-wait "$APP_PID"
-rc=$?
-APP_PID=
-[ "$rc" -eq 0 ] || fail "exit code $rc after Q, expected 0: $(cat "$WORK/err.txt")"
 
 # ----------------------------------------------------------------- SIGTERM mid-animation
 "$ROTAVEX" --zoom=1 >/dev/null 2>&1 &
