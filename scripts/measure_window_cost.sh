@@ -4,19 +4,20 @@
 # only clears its window 70 times a second (the floor of presenting through SDL here).
 #
 # usage: scripts/measure_window_cost.sh [path/to/rotavex] [build dir with the tools]
-#        (defaults: build/rotavex, the program's own folder; PATHS="software gpu", ZOOMS="1 2")
+#        (defaults: build/rotavex, the program's own folder; PATHS="auto software gpu",
+#        ZOOMS="1 2"; the floor is run beside software and gpu)
 #
 # Per run: CPU as % of one core while animating (all threads, from /proc/PID/stat, over the
 # stretches of drawing; the waits for our keys left out), the time from starting the program to
 # the first painted pixel in the middle of the window (rotavex_first_paint, on a black root),
 # peak RSS (VmHWM), the most threads seen and the shared objects mapped. A program that does not
-# know --renderer (an older build) is run on its default path for "gpu" and with
+# know --renderer (an older build) is run on its default path for "auto" and "gpu" and with
 # SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 for "software".
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 ROTAVEX=$(readlink -f "${1:-$here/../build/rotavex}")
 TOOLS=$(readlink -f "${2:-$(dirname "$ROTAVEX")}")
-PATHS=${PATHS:-software gpu}
+PATHS=${PATHS:-auto software gpu}
 ZOOMS=${ZOOMS:-1 2}
 FLOOR=$TOOLS/rotavex_sdl_floor
 WATCH=$TOOLS/rotavex_first_paint
@@ -109,6 +110,7 @@ for path in $PATHS; do
       "$paint" "$rss" "$threads_max" "$sos" "${presenting:-(not logged)}  animating $(awk -v b="$busy" 'BEGIN { printf "%.1f s", b / 1e9 }')"
     threads_max=0
     seconds=$(awk -v b="$busy" 'BEGIN { printf "%.2f", b / 1e9 }')
+    [ "$path" = auto ] && continue
 
     # The floor at the same size for as long.
     w=$((640 * zoom)); h=$((480 * zoom))
