@@ -53,6 +53,23 @@ wait_idle() {
   exit 1
 }
 
+# watched OUT PROGRAM [ARGS...]: starts PROGRAM under the first-paint watch, which writes to
+# OUT; sets WATCH_PID and APP_PID.
+watched() {
+  local out=$1
+  shift
+  "$WATCH" -- "$@" >"$out" 2>/dev/null &
+  WATCH_PID=$!
+  APP_PID=
+  for _ in $(seq 200); do
+    APP_PID=$(sed -n 's/^pid //p' "$out")
+    [ -n "$APP_PID" ] && return 0
+    sleep 0.01
+  done
+  echo "$1 did not start" >&2
+  exit 1
+}
+
 threads_max=0
 note_threads() {
   local n
@@ -80,14 +97,7 @@ for path in $PATHS; do
       envs+=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
     fi
     t0=$(now_ns)
-    "$WATCH" -- env "${envs[@]}" "$ROTAVEX" "${args[@]}" >"$out" 2>/dev/null &
-    WATCH_PID=$!
-    APP_PID=
-    for _ in $(seq 200); do
-      APP_PID=$(sed -n 's/^pid //p' "$out")
-      [ -n "$APP_PID" ] && break
-      sleep 0.01
-    done
+    watched "$out" env "${envs[@]}" "$ROTAVEX" "${args[@]}"
     wait_for_window
     # The title's animation, then Enter; the menu, then D; D's build-up up to its wait.
     end=$(wait_idle "$log"); note_threads
@@ -116,14 +126,7 @@ for path in $PATHS; do
     w=$((640 * zoom)); h=$((480 * zoom))
     out=$MEASURE_WORK/floor-$path-$zoom.txt
     t0=$(now_ns)
-    "$WATCH" -- "$FLOOR" "$path" "$w" "$h" "$seconds" >"$out" 2>/dev/null &
-    WATCH_PID=$!
-    APP_PID=
-    for _ in $(seq 200); do
-      APP_PID=$(sed -n 's/^pid //p' "$out")
-      [ -n "$APP_PID" ] && break
-      sleep 0.01
-    done
+    watched "$out" "$FLOOR" "$path" "$w" "$h" "$seconds"
     sleep "$(awk -v s="$seconds" 'BEGIN { print s - 0.3 }')"
     note_threads
     cpu=$(cpu_ns); t1=$(now_ns); rss=$(status_field VmHWM); sos=$(shared_objects)

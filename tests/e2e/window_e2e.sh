@@ -121,8 +121,8 @@ find_window() {
   done
   [ -n "$WIN" ] || fail "no window titled ROTAVEX appeared"
 }
-wait_for_end() {   # what ended it
-  for _ in $(seq 100); do
+wait_for_end() {   # what ended it, [tries of 0.05 s]
+  for _ in $(seq "${2:-100}"); do
     kill -0 "$APP_PID" 2>/dev/null || break
     sleep 0.05
   done
@@ -206,14 +206,6 @@ done
 sleep 0.5   # the title animation takes some seconds at --speed=1
 kill -0 "$APP_PID" 2>/dev/null || fail "paced run ended before SIGTERM"
 kill -TERM "$APP_PID"
-for _ in $(seq 40); do
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "SIGTERM did not end the program within 2 s"
-wait "$APP_PID"
-rc=$?
-APP_PID=
-[ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM, expected 0"
+wait_for_end "SIGTERM (2 s)" 40
 
 echo "PASS: window e2e on $DISPLAY"
