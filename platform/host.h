@@ -8,6 +8,8 @@
 // (shots, traces, recordings) are written by the capture the runner wires in.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -59,12 +61,46 @@ enum class Control : uint8_t {
 };
 
 // ================================================================= backends
+// A rectangle of the screen, both corners included. The default covers any screen whole; one
+// with x2 < x1 or y2 < y1 is empty.
+struct ScreenRect {
+  int x1 = 0, y1 = 0, x2 = INT_MAX, y2 = INT_MAX;
+
+  static constexpr ScreenRect Nothing() { return {0, 0, -1, -1}; }
+  bool Empty() const { return x2 < x1 || y2 < y1; }
+  // Grows to take in the rectangle (ax1, ay1)-(ax2, ay2), which must not be empty.
+  void Add(int ax1, int ay1, int ax2, int ay2) {
+    if (Empty()) {
+      *this = {ax1, ay1, ax2, ay2};
+      return;
+    }
+    x1 = std::min(x1, ax1);
+    y1 = std::min(y1, ay1);
+    x2 = std::max(x2, ax2);
+    y2 = std::max(y2, ay2);
+  }
+  void Add(const ScreenRect& r) {
+    if (!r.Empty()) Add(r.x1, r.y1, r.x2, r.y2);
+  }
+  // The part that lies on a screen of width x height.
+  ScreenRect Within(int width, int height) const {
+    ScreenRect r{std::max(x1, 0), std::max(y1, 0), std::min(x2, width - 1), std::min(y2, height - 1)};
+    return r.Empty() ? Nothing() : r;
+  }
+  bool operator==(const ScreenRect&) const = default;
+};
+
 // A screen as it is to be shown: palette indices plus the 8-bit RGB of each index, already
 // resolved through the palette, background colour and colour registers.
 struct ShownScreen {
   int width = 0, height = 0;
   const uint8_t* pixels = nullptr;   // width * height indices, row by row
   uint8_t rgb[16][3] = {};
+  // What may differ from the screen given to the backend's previous Present: nothing outside
+  // it has been drawn on since, and the colours are the same unless it is the whole screen (a
+  // change of palette or background marks the whole screen). The default, the whole screen, is
+  // always right.
+  ScreenRect changed;
 };
 
 // Where the screen is shown, where keys come from and what time it is. The machine owns the
@@ -100,6 +136,9 @@ class Backend {
   // ones left out); called at every wait for a key, before it blocks or the key script answers
   // it. A backend that can show words as text (the web page) shows them; the others need not.
   virtual void ShowTexts(const std::vector<std::string>& lines) { (void)lines; }
+  // How the screen reaches the display and why, once a mode is open (for the pace log); empty
+  // when there is nothing to say.
+  virtual std::string Presenting() const { return {}; }
 
   // --- input and time
   // Moves the keys the user has typed into `keys` without blocking. Returns false when the user
@@ -146,6 +185,7 @@ struct PlatformOptions {
   bool fullscreen = false;
   double speed = 1.0;               // drawing-speed multiplier; 0 means unpaced ("max")
   std::string screenshotDir;        // empty: the XDG pictures folder (PrintScreen, Ctrl+F5)
+  std::string renderer = "auto";    // the window's presenting path: auto gpu software
   bool keepTraceInMemory = false;   // tests read the trace through TraceLines()
   bool keepShotsInMemory = false;   // and the shots through ShotsTaken()
   // Tests: a run that makes this many drawing operations (and Delays) in a row without reading
@@ -209,5 +249,5 @@ const std::vector<std::string>& TraceLines();
 const std::vector<Shot>& ShotsTaken();
 // The screen as it is now, or as the last run left it.
 Shot CurrentScreen();
-// Writes `shot` as an RGB PNG; false when the file cannot be written.
+// Writes `shot` as a 16-colour palette PNG; false when the file cannot be written.
 bool WriteShotPng(const std::string& path, const Shot& shot);

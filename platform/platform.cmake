@@ -30,7 +30,9 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/capture/png.cpp
   ${_rp}/capture/recorder.cpp
   ${_rp}/capture/screenshot.cpp
+  ${_rp}/backends/frame_scaler.cpp
   ${_rp}/backends/headless_backend.cpp
+  ${_rp}/backends/present_choice.cpp
   ${ROTAVEX_FONT_SOURCES})
 
 add_library(rotavex_platform_private INTERFACE)

@@ -18,9 +18,10 @@ stop_all() {
 }
 trap stop_all EXIT
 
+# start_xvfb [XVFB ARGS...]: extra arguments go to Xvfb (-br: a black root window).
 start_xvfb() {
   exec 3>"$MEASURE_WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$MEASURE_WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" >"$MEASURE_WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec 3>&-
   for _ in $(seq 100); do

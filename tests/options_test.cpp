@@ -92,6 +92,8 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
       {{"--adapter=tandy"}, 2,
        "rotavex: invalid value 'tandy' for --adapter: one of vga, ega, cga, herc, att, pc3270, "
        "mcga, none\n"},
+      {{"--renderer=fast"}, 2,
+       "rotavex: invalid value 'fast' for --renderer: one of auto, gpu, software\n"},
       {{"--keys={Nope}"}, 2,
        "rotavex: invalid value '{Nope}' for --keys: unknown key name \"{Nope}\" at position 1\n"},
       {{"--keys=a\nb"}, 2,
@@ -169,6 +171,7 @@ TEST(Options, EveryFormComesToOneCanonicalForm) {
       {{"--Adapter=EGA", "--speed", "MAX", "--zoom=03"}, {"--adapter=ega", "--zoom=3", "--speed=max"}},
       {{"--speed=2.50", "--speed=0x10"}, {"--speed=16"}},   // the last one counts
       {{"--speed=0.1"}, {"--speed=0.1"}},
+      {{"--renderer", "Software"}, {"--renderer=software"}},
       {{"--headless", "--fullscreen", "--heap=0", "--record=A.GIF", "--screenshot-dir", "p"},
        {"--headless", "--record=A.GIF", "--heap=0", "--fullscreen", "--screenshot-dir=p"}},
   };

@@ -1,14 +1,23 @@
 // The SDL2 window: shows the screen as a 4:3 monitor showed it and turns key presses into the
 // PC's keyboard codes.
 //
-// The mode's pixels go into a streaming texture of the mode's own size; the renderer stretches
-// it to a 4:3 area (640 x 350 and 320 x 200 included) with nearest-pixel scaling and letterboxes
-// it when the window has another shape. Waiting blocks on the window system's event queue with
-// a timeout, so a program waiting for a key costs next to nothing.
+// The picture goes one of two ways (docs/window.md, "Presenting"): through SDL's window surface,
+// with no OpenGL loaded at all, or through a GPU renderer, which is chosen only when the GPU
+// renders for real (present_choice.h). Either way only what changed since the last present is
+// converted, through a 16-entry table, into pixels of the target's own format (frame_scaler.h),
+// and the window is updated at most once per refresh of the display; a picture that comes
+// sooner is kept and shown when the refresh has come, so the newest picture is always the one
+// shown. The GPU path presents with vertical sync. Waiting blocks on the window system's event
+// queue with a timeout, so a program waiting for a key costs next to nothing.
 //
 // SIGINT and SIGTERM end the run as closing the window does, with exit code 130 and 143: SDL
 // turns them into a quit event, and the handler put in front of SDL's notes which one came.
 #include <SDL2/SDL.h>
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/frame_scaler.h"
+#include "platform/backends/present_choice.h"
 #include "platform/backends/sdl_keymap.h"
 #include "platform/backends/shown_copy.h"
 #include "platform/capture/screenshot.h"
@@ -102,6 +113,103 @@ bool StartVideo(std::string& error) {
   return false;
 }
 
+// Whether the machine has a GPU device at all. Without one there is nothing to ask OpenGL
+// about: whatever it offers renders on the CPU.
+bool HasGpuDevice() {
+#ifdef __linux__
+  DIR* dri = opendir("/dev/dri");
+  if (!dri) return false;
+  bool found = false;
+  while (dirent* e = readdir(dri))
+    found |= std::strncmp(e->d_name, "renderD", 7) == 0;
+  closedir(dri);
+  return found;
+#else
+  return true;
+#endif
+}
+
+// Asks OpenGL for its renderer in a child process, so that this process never loads it (a
+// software OpenGL alone maps tens of megabytes and starts a thread per core). The child starts
+// while this process opens its display and is heard when the window is made.
+class GlProbe {
+ public:
+  void Start() {
+    report_.device = HasGpuDevice();
+    if (!report_.device) return;
+    int fds[2];
+    if (pipe(fds) != 0) return Failed("no pipe");
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ < 0) {
+      close(fds[0]);
+      close(fds[1]);
+      return Failed("no child process");
+    }
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string answer = Ask();
+      (void)!write(fds[1], answer.data(), answer.size());
+      _exit(0);
+    }
+    close(fds[1]);
+    fd_ = fds[0];
+  }
+
+  // The answer (at most two seconds later).
+  GlReport Finish() {
+    if (fd_ < 0) return report_;
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now()).count();
+      pollfd p{fd_, POLLIN, 0};
+      if (left <= 0 || poll(&p, 1, int(left)) <= 0) break;
+      char buf[256];
+      const ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      answer.append(buf, size_t(n));
+    }
+    close(fd_);
+    fd_ = -1;
+    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      answer.clear();
+    }
+    waitpid(pid_, nullptr, 0);
+    if (answer.size() > 1 && answer[0] == '=') {
+      report_.context = true;
+      report_.renderer = answer.substr(1);
+    } else {
+      Failed(answer.size() > 1 ? answer.substr(1) : "the probe gave no answer");
+    }
+    return report_;
+  }
+
+ private:
+  void Failed(const std::string& why) {
+    report_.context = false;
+    report_.failure = why;
+  }
+
+  // In the child: "=" and the renderer string, or "!" and why there is none.
+  static std::string Ask() {
+    std::string error;
+    if (!StartVideo(error)) return "!" + error;
+    SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w || !SDL_GL_CreateContext(w)) return std::string("!") + SDL_GetError();
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    return name ? "=" + std::string(reinterpret_cast<const char*>(name)) : "!no renderer string";
+  }
+
+  GlReport report_;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+};
+
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const PlatformOptions& options) : options_(options) {
@@ -111,6 +219,7 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // In full screen the window stays when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (options.renderer == "auto") probe_.Start();
     ready_ = StartVideo(error_);
     quitSignal = 0;
     if (ready_) {
@@ -154,16 +263,19 @@ class SdlBackend final : public Backend {
       Available();
       return false;
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, width, height);
-    int dw, dh;
-    DisplaySize(width, dw, dh);
-    SDL_RenderSetLogicalSize(renderer_, dw, dh);
     shown_.Reset(width, height);
-    argb_.assign(size_t(width) * height, 0xff000000u);
+    if (renderer_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, width,
+                                   height);
+      if (!texture_) return false;
+      int dw, dh;
+      DisplaySize(width, dw, dh);
+      SDL_RenderSetLogicalSize(renderer_, dw, dh);
+      scaler_.Configure(width, height, 0, 0, width, height, false, texturePacking_);
+    }
     Render();
-    return texture_ != nullptr;
+    return true;
   }
 
   void CloseMode() override {
@@ -173,21 +285,44 @@ class SdlBackend final : public Backend {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    surface_ = nullptr;
+    pending_ = false;
   }
 
+  // Converts what changed into the surface or texture at once; the window itself is updated
+  // now if a refresh has passed since it last was, otherwise at the next Pump or Wait that
+  // finds one has (on the GPU path always there: a present that waits for the display then
+  // waits in time the program would have slept anyway).
   void Present(const ShownScreen& screen) override {
-    if (!texture_ || screen.width != modeW_ || screen.height != modeH_) return;
-    if (!shown_.Take(screen)) return;   // nothing changed since the last time it was shown
-    uint32_t colour[16];
-    for (int i = 0; i < 16; ++i)
-      colour[i] = 0xff000000u | uint32_t(screen.rgb[i][0]) << 16 |
-                  uint32_t(screen.rgb[i][1]) << 8 | screen.rgb[i][2];
-    for (size_t i = 0; i < argb_.size(); ++i) argb_[i] = colour[screen.pixels[i] & 15];
-    SDL_UpdateTexture(texture_, nullptr, argb_.data(), modeW_ * 4);
-    Render();
+    if (!window_ || screen.width != modeW_ || screen.height != modeH_) return;
+    const ScreenRect changed = shown_.TakeChanged(screen);
+    if (changed.Empty()) return;   // nothing changed since the last time it was shown
+    scaler_.SetColours(shown_.rgb);
+    if (renderer_) {
+      if (!texture_) return;
+      const ScreenRect rows = scaler_.Reaches(changed);
+      SDL_Rect lock{rows.x1, rows.y1, rows.x2 - rows.x1 + 1, rows.y2 - rows.y1 + 1};
+      void* pixels;
+      int pitch;
+      if (SDL_LockTexture(texture_, &lock, &pixels, &pitch) != 0) return;
+      scaler_.Draw(shown_.pixels.data(), changed, static_cast<uint8_t*>(pixels), pitch, lock.x, lock.y);
+      SDL_UnlockTexture(texture_);
+    } else {
+      if (!surface_) return;
+      if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+      flipRect_.Add(scaler_.Draw(shown_.pixels.data(), changed,
+                                 static_cast<uint8_t*>(surface_->pixels), surface_->pitch));
+      if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    }
+    pending_ = true;
+    const uint64_t since = NowMicros() - lastFlip_;
+    if (since >= (renderer_ ? 2 : 1) * refreshMicros_) Flip();
   }
+
+  std::string Presenting() const override { return presenting_; }
 
   bool Pump(KeyBuffer& keys) override {
+    FlipIfDue();
     SDL_Event ev;
     while (!quit_ && SDL_PollEvent(&ev)) Handle(ev, keys);
     return !quit_;
@@ -200,9 +335,12 @@ class SdlBackend final : public Backend {
     while (!quit_ && SDL_PollEvent(&ev)) gotKey |= Handle(ev, keys);
     const uint64_t deadline = NowMicros() + uint64_t(timeoutMs > 0 ? timeoutMs : 0) * 1000;
     while (!gotKey && !quit_) {
+      FlipIfDue();
       const uint64_t now = NowMicros();
       if (now >= deadline) break;
-      const int ms = int((deadline - now + 999) / 1000);
+      // A picture waiting for the next refresh is shown when it comes.
+      const uint64_t until = pending_ ? std::min(deadline, lastFlip_ + refreshMicros_) : deadline;
+      const int ms = until > now ? int((until - now + 999) / 1000) : 0;
       if (SDL_WaitEventTimeout(&ev, ms)) {
         gotKey |= Handle(ev, keys);
         while (!quit_ && SDL_PollEvent(&ev)) gotKey |= Handle(ev, keys);
@@ -265,26 +403,151 @@ class SdlBackend final : public Backend {
                                flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, dw / 2, dh / 2);
-    // No vertical sync: the pacer decides when a frame is shown, and a present must not block.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-      return false;
+    PresentChoice choice = ChoosePresentPath(options_.renderer, probe_.Finish());
+    if (choice.gpu && !StartRenderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+      choice.why += std::string("; no GPU renderer: ") + SDL_GetError();
+      choice.gpu = false;
     }
+    if (!choice.gpu && !StartSurface()) {
+      // No surface of a format we write (or none at all): whatever renderer SDL has.
+      choice.why += "; no window surface to write into";
+      choice.gpu = true;
+      if (!StartRenderer(0)) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+      }
+    }
+    SDL_DisplayMode display;
+    const int hz = SDL_GetWindowDisplayMode(window_, &display) == 0 ? display.refresh_rate : 0;
+    refreshMicros_ = 1000000 / uint64_t(hz > 0 ? hz : 60);
+    presenting_ = std::string(choice.gpu ? "gpu" : "software") + " (" + choice.why + "), " +
+                  std::to_string(hz > 0 ? hz : 60) + " Hz" + (hz > 0 ? "" : " (assumed)");
     SDL_ShowWindow(window_);
     ShowPointer();
     return true;
   }
 
-  // Draws the current frame into the window (letterboxed in black).
+  bool StartRenderer(Uint32 flags) {
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) return false;
+    // A texture in the renderer's own first 32-bit format, so that it takes the pixels as they are.
+    textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+      for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        const Uint32 f = info.texture_formats[i];
+        if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_BYTESPERPIXEL(f) == 4 &&
+            SDL_PIXELTYPE(f) == SDL_PIXELTYPE_PACKED32) {
+          textureFormat_ = f;
+          break;
+        }
+      }
+    texturePacking_ = Packing(textureFormat_);
+    return true;
+  }
+
+  // The window surface, with no OpenGL behind it: SDL otherwise backs it with a renderer.
+  bool StartSurface() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    return s && s->format->BytesPerPixel >= 2 && !s->format->palette;
+  }
+
+  static PixelPacking Packing(Uint32 format) {
+    PixelPacking p;
+    SDL_PixelFormat* f = SDL_AllocFormat(format);
+    if (!f) return p;
+    p = Packing(*f);
+    SDL_FreeFormat(f);
+    return p;
+  }
+  static PixelPacking Packing(const SDL_PixelFormat& f) {
+    PixelPacking p;
+    p.bytes = f.BytesPerPixel;
+    p.rShift = f.Rshift;
+    p.gShift = f.Gshift;
+    p.bShift = f.Bshift;
+    p.rLoss = f.Rloss;
+    p.gLoss = f.Gloss;
+    p.bLoss = f.Bloss;
+    p.opaque = f.Amask;
+    return p;
+  }
+
+  // The area the picture fills in an output of w x h pixels: the 4:3 size scaled to fit,
+  // centred (as SDL_RenderSetLogicalSize places it). Below 1x it is filtered smoothly.
+  void Fit(int w, int h, SDL_Rect& area, bool& smooth) const {
+    int dw, dh;
+    DisplaySize(modeW_, dw, dh);
+    const double scale = std::min(double(w) / dw, double(h) / dh);
+    area.w = std::max(1, int(std::lround(dw * scale)));
+    area.h = std::max(1, int(std::lround(dh * scale)));
+    area.x = (w - area.w) / 2;
+    area.y = (h - area.h) / 2;
+    smooth = scale < 1.0;
+  }
+
+  // Draws the whole window anew (letterboxed in black) and shows it now: the mode has been set,
+  // or the window was resized, exposed or restored.
   void Render() {
-    if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (texture_ && shown_.have) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    if (!window_) return;
+    if (renderer_) {
+      int ow = 0, oh = 0;
+      SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+      SDL_Rect area;
+      bool smooth = false;
+      Fit(ow, oh, area, smooth);
+      if (texture_) SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      if (shown_.have) Flip();
+      return;
+    }
+    surface_ = SDL_GetWindowSurface(window_);   // a new one after a resize
+    if (!surface_) return;
+    SDL_Rect area;
+    bool smooth = false;
+    Fit(surface_->w, surface_->h, area, smooth);
+    scaler_.Configure(modeW_, modeH_, area.x, area.y, area.w, area.h, smooth, Packing(*surface_->format));
+    scaler_.SetColours(shown_.rgb);
+    // Black around the picture; the picture's own area is written whole below (and before the
+    // first picture a window is left as it is: it is shown at the first present, a moment later).
+    const Uint32 black = SDL_MapRGB(surface_->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, surface_->w, area.y},
+                              {0, area.y + area.h, surface_->w, surface_->h - area.y - area.h},
+                              {0, area.y, area.x, area.h},
+                              {area.x + area.w, area.y, surface_->w - area.x - area.w, area.h}};
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface_, &bar, black);
+    if (!shown_.have) return;
+    {
+      if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+      scaler_.Draw(shown_.pixels.data(), ScreenRect(), static_cast<uint8_t*>(surface_->pixels),
+                   surface_->pitch);
+      if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    }
+    flipRect_ = ScreenRect().Within(surface_->w, surface_->h);
+    Flip();
+  }
+
+  // Puts what has been converted on the display.
+  void Flip() {
+    if (renderer_) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      if (texture_ && shown_.have) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_RenderPresent(renderer_);
+    } else if (surface_ && !flipRect_.Empty()) {
+      const SDL_Rect r{flipRect_.x1, flipRect_.y1, flipRect_.x2 - flipRect_.x1 + 1,
+                       flipRect_.y2 - flipRect_.y1 + 1};
+      SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    }
+    flipRect_ = ScreenRect::Nothing();
+    pending_ = false;
+    lastFlip_ = NowMicros();
+  }
+
+  void FlipIfDue() {
+    if (pending_ && NowMicros() - lastFlip_ >= refreshMicros_) Flip();
   }
 
   void ToggleFullscreen() {
@@ -353,12 +616,20 @@ class SdlBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  PixelPacking texturePacking_;
+  SDL_Surface* surface_ = nullptr;   // the window surface, on the software path
   int modeW_ = 0, modeH_ = 0;
   double speed_ = 1;      // as the title shows it
   bool paused_ = false;
   ControlQueue controls_;   // the player's, not yet taken
   ShownCopy shown_;
-  std::vector<uint32_t> argb_;
+  FrameScaler scaler_;
+  GlProbe probe_;
+  std::string presenting_;
+  ScreenRect flipRect_ = ScreenRect::Nothing();   // converted, not yet on the display
+  bool pending_ = false;                          // a picture waits for the next refresh
+  uint64_t lastFlip_ = 0, refreshMicros_ = 1000000 / 60;
 };
 
 }  // namespace

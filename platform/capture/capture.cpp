@@ -130,4 +130,11 @@ void Capture::Paced(const char* event, double realMicros, const pace::PaceTotals
   std::fflush(paceLog_);
 }
 
+void Capture::ModeOpened(const std::string& presenting) {
+  if (!paceLog_ || presenting.empty() || presenting == presenting_) return;
+  presenting_ = presenting;
+  std::fprintf(paceLog_, "# presenting: %s\n", presenting.c_str());
+  std::fflush(paceLog_);
+}
+
 }  // namespace plat

@@ -45,6 +45,7 @@ class Capture final : public RunWatcher {
   void Drawn(PaceKind kind, long pixels) override { recorder_.Charge(kind, pixels); }
   void Held(double micros) override { recorder_.Pause(micros); }
   void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) override;
+  void ModeOpened(const std::string& presenting) override;
 
  private:
   const PlatformOptions& options_;
@@ -57,6 +58,7 @@ class Capture final : public RunWatcher {
   int shotNumber_ = 0;
   Recorder recorder_;
   std::FILE* paceLog_ = nullptr;
+  std::string presenting_;   // as last written to the pace log
 };
 
 }  // namespace plat

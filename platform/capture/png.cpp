@@ -21,13 +21,22 @@ bool WritePng(const std::string& path, const ShownScreen& s) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, s.width, s.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  // Two pixels a byte through the 16 colours as shown. A screen of few colours in long runs
+  // compresses well without filters, and zlib's fastest level loses little on it.
+  png_set_IHDR(png, info, s.width, s.height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = {s.rgb[i][0], s.rgb[i][1], s.rgb[i][2]};
+  png_set_PLTE(png, info, palette, 16);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(s.width) * 3);
+  std::vector<uint8_t> row(size_t(s.width + 1) / 2);
   for (int y = 0; y < s.height; ++y) {
     const uint8_t* src = s.pixels + size_t(y) * s.width;
-    for (int x = 0; x < s.width; ++x) std::memcpy(&row[size_t(x) * 3], s.rgb[src[x] & 15], 3);
+    for (int x = 0; x + 1 < s.width; x += 2)
+      row[size_t(x) / 2] = uint8_t((src[x] & 15) << 4 | (src[x + 1] & 15));
+    if (s.width % 2) row.back() = uint8_t((src[s.width - 1] & 15) << 4);
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);

@@ -9,7 +9,8 @@
 
 namespace plat {
 
-// Writes `screen` as an 8-bit RGB PNG; false when the file cannot be written.
+// Writes `screen` as a 4-bit palette PNG of its 16 colours as shown; false when the file cannot
+// be written.
 bool WritePng(const std::string& path, const ShownScreen& screen);
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 // The graphics system: modes, palette, viewport, primitives, text and images, drawn into an
 // in-memory screen of palette indices.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,10 @@
 #include "platform/core/text.h"
 #include "platform/core/texts.h"
 #include "platform/platform.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 const BuiltinDriver kCgaDriver{"CGA", kCGA};
 const BuiltinDriver kEgaVgaDriver{"EGA/VGA", kVGA};
@@ -81,6 +86,7 @@ inline bool Visible(int ax, int ay) {
 
 inline void Plot(int ax, int ay, int c) {
   if (!Visible(ax, ay)) return;
+  G().changed.Add(ax, ay, ax, ay);
   uint8_t& p = G().screen[size_t(ay) * G().width + ax];
   p = (G().writeMode == 1) ? uint8_t((p ^ c) & G().colourMask) : uint8_t(c);
 }
@@ -99,6 +105,7 @@ long Span(int ay, int x1, int x2, int c) {
   x1 = std::max(x1, lox);
   x2 = std::min(x2, hix);
   if (x1 > x2) return 0;
+  G().changed.Add(x1, ay, x2, ay);
   std::memset(&G().screen[size_t(ay) * G().width + x1], c, size_t(x2 - x1 + 1));
   return x2 - x1 + 1;
 }
@@ -289,6 +296,65 @@ int DetectedAdapter(int& mode) {
 // Image layout helpers.
 int RowBytes(int w) { return G().colourMask == 3 ? (2 * w + 7) / 8 : 4 * ((w + 7) / 8); }
 
+// A row of `w` 16-colour pixels as four bit planes of (w + 7) / 8 bytes each, plane 0 first,
+// the leftmost pixel in the top bit. Eight pixels are read as one 64-bit word; for each plane
+// the multiply gathers their bits, one per byte, into the top byte (no two partial products
+// meet, so nothing carries).
+void PackPlanarRow(const uint8_t* pixels, int w, uint8_t* out) {
+  static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+  const int planeBytes = (w + 7) / 8, whole = w / 8;
+  uint8_t* const plane[4] = {out, out + planeBytes, out + 2 * planeBytes, out + 3 * planeBytes};
+  auto pack = [&](int b, uint64_t eight) {
+    for (int p = 0; p < 4; ++p)
+      plane[p][b] = uint8_t((((eight >> p) & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56);
+  };
+  int b = 0;
+#if defined(__SSE2__)
+  // Sixteen pixels at a time: with the bytes of each half reversed (so that the leftmost pixel
+  // ends in the top bit), shifting plane p's bit to the top of every byte lets one movemask
+  // collect two plane bytes.
+  uint8_t* const p0 = plane[0];
+  uint8_t* const p1 = plane[1];
+  uint8_t* const p2 = plane[2];
+  uint8_t* const p3 = plane[3];
+  for (; b + 2 <= whole; b += 2) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 8 * b));
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    const uint16_t b0 = uint16_t(_mm_movemask_epi8(_mm_slli_epi16(v, 7)));
+    const uint16_t b1 = uint16_t(_mm_movemask_epi8(_mm_slli_epi16(v, 6)));
+    const uint16_t b2 = uint16_t(_mm_movemask_epi8(_mm_slli_epi16(v, 5)));
+    const uint16_t b3 = uint16_t(_mm_movemask_epi8(_mm_slli_epi16(v, 4)));
+    std::memcpy(p0 + b, &b0, 2);
+    std::memcpy(p1 + b, &b1, 2);
+    std::memcpy(p2 + b, &b2, 2);
+    std::memcpy(p3 + b, &b3, 2);
+  }
+#endif
+  for (; b < whole; ++b) {
+    uint64_t eight;
+    std::memcpy(&eight, pixels + 8 * b, 8);
+    pack(b, eight);
+  }
+  if (whole < planeBytes) {   // the last pixels, padded with 0
+    uint64_t eight = 0;
+    for (int k = 0; k < w - 8 * whole; ++k) eight |= uint64_t(pixels[8 * whole + k]) << (8 * k);
+    pack(whole, eight);
+  }
+}
+
+// A row of `w` 4-colour pixels at 2 bits each, the leftmost in the top bits.
+void PackCgaRow(const uint8_t* pixels, int w, uint8_t* out) {
+  for (int b = 0; b < (2 * w + 7) / 8; ++b) {
+    uint8_t v = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int c = 4 * b + k;
+      if (c < w) v |= uint8_t((pixels[c] & 3) << (6 - 2 * k));
+    }
+    out[b] = v;
+  }
+}
+
 struct TextMarks : plat::TextSink {
   int colour;
   long pixels = 0;
@@ -314,6 +380,7 @@ ShownScreen ResolveScreen() {
   s.width = G().width;
   s.height = G().height;
   s.pixels = G().screen.data();
+  s.changed = G().changed;
   for (int i = 0; i < 16; ++i) {
     uint8_t rgb6[3];
     if (G().colourMask == 3) {
@@ -333,6 +400,7 @@ ShownScreen ResolveScreen() {
 void PresentNow() {
   if (!G().active) return;
   M().backend.Present(ResolveScreen());
+  G().changed = ScreenRect::Nothing();
 }
 
 Shot ScreenShot() {
@@ -418,9 +486,11 @@ void InitGraph(int& driver, int& mode, const std::string& path) {
     return;
   }
   G().screen.assign(size_t(G().width) * G().height, 0);
+  G().changed = ScreenRect();
   DefaultSettings();
   G().active = true;
   G().result = kGrOk;
+  plat::M().watcher.ModeOpened(plat::M().backend.Presenting());
 }
 
 int GraphResult() {
@@ -490,6 +560,7 @@ void ClearViewPort() {
 void SetBkColor(int colour) {
   Trace("SetBkColor", colour);
   RequireMode();
+  if ((colour & 15) != G().bk) G().changed = ScreenRect();
   G().bk = colour & 15;
 }
 
@@ -497,6 +568,8 @@ void SetRGBPalette(int reg, int r, int gr, int b) {
   Trace("SetRGBPalette", reg, r, gr, b);
   RequireMode();
   if (G().driver != kVGA || reg < 0 || reg > 255) return;
+  const uint8_t rgb[3] = {uint8_t(r & 63), uint8_t(gr & 63), uint8_t(b & 63)};
+  if (std::memcmp(G().dac[reg], rgb, 3) != 0) G().changed = ScreenRect();
   G().dac[reg][0] = uint8_t(r & 63);
   G().dac[reg][1] = uint8_t(gr & 63);
   G().dac[reg][2] = uint8_t(b & 63);
@@ -671,35 +744,33 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   uint8_t* out = static_cast<uint8_t*>(buffer);
   out[0] = uint8_t((w - 1) & 0xFF); out[1] = uint8_t((w - 1) >> 8);
   out[2] = uint8_t((h - 1) & 0xFF); out[3] = uint8_t((h - 1) >> 8);
-  uint8_t* row = out + 4;
-  bool cga = G().colourMask == 3;
-  int planeBytes = (w + 7) / 8;
-  for (int r = 0; r < h; ++r, row += rb) {
-    std::memset(row, 0, size_t(rb));
-    int ay = G().vy1 + y1 + r;
-    for (int c = 0; c < w; ++c) {
-      int ax = G().vx1 + x1 + c;
-      int v = (ax >= 0 && ay >= 0 && ax < G().width && ay < G().height) ? G().screen[size_t(ay) * G().width + ax] : 0;
-      if (cga) {
-        row[c / 4] |= uint8_t((v & 3) << (6 - 2 * (c % 4)));
-      } else {
-        for (int p = 0; p < 4; ++p)
-          if (v & (1 << p)) row[p * planeBytes + c / 8] |= uint8_t(0x80 >> (c % 8));
-      }
-    }
-  }
-  if (plat::ImagePixels* side = plat::BlockPixels(buffer)) {
+  // Each row is first taken unpacked (indices, 0 off the screen), into the block's side copy when
+  // it has one, then packed from there 8 pixels (4 in CGA) at a time.
+  plat::ImagePixels* side = plat::BlockPixels(buffer);
+  std::vector<uint8_t> scratch;
+  if (side) {
     side->width = w;
     side->height = h;
     side->index.resize(size_t(w) * h);
-    for (int r = 0; r < h; ++r) {
-      int ay = G().vy1 + y1 + r;
-      for (int c = 0; c < w; ++c) {
-        int ax = G().vx1 + x1 + c;
-        side->index[size_t(r) * w + c] =
-            (ax >= 0 && ay >= 0 && ax < G().width && ay < G().height) ? G().screen[size_t(ay) * G().width + ax] : 0;
-      }
+  } else {
+    scratch.resize(size_t(w));
+  }
+  const bool cga = G().colourMask == 3;
+  const int ax0 = G().vx1 + x1;
+  const int from = std::clamp(-ax0, 0, w), to = std::clamp(G().width - ax0, from, w);
+  uint8_t* row = out + 4;
+  for (int r = 0; r < h; ++r, row += rb) {
+    uint8_t* pixels = side ? &side->index[size_t(r) * w] : scratch.data();
+    const int ay = G().vy1 + y1 + r;
+    if (ay >= 0 && ay < G().height && to > from) {
+      std::memset(pixels, 0, size_t(from));
+      std::memcpy(pixels + from, &G().screen[size_t(ay) * G().width + ax0 + from], size_t(to - from));
+      std::memset(pixels + to, 0, size_t(w - to));
+    } else {
+      std::memset(pixels, 0, size_t(w));
     }
+    if (cga) PackCgaRow(pixels, w, row);
+    else PackPlanarRow(pixels, w, row);
   }
   PaceCharge(PaceKind::Block, long(w) * h);
 }
@@ -716,6 +787,8 @@ void PutImage(int x, int y, const void* buffer, int op) {
   if (ax < 0 || ay < 0 || ax + w - 1 > G().width - 1) return;
   int rb = RowBytes(w);
   if (4 + size_t(rb) * h > room) h = int((room - 4) / rb);   // never read past the block
+  const int lastRow = std::min(ay + h - 1, G().height - 1);
+  if (lastRow >= ay) G().changed.Add(ax, ay, ax + w - 1, lastRow);
   long n = 0;
   const plat::ImagePixels* side = plat::BlockPixels(buffer);
   if (side && side->width == w && side->height >= h && !side->index.empty()) {

@@ -41,6 +41,9 @@ class RunWatcher {
   virtual void Drawn(PaceKind kind, long pixels) = 0;
   // The screen stays as it is for `micros` (a Delay).
   virtual void Held(double micros) = 0;
+  // A mode has been opened on the backend, which shows it as `presenting` says
+  // (Backend::Presenting).
+  virtual void ModeOpened(const std::string& presenting) { (void)presenting; }
   // An event of the pacer ("start", "sync"), with the run's totals so far.
   virtual void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) = 0;
 };
@@ -52,6 +55,9 @@ struct Graph {
   int width = 0, height = 0;
   int colourMask = 15;
   std::vector<uint8_t> screen;
+  // Drawn on since the screen was last shown through the backend (the whole screen after a
+  // change of mode, palette or background, as colours are resolved when the screen is shown).
+  ScreenRect changed;
   int vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
   bool clip = true;
   int colour = 15, fillColour = 15, fillPattern = 1;

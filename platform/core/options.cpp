@@ -222,6 +222,9 @@ const std::vector<Option>& Options() {
       {"speed", 0, "N|max", true, Speed(),
        "drawing speed relative to a PC of the era, 0.01 to\n"
        "1000000 (default 1); max drops the pacing"},
+      {"renderer", 0, "NAME", false, Choice(&O::renderer, {"auto", "gpu", "software"}),
+       "how the window is drawn: auto (default: the GPU\n"
+       "only when it renders in hardware), gpu, software"},
       {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
        "where PrintScreen and Ctrl+F5 save the screen\n"
        "(default: the pictures folder xdg-user-dir names,\n"

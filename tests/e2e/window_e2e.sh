@@ -4,7 +4,8 @@
 #
 # Each screen the window shows at a wait must be, pixel for pixel, the screen a headless run of
 # the same keys records there; a few named points are checked besides, so that a failure says
-# what is wrong. Then the player's keys: PrintScreen and Ctrl+F5 save the screen into
+# what is wrong. The presenting path chosen here (no GPU) is the window surface; the title and
+# the menu are also checked on both presenting paths at zoom 2. Then the player's keys: PrintScreen and Ctrl+F5 save the screen into
 # --screenshot-dir; Ctrl+F12 and Ctrl+F11 step the speed and the title shows it; Pause holds the
 # drawing until a key, which the program never sees. Last, the end of a run by SIGINT (130) and
 # SIGTERM (143) in the middle of the title animation.
@@ -48,7 +49,7 @@ fail() {
 
 # ----------------------------------------------------------------- an X server of our own
 exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 exec 3>&-
 for _ in $(seq 100); do
@@ -134,7 +135,8 @@ expect_title() {   # title what
 }
 
 SHOTS="$WORK/saved"
-"$ROTAVEX" --speed=max --zoom=1 --screenshot-dir=saved >"$WORK/out.txt" 2>"$WORK/err.txt" &
+ROTAVEX_PACE_LOG="$WORK/pace.log" "$ROTAVEX" --speed=max --zoom=1 --screenshot-dir=saved \
+  >"$WORK/out.txt" 2>"$WORK/err.txt" &
 APP_PID=$!
 find_window 'ROTAVEX - speed max'
 geometry=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
@@ -198,6 +200,29 @@ wait_for_end() {
 press q
 wait_for_end Q 50
 [ "$rc" -eq 0 ] || fail "exit code $rc after Q, expected 0: $(cat "$WORK/err.txt")"
+# An X server without a GPU: the picture goes through the window surface, without OpenGL.
+grep -Eq '^# presenting: software \((no GPU device|OpenGL renders in software)' "$WORK/pace.log" ||
+  fail "under Xvfb the window chose: $(grep '^# presenting' "$WORK/pace.log" || echo nothing)"
+
+# ----------------------------------------------------------------- both paths, at zoom 2
+# Each presenting path shows the title and the menu as the headless run has them, every pixel
+# doubled.
+mkdir -p ref2
+for n in 0001 0002; do convert "ref/$n.png" -scale 200% "ref2/$n.png"; done
+for path in software gpu; do
+  ROTAVEX_PACE_LOG="$WORK/pace-$path.log" "$ROTAVEX" --speed=max --zoom=2 --renderer=$path \
+    >"$WORK/out.txt" 2>"$WORK/err.txt" &
+  APP_PID=$!
+  find_window 'ROTAVEX - speed max'
+  wait_for_screen ref2/0001.png "title-$path.png"
+  grep -q "^# presenting: $path (asked for with --renderer=$path)" "$WORK/pace-$path.log" ||
+    fail "--renderer=$path: the pace log says $(grep '^# presenting' "$WORK/pace-$path.log" || echo nothing)"
+  press Return
+  wait_for_screen ref2/0002.png "menu-$path.png"
+  press q
+  wait_for_end "Q on the $path path" 50
+  [ "$rc" -eq 0 ] || fail "exit code $rc after Q on the $path path: $(cat "$WORK/err.txt")"
+done
 
 # ----------------------------------------------------------------- the player's keys, signals
 # In the title animation at speed 1: Ctrl+F12 and Ctrl+F11 change and restore the title; Pause

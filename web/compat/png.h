@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #define PNG_LIBPNG_VER_STRING "none"
-#define PNG_COLOR_TYPE_RGB 2
+#define PNG_COLOR_TYPE_PALETTE 3
+#define PNG_FILTER_NONE 0x08
+#define PNG_FILTER_TYPE_BASE 0
 #define PNG_INTERLACE_NONE 0
 #define PNG_COMPRESSION_TYPE_DEFAULT 0
 #define PNG_FILTER_TYPE_DEFAULT 0
@@ -20,6 +22,9 @@ using png_structp = png_struct_def*;
 using png_infop = png_info_def*;
 using png_bytep = unsigned char*;
 using png_const_bytep = const unsigned char*;
+struct png_color {
+  unsigned char red, green, blue;
+};
 
 #define png_jmpbuf(png) ((png)->jmpbuf)
 
@@ -31,6 +36,9 @@ inline void png_destroy_write_struct(png_structp* png, png_infop* info) {
 }
 inline void png_init_io(png_structp, std::FILE*) {}
 inline void png_set_IHDR(png_structp, png_infop, unsigned, unsigned, int, int, int, int, int) {}
+inline void png_set_PLTE(png_structp, png_infop, const png_color*, int) {}
+inline void png_set_filter(png_structp, int, int) {}
+inline void png_set_compression_level(png_structp, int) {}
 inline void png_write_info(png_structp, png_infop) {}
 inline void png_write_row(png_structp, png_const_bytep) {}
 inline void png_write_end(png_structp, png_infop) {}
