@@ -102,3 +102,16 @@ inline std::vector<std::string> TraceWith(const std::vector<std::string>& trace,
     if (trace[i].rfind(prefix, 0) == 0) out.push_back(trace[i]);
   return out;
 }
+
+// A window for tests that simulate one: it paces drawing, sleeps in Delays and has a typist,
+// and its display always opens. Tests give it their own presenting, input and clock.
+class SimulatedWindow : public Backend {
+ public:
+  bool PacesDrawing() const override { return true; }
+  bool SleepsInDelay() const override { return true; }
+  bool HasTypist() const override { return true; }
+  bool Available() override { return true; }
+  bool OpenMode(int, int) override { return true; }
+  void CloseMode() override {}
+};
+

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "tests/harness.h"
 #include "platform/core/controls.h"
 #include "platform/core/keys.h"
 #include "platform/core/pacing_model.h"
@@ -104,14 +105,8 @@ struct SimWorld {
 };
 SimWorld world;
 
-class SimWindow : public Backend {
+class SimWindow : public SimulatedWindow {
  public:
-  bool PacesDrawing() const override { return true; }
-  bool SleepsInDelay() const override { return true; }
-  bool HasTypist() const override { return true; }
-  bool Available() override { return true; }
-  bool OpenMode(int, int) override { return true; }
-  void CloseMode() override {}
   void Present(const ShownScreen& s) override {
     ++world.presents;
     if (s.pixels[300 * s.width] == 15) ++world.whitePresents;

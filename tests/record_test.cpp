@@ -347,14 +347,8 @@ TEST(Record, NothingShownLeavesNoFileAndABadPathStopsTheRun) {
 // A window whose clock only moves when the program sleeps on it; Enter arrives at `keyAt`.
 uint64_t windowNow = 0, keyAt = 0;
 
-class ClockWindow : public Backend {
+class ClockWindow : public SimulatedWindow {
  public:
-  bool PacesDrawing() const override { return true; }
-  bool SleepsInDelay() const override { return true; }
-  bool HasTypist() const override { return true; }
-  bool Available() override { return true; }
-  bool OpenMode(int, int) override { return true; }
-  void CloseMode() override {}
   void Present(const ShownScreen&) override {}
   bool Pump(KeyBuffer& keys) override {
     if (windowNow >= keyAt) {
