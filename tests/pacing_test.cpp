@@ -213,8 +213,10 @@ void DrawThenDelayProgram() {
 
 // Section D's blinking: a ball drawn, a pause of 100 ms, the ball painted over, again and again.
 constexpr int kBlinks = 10;
+int presentsBeforeBlinks = 0;   // the set-up's own
 void BlinkProgram() {
   SetUpFrame();
+  presentsBeforeBlinks = world.presents;
   for (int i = 0; i < kBlinks; ++i) {
     SetColor(15);
     Line(0, 300, 99, 300);
@@ -261,11 +263,15 @@ TEST(Pacer, MaxSpeedNeverSleeps) {
 }
 
 // Unpaced, the screens are shown at most once per refresh, but a pause longer than a refresh
-// always shows what was drawn before it: each blink's ball is seen.
+// always shows what was drawn before it: each blink's ball is seen, and the moment between the
+// ball painted over and drawn again is not.
 TEST(Pacer, MaxSpeedShowsWhatIsDrawnBeforeEachLongPause) {
   ASSERT_EQ(RunSim(0, BlinkProgram), 0);
   EXPECT_GE(world.whitePresents, kBlinks);
   EXPECT_LE(world.presents, kBlinks * (100'000 / int(kRefreshMicros) + 2));
+  // The ball painted over right after a pause and drawn again before the next is never shown:
+  // it would stand for a whole refresh, and the blinking ball would flicker.
+  EXPECT_EQ(world.presents - presentsBeforeBlinks, world.whitePresents);
 }
 
 // Time spent waiting for a key is not drawing time: the next animation is paced again instead

@@ -121,7 +121,13 @@ void PaceCharge(PaceKind kind, long pixels) {
     return;
   }
   if (p->maxSpeed) {
-    if (p->gate.Due(RealNow(*p))) {
+    // Unpaced, the screen is shown once per refresh of real time while drawing goes on, but not
+    // in the first refresh after a pause: what is drawn then may be a passing state that the
+    // next pause shows settled (section D paints its ball over and at once draws it again), and
+    // shown now it would stay up for a whole refresh.
+    const double now = RealNow(*p);
+    if (p->burstStart < 0) p->burstStart = now;
+    if (now - p->burstStart >= kRefreshMicros && p->gate.Due(now)) {
       Show(*p);
       plat::PumpInput();
     }
@@ -155,6 +161,7 @@ void PaceSync() {
     SleepOffLead(*p);
   }
   p->rebasePending = true;
+  p->burstStart = -1;
   Log(*p, "sync", RealNow(*p));
 }
 
