@@ -22,8 +22,12 @@ def accepted(header):
     for part in (header or "").split(","):
         name, _, params = part.strip().partition(";")
         q = params.strip()
-        if q.startswith("q=") and float(q[2:] or 0) == 0:
-            continue
+        if q.startswith("q="):
+            try:
+                if float(q[2:] or 0) == 0:
+                    continue
+            except ValueError:   # a malformed weight: that encoding is not taken
+                continue
         names.add(name.strip().lower())
     return names
 
