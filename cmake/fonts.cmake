@@ -45,6 +45,7 @@ if(ROTAVEX_FONTGEN_EXECUTABLE)
 else()
   add_executable(rotavex_fontgen "${CMAKE_CURRENT_LIST_DIR}/../tools/fontgen/fontgen.cpp")
   target_include_directories(rotavex_fontgen PRIVATE "${CMAKE_CURRENT_LIST_DIR}/..")
+  target_compile_definitions(rotavex_fontgen PRIVATE ROTAVEX_PLATFORM_PRIVATE)
   target_link_libraries(rotavex_fontgen PRIVATE ZLIB::ZLIB)
   set(_rotavex_fontgen rotavex_fontgen)
   set(_rotavex_fontgen_dep rotavex_fontgen)
@@ -56,7 +57,7 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/generated"
   COMMAND ${_rotavex_fontgen} "${_rotavex_font_out}" "${ROTAVEX_CONSOLE_FONT}" ${_rotavex_stroke_paths}
   DEPENDS ${_rotavex_fontgen_dep} "${ROTAVEX_CONSOLE_FONT}" ${_rotavex_stroke_paths}
-    "${CMAKE_CURRENT_LIST_DIR}/../tools/fontgen/font_data.h"
+    "${CMAKE_CURRENT_LIST_DIR}/../platform/core/font_data.h"
   COMMENT "Generating font tables from the console and Hershey fonts"
   VERBATIM)
 

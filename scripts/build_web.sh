@@ -29,9 +29,9 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 # 1. The font generator, for this machine (as cmake/fonts.cmake builds it natively).
 FONTGEN="$OUT/host/fontgen"
 if [ ! -x "$FONTGEN" ] || [ "$ROOT/tools/fontgen/fontgen.cpp" -nt "$FONTGEN" ] ||
-   [ "$ROOT/tools/fontgen/font_data.h" -nt "$FONTGEN" ]; then
+   [ "$ROOT/platform/core/font_data.h" -nt "$FONTGEN" ]; then
   mkdir -p "$OUT/host"
-  c++ -std=c++20 -O2 -I"$ROOT" "$ROOT/tools/fontgen/fontgen.cpp" -lz -o "$FONTGEN.new"
+  c++ -std=c++20 -O2 -DROTAVEX_PLATFORM_PRIVATE -I"$ROOT" "$ROOT/tools/fontgen/fontgen.cpp" -lz -o "$FONTGEN.new"
   mv "$FONTGEN.new" "$FONTGEN"
 fi
 

@@ -15,25 +15,13 @@ source "$here/xvfb_common.sh"
 
 LOG=$MEASURE_WORK/pace.log
 
-# Returns once the program has sat at a wait for a moment (the log stopped growing after a sync).
-wait_idle() {
-  local size last
-  for _ in $(seq 600); do
-    size=$(stat -c %s "$LOG" 2>/dev/null || echo 0)
-    sleep 0.4
-    last=$(tail -1 "$LOG" 2>/dev/null | cut -d' ' -f1)
-    if [ "$size" -gt 0 ] && [ "$size" = "$(stat -c %s "$LOG")" ] && [ "$last" = sync ]; then return 0; fi
-    kill -0 "$APP_PID" 2>/dev/null || return 0
-  done
-}
-
 start_xvfb
 cd "$MEASURE_WORK"
 ROTAVEX_PACE_LOG=$LOG "$ROTAVEX" --speed="$SPEED" --zoom=1 >/dev/null 2>&1 &
 APP_PID=$!
 wait_for_window
 for key in Return b Return Return Return Return c q d Return Return; do
-  wait_idle
+  wait_idle "$LOG" >/dev/null || true
   press "$key"
 done
 sleep 1.5       # the note's particle blinks until a key is pressed

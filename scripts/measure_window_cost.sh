@@ -36,23 +36,6 @@ cpu_ns() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.0f", (
 status_field() { awk -v f="$1:" '$1 == f { print $2 }' /proc/"$APP_PID"/status; }
 shared_objects() { awk '$6 ~ /\.so/ { print $6 }' /proc/"$APP_PID"/maps | sort -u | wc -l; }
 
-# Waits until the program has sat at a wait for 0.4 s (the pace log ends with a sync and stopped
-# growing); prints when the log was last written, in ns.
-wait_idle() {
-  local log=$1 size last
-  for _ in $(seq 600); do
-    size=$(stat -c %s "$log" 2>/dev/null || echo 0)
-    sleep 0.4
-    last=$(tail -1 "$log" 2>/dev/null | cut -d' ' -f1)
-    if [ "$size" -gt 0 ] && [ "$size" = "$(stat -c %s "$log")" ] && [ "$last" = sync ]; then
-      stat -c %.9Y "$log" | tr -d .
-      return 0
-    fi
-  done
-  echo "the program never came to rest" >&2
-  exit 1
-}
-
 # watched OUT PROGRAM [ARGS...]: starts PROGRAM under the first-paint watch, which writes to
 # OUT; sets WATCH_PID and APP_PID.
 watched() {
@@ -84,6 +67,12 @@ row() {   # name zoom cpu% first-paint rss-kB threads sos presenting
 }
 
 cd "$MEASURE_WORK"
+# Waits until the program rests at a wait; `end` is when it came to rest, in ns.
+come_to_rest() {
+  end=$(wait_idle "$log") || { echo "the program never came to rest" >&2; exit 1; }
+  note_threads
+}
+
 for path in $PATHS; do
   for zoom in $ZOOMS; do
     log=$MEASURE_WORK/pace-$path-$zoom.log
@@ -100,15 +89,15 @@ for path in $PATHS; do
     watched "$out" env "${envs[@]}" "$ROTAVEX" "${args[@]}"
     wait_for_window
     # The title's animation, then Enter; the menu, then D; D's build-up up to its wait.
-    end=$(wait_idle "$log"); note_threads
+    come_to_rest
     busy=$((end - t0)); cpu=$(cpu_ns)
     press Return
     t1=$(now_ns); c1=$(cpu_ns)
-    end=$(wait_idle "$log"); note_threads
+    come_to_rest
     busy=$((busy + end - t1)); cpu=$((cpu + $(cpu_ns) - c1))
     press d
     t1=$(now_ns); c1=$(cpu_ns)
-    end=$(wait_idle "$log"); note_threads
+    come_to_rest
     busy=$((busy + end - t1)); cpu=$((cpu + $(cpu_ns) - c1))
     rss=$(status_field VmHWM); sos=$(shared_objects)
     presenting=$(sed -n 's/^# presenting: //p' "$log" | head -1)

@@ -1,6 +1,7 @@
 # Shared by the measuring scripts: an Xvfb display of our own and the ROTAVEX window on it (its
 # title names the speed when it is not 1).
-# Source it; it defines start_xvfb, wait_for_window, press and stops what it started on exit.
+# Source it; it defines start_xvfb, wait_for_window, press, wait_idle and stops what it started
+# on exit.
 
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
   echo "needs Xvfb and xdotool (apt-get install xvfb xdotool)" >&2
@@ -46,4 +47,22 @@ wait_for_window() {
 press() {
   xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
   xdotool key --clearmodifiers "$1"
+}
+
+# wait_idle LOG: returns once the program has sat at a wait for 0.4 s (its pace log LOG ends
+# with a sync and stopped growing) and prints when the log was last written, in ns. Fails when
+# the program ended first or never came to rest.
+wait_idle() {
+  local log=$1 size last
+  for _ in $(seq 600); do
+    size=$(stat -c %s "$log" 2>/dev/null || echo 0)
+    sleep 0.4
+    last=$(tail -1 "$log" 2>/dev/null | cut -d' ' -f1)
+    if [ "$size" -gt 0 ] && [ "$size" = "$(stat -c %s "$log")" ] && [ "$last" = sync ]; then
+      stat -c %.9Y "$log" | tr -d .
+      return 0
+    fi
+    kill -0 "$APP_PID" 2>/dev/null || return 1
+  done
+  return 1
 }

@@ -74,7 +74,10 @@ inline std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-// The walk of scripts/tour_traces.sh: every screen of every section, then Q at the menu.
+// The walk of scripts/tour_traces.sh: every screen of every section, then Q at the menu. Section
+// A comes first: its prompt's S shows section D's first showing, whose blinking takes the Space
+// that A then reads; the later D is D's second showing. Section A's spinner comes down 13, 9 or
+// 5 steps on vga, ega and cga, and a person presses Down one more time.
 inline std::string TourKeys(const std::string& adapter) {
   const int descent = adapter == "vga" ? 13 : adapter == "ega" ? 9 : 5;
   const std::string a = "AS{Enter}{Enter}{Space}{Right}" + Repeat("{Right}", 23) + "{Enter}" +

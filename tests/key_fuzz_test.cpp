@@ -112,22 +112,6 @@ std::vector<std::string> Tokens(const std::string& script) {
   return out;
 }
 
-// A whole walk through the essay: every screen of every section, then Q at the menu. Section A
-// comes first: its prompt's S shows section D's first showing, whose blinking takes the Space
-// that A then reads; the later D is D's second showing.
-std::string WholeWalk(int descentLimit) {
-  const std::string a = "AS{Enter}{Enter}{Space}{Right}" + Repeat("{Right}", 23) + "{Enter}" +
-                        Repeat("{Down}", descentLimit + 1) + "{Enter}" + Repeat("{Enter}", 13);
-  const std::string b = "B{Enter}{Enter}{Enter}{Enter}";
-  const std::string c = "C" + Repeat("{Enter}", 21);
-  const std::string d = "D{Enter}x";
-  const std::string e = "E{Space}";
-  return "{Enter}" + a + b + c + d + e + "Q";
-}
-
-// How far section A's spinner comes down, per adapter (a person presses Down one more time).
-int DescentLimit(const std::string& adapter) { return adapter == "vga" ? 13 : adapter == "ega" ? 9 : 5; }
-
 // A random script: mostly runs of one key, sometimes a menu letter to get into a section.
 std::string RandomScript(std::mt19937& rng) {
   std::uniform_int_distribution<int> length(1, 60), pick(0, int(kKeys.size()) - 1),
@@ -153,7 +137,7 @@ class KeyFuzz : public ::testing::TestWithParam<const char*> {};
 // The whole walk ends at the menu with Q, and nothing in it comes near the budget.
 TEST_P(KeyFuzz, TheLongestStretchOfAWalkIsFarBelowTheBudget) {
   const std::string adapter = GetParam();
-  const std::string walk = WholeWalk(DescentLimit(adapter));
+  const std::string walk = TourKeys(adapter);
   const Outcome o = RunKeys(walk, adapter);
   ASSERT_TRUE(EndedProperly(o, walk, adapter, "the whole walk"));
   EXPECT_EQ(o.exitCode, 0);
@@ -170,7 +154,7 @@ TEST_P(KeyFuzz, TheLongestStretchOfAWalkIsFarBelowTheBudget) {
 // places stand for the others.
 TEST_P(KeyFuzz, EveryKeyAtEveryWaitOfAWalk) {
   const std::string adapter = GetParam();
-  const std::vector<std::string> walk = Tokens(WholeWalk(DescentLimit(adapter)));
+  const std::vector<std::string> walk = Tokens(TourKeys(adapter));
   uint64_t runs = 0, keys = 0, waits = 0;
   for (size_t at = 0; at < walk.size(); ++at) {
     const bool inRun = at >= 2 && walk[at] == walk[at - 1] && walk[at] == walk[at - 2] &&

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tools/fontgen/font_data.h"
+#include "platform/core/font_data.h"
 
 namespace plat {
 namespace {

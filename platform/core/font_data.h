@@ -1,6 +1,9 @@
-// Layout of the font tables that tools/fontgen writes at build time and platform/text.cpp reads.
-// The generator and the renderer both include this header, so the two cannot drift apart.
+// Layout of the font tables that tools/fontgen writes at build time and platform/core/text.cpp
+// reads. The generator and the renderer both include this header, so the two cannot drift
+// apart; the generator is the platform's own build tool, and is built with its private headers.
 #pragma once
+
+#include "platform/core/private.h"
 
 #include <cstdint>
 
