@@ -93,5 +93,5 @@ int main(int argc, char** argv) {
   argvSaved = argv;
   PlatformOptions o;
   o.headless = true;
-  return RunPlatform(o, RunAll, nullptr);
+  return RunPlatform(o, RunAll, nullptr).exitCode;
 }

@@ -2,7 +2,8 @@
 # (sections/). It sees the platform only through platform/platform.h: a private platform header
 # stops its build.
 #
-# Included by the top-level CMakeLists.txt and by web/CMakeLists.txt, after platform.cmake.
+# Included by the top-level CMakeLists.txt (native and, under emscripten, the page), after
+# platform.cmake.
 
 get_filename_component(_re "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 add_library(rotavex_essay STATIC

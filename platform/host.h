@@ -3,9 +3,13 @@
 // the platform library.
 //
 // A run: RunPlatform(options, program, window) builds one machine (screen, heap, keyboard
-// buffer, pacer, trace) for `options`, runs `program` on it and destroys it. The machine never
-// calls the operating system for time or input: both come through the Backend, and files
-// (shots, traces, recordings) are written by the capture the runner wires in.
+// buffer, pacer, trace) for `options`, runs `program` on it, destroys it and returns what the
+// run left (RunResult). The machine never calls the operating system for time or input: both
+// come through the Backend, and files (shots, traces, recordings, screenshots) are written by
+// the capture the runner wires in. A backend is written from this header alone.
+//
+// Sections: the keyboard buffer; the player's controls and keys; the Backend contract; options;
+// what a run leaves; running.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ================================================================= the keyboard buffer
@@ -52,13 +57,83 @@ constexpr uint8_t kScanUp = 72, kScanLeft = 75, kScanRight = 77, kScanDown = 80,
 
 // ================================================================= the player's controls
 // What a person at the window or the page asks of the platform itself rather than of the
-// program: these never reach the keyboard buffer.
+// program: these never reach the keyboard buffer, and none of them is traced, so a run draws
+// the same whatever the player does.
 enum class Control : uint8_t {
-  kPause,    // hold the drawing and its pacing until the next key, which is dropped (the PC's
-             // Pause key did so in its BIOS)
-  kSlower,   // one step down the speed ladder: 1/4, 1/2, 1, 2, 4, 8, max
-  kFaster,   // one step up
+  kPause,        // hold the drawing and its pacing until the next key, which is dropped (the
+                 // PC's Pause key did so in its BIOS)
+  kSlower,       // one step down the speed ladder: 1/4, 1/2, 1, 2, 4, 8, max
+  kFaster,       // one step up
+  kSaveScreen,   // save the screen as shown into the screenshot folder (PrintScreen)
+  kFullScreen,   // full screen on and off: the backend's own, never passed to the machine
 };
+
+// The controls a backend has received and the machine has not taken yet (Backend::TakeControl).
+class ControlQueue {
+ public:
+  void Push(Control c) { queue_.push_back(c); }
+  bool Empty() const { return queue_.empty(); }
+  bool Take(Control& c) {
+    if (queue_.empty()) return false;
+    c = queue_.front();
+    queue_.pop_front();
+    return true;
+  }
+
+ private:
+  std::deque<Control> queue_;
+};
+
+// The player's keys: one table, which the window's and the page's key maps and --help read.
+// A key is named as a browser's KeyboardEvent.key names it; the window's key map names SDL's
+// keys the same way. `chord` says how it is held: kAny with any modifiers, kCtrl with Ctrl and
+// without Alt, kAlt with Alt. Rows in a row with the same `what` share one line of --help.
+enum class KeyChord : uint8_t { kAny, kCtrl, kAlt };
+struct PlayerKey {
+  const char* key;
+  KeyChord chord;
+  Control control;
+  const char* what;   // what it does, as --help says it
+};
+inline constexpr PlayerKey kPlayerKeys[] = {
+    {"Pause", KeyChord::kAny, Control::kPause,
+     "hold the drawing until the next key, which is dropped"},
+    {"F11", KeyChord::kCtrl, Control::kSlower, "drawing speed down, up: 1/4, 1/2, 1, 2, 4, 8, max"},
+    {"F12", KeyChord::kCtrl, Control::kFaster, "drawing speed down, up: 1/4, 1/2, 1, 2, 4, 8, max"},
+    {"PrintScreen", KeyChord::kAny, Control::kSaveScreen,
+     "save the screen as a PNG (see --screenshot-dir)"},
+    {"F5", KeyChord::kCtrl, Control::kSaveScreen, "save the screen as a PNG (see --screenshot-dir)"},
+    {"Enter", KeyChord::kAlt, Control::kFullScreen, "full screen on and off"},
+};
+
+// The player's key that `key` is when pressed with these modifiers, or null (the key is the
+// program's).
+inline const PlayerKey* FindPlayerKey(std::string_view key, bool ctrl, bool alt) {
+  for (const PlayerKey& k : kPlayerKeys) {
+    const bool held = k.chord == KeyChord::kAny || (k.chord == KeyChord::kCtrl && ctrl && !alt) ||
+                      (k.chord == KeyChord::kAlt && alt);
+    if (key == k.key && held) return &k;
+  }
+  return nullptr;
+}
+// "Ctrl+F11": the key as a person is told to press it.
+inline std::string PlayerKeyLabel(const PlayerKey& k) {
+  const char* chord = k.chord == KeyChord::kCtrl ? "Ctrl+" : k.chord == KeyChord::kAlt ? "Alt+" : "";
+  return chord + std::string(k.key);
+}
+// The lines of --help that list the player's keys, from the table.
+std::string PlayerKeysHelp();
+
+// The window's (or the page's) title: "ROTAVEX" at speed 1 and running; otherwise with the
+// speed and the pause, as in "ROTAVEX - speed 4x", "ROTAVEX - speed 1/4x, paused", "ROTAVEX -
+// speed max", "ROTAVEX - paused". ASCII, the one form the speed is written in everywhere: an X
+// window's title reaches many window managers only as Latin-1 text when the program runs in
+// the C locale, where other signs would show garbled.
+std::string PlayerTitle(double speed, bool paused);
+
+// Says on standard error, in today's words, why the program cannot go on or what the player's
+// key did: "rotavex: " and `text`, one line. Every such line of the platform goes through here.
+void PlainLine(const std::string& text);
 
 // ================================================================= backends
 // A rectangle of the screen, both corners included. The default covers any screen whole; one
@@ -156,9 +231,14 @@ class Backend {
   // The window and the page have them; the headless backend has none, as nobody is there to
   // press them, and keeps these defaults.
   // Takes the oldest control asked for and not yet taken; false when there is none. The machine
-  // calls it after every Pump and Wait. A Wait may end early when a control comes.
+  // calls it after every Pump and Wait. A Wait may end early when a control comes. The machine
+  // applies kPause, the speed steps and kSaveScreen (the screen as drawn goes to the capture,
+  // which writes it into the screenshot folder and says where); kFullScreen is the backend's
+  // own and a backend that saves screens its own way (the page downloads them) keeps
+  // kSaveScreen too.
   virtual bool TakeControl(Control&) { return false; }
-  // The drawing speed (0: max) or the pause has changed: show it (the window's title).
+  // The drawing speed (0: max) or the pause has changed: show it (PlayerTitle, in the window's
+  // title).
   virtual void ShowPlayerState(double /*speed*/, bool /*paused*/) {}
 };
 
@@ -186,8 +266,8 @@ struct PlatformOptions {
   double speed = 1.0;               // drawing-speed multiplier; 0 means unpaced ("max")
   std::string screenshotDir;        // empty: the XDG pictures folder (PrintScreen, Ctrl+F5)
   std::string renderer = "auto";    // the window's presenting path: auto gpu software
-  bool keepTraceInMemory = false;   // tests read the trace through TraceLines()
-  bool keepShotsInMemory = false;   // and the shots through ShotsTaken()
+  bool keepTraceInMemory = false;   // the trace lines go into RunResult::trace
+  bool keepShotsInMemory = false;   // and the shots into RunResult::shots
   // Tests: a run that makes this many drawing operations (and Delays) in a row without reading
   // the keyboard is stuck; it ends with kStuckExitCode. 0: no limit.
   uint64_t drawingBudget = 0;
@@ -206,20 +286,6 @@ std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions& options);
 // Tells the page that the program has ended with `code`, so that it can say so.
 void WasmProgramEnded(int code);
 
-// Parses argv into `out` (in the web page: the page's address options, passed as
-// --name=value). Returns -1 to go on, or the exit code to end with at once: 0 after --help or
-// --version, 2 after an error, with its line and a hint already written to standard error.
-int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out);
-// The text of --help.
-const char* PlatformUsage();
-
-// Sets up a run for `options` (the headless backend with --headless, otherwise `window`), runs
-// `program` and returns its exit code: 0 when it returns normally, otherwise the code given to
-// EndProgram.
-int RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackendFactory window);
-// Both steps: what main() calls.
-int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window);
-
 // ================================================================= what a run leaves
 struct Shot {
   int width = 0, height = 0;
@@ -232,7 +298,7 @@ struct Shot {
   }
 };
 
-// Counts of the last run (or the one in progress).
+// What a run counted.
 struct RunCounts {
   uint64_t waits = 0;            // blocking keyboard reads (ReadKey, WaitEnter)
   uint64_t polls = 0;            // KeyPressed calls
@@ -241,13 +307,33 @@ struct RunCounts {
   uint64_t delayMillis = 0;      // the milliseconds of all Delays
   double drawingMicros = 0;      // emulated drawing time at speed 1
 };
-const RunCounts& LastRunCounts();
 
-// Lines of the last run's trace (when PlatformOptions::keepTraceInMemory was set).
-const std::vector<std::string>& TraceLines();
-// Shots of the last run (when keepShotsInMemory was set), one per blocking wait.
-const std::vector<Shot>& ShotsTaken();
-// The screen as it is now, or as the last run left it.
+// What a run leaves behind, as RunPlatform returns it.
+struct RunResult {
+  int exitCode = 0;                 // 0 when the program returned, else EndProgram's code
+  RunCounts counts;
+  Shot screen;                      // the screen as the run left it (width 0 without a mode)
+  std::vector<std::string> trace;   // with PlatformOptions::keepTraceInMemory, one line per call
+  std::vector<Shot> shots;          // with keepShotsInMemory, one per blocking wait
+};
+
+// The screen as it is now, inside a run (what a program that draws for a tool reads, as
+// tools/icongen does); width 0 outside a run or without a mode.
 Shot CurrentScreen();
 // Writes `shot` as a 16-colour palette PNG; false when the file cannot be written.
 bool WriteShotPng(const std::string& path, const Shot& shot);
+
+// ================================================================= running
+// Parses argv into `out` (in the web page: the page's address options, passed as
+// --name=value). Returns -1 to go on, or the exit code to end with at once: 0 after --help or
+// --version, 2 after an error, with its line and a hint already written to standard error.
+int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out);
+// The text of --help.
+const char* PlatformUsage();
+
+// Sets up a run for `options` (the headless backend with --headless, otherwise `window`), runs
+// `program` on a new machine and returns what it left (platform/runner.cpp).
+RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackendFactory window);
+// Both steps: what main() calls; returns the exit code.
+int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window);
+

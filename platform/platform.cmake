@@ -5,9 +5,11 @@
 # platform/capture and platform/backends is private: those headers stop the compiler unless
 # ROTAVEX_PLATFORM_PRIVATE is defined, which only these targets and the white-box tests do.
 #
-# Included by the top-level CMakeLists.txt and by web/CMakeLists.txt, after cmake/fonts.cmake.
+# Included by the top-level CMakeLists.txt (native and, under emscripten, the page), after
+# cmake/fonts.cmake.
 #
-#   rotavex_platform          the machine (core/), the capture (capture/), the headless backend
+#   rotavex_platform          the runner (runner.cpp), the machine (core/), the capture
+#                             (capture/), the headless backend
 #   rotavex_backend_sdl       the SDL2 window (native builds with ROTAVEX_WITH_SDL)
 #   rotavex_backend_web       the web page (emscripten builds)
 #   rotavex_platform_private  the define that opens the private headers, for white-box tests
@@ -16,13 +18,14 @@ set(_rp "${CMAKE_CURRENT_LIST_DIR}")
 get_filename_component(ROTAVEX_ROOT_DIR "${_rp}/.." ABSOLUTE)
 
 set(ROTAVEX_PLATFORM_SOURCES
+  ${_rp}/runner.cpp
   ${_rp}/core/console.cpp
   ${_rp}/core/controls.cpp
   ${_rp}/core/graph.cpp
   ${_rp}/core/keys.cpp
+  ${_rp}/core/machine.cpp
   ${_rp}/core/options.cpp
   ${_rp}/core/pacing.cpp
-  ${_rp}/core/runner.cpp
   ${_rp}/core/text.cpp
   ${_rp}/core/texts.cpp
   ${_rp}/capture/capture.cpp

@@ -46,7 +46,7 @@ std::string Unquote(const std::string& q) {
 }
 
 struct Walk {
-  RunResult run;
+  CapturedRun run;
   std::vector<Drawn> texts;
   int maxX = 0, maxY = 0;
 };

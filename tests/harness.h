@@ -9,34 +9,28 @@
 #include "platform/host.h"
 #include "shell/globals.h"
 
-struct RunResult {
-  int exitCode = -1;
-  std::vector<std::string> trace;   // one line per call, see docs/trace.md
-  std::vector<Shot> shots;          // one per blocking wait
-  Shot screen;                      // the screen when the run ended
-  std::string output;               // what the run wrote on standard output
-  std::string errors;               // what it wrote on standard error
+// What RunPlatform left (the trace and the shots kept in memory), and what the run wrote.
+struct CapturedRun : RunResult {
+  std::string output;   // what the run wrote on standard output
+  std::string errors;   // what it wrote on standard error
 };
 
 // Runs `program` under `o` (headless, trace and shots kept in memory) and collects what it did.
-inline RunResult RunCollecting(PlatformOptions o, void (*program)()) {
+inline CapturedRun RunCollecting(PlatformOptions o, void (*program)()) {
   o.headless = true;
   o.keepTraceInMemory = true;
   o.keepShotsInMemory = true;
-  RunResult r;
+  CapturedRun r;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  r.exitCode = RunPlatform(o, program, nullptr);
+  static_cast<RunResult&>(r) = RunPlatform(o, program, nullptr);
   r.output = testing::internal::GetCapturedStdout();
   r.errors = testing::internal::GetCapturedStderr();
-  r.trace = TraceLines();
-  r.shots = ShotsTaken();
-  r.screen = CurrentScreen();
   return r;
 }
 
 // Runs the program headless with the key script `keys` on `adapter` (vga, ega, cga, ...).
-inline RunResult RunHeadless(const std::string& keys, const std::string& adapter = "vga",
+inline CapturedRun RunHeadless(const std::string& keys, const std::string& adapter = "vga",
                              uint64_t heapLimit = 16u << 20) {
   PlatformOptions o;
   o.adapter = adapter;

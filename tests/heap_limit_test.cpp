@@ -50,7 +50,7 @@ class HeapLimit : public ::testing::TestWithParam<HeapCase> {};
 
 TEST_P(HeapLimit, EachAllocationCanBeTheOneThatFails) {
   const HeapCase& c = GetParam();
-  const RunResult full = RunHeadless(c.keys, c.adapter);
+  const CapturedRun full = RunHeadless(c.keys, c.adapter);
   ASSERT_EQ(full.exitCode, 0) << full.errors;
   const std::vector<Allocation> all = Allocations(full.trace);
   ASSERT_EQ(int(all.size()), c.startupImages + c.sectionImages);
@@ -61,7 +61,7 @@ TEST_P(HeapLimit, EachAllocationCanBeTheOneThatFails) {
     // The limit admits everything before this allocation but not this one.
     const uint64_t limit = a.heapBefore + a.size - 1;
     ASSERT_GE(limit, a.peakBefore);
-    const RunResult r = RunHeadless(c.keys, c.adapter, limit);
+    const CapturedRun r = RunHeadless(c.keys, c.adapter, limit);
     EXPECT_EQ(r.exitCode, 203);
     EXPECT_EQ(r.output, "Runtime error 203 at 0001:02C4.\n");
     EXPECT_EQ(r.errors, "rotavex: the stored images need more memory than --heap=" +

@@ -71,10 +71,11 @@ Outcome RunKeys(const std::string& keys, const std::string& adapter) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   Outcome out;
-  out.exitCode = RunPlatform(o, RotavexProgram, nullptr);
+  const RunResult run = RunPlatform(o, RotavexProgram, nullptr);
+  out.exitCode = run.exitCode;
   out.output = testing::internal::GetCapturedStdout();
   out.errors = testing::internal::GetCapturedStderr();
-  out.counts = LastRunCounts();
+  out.counts = run.counts;
   return out;
 }
 
@@ -222,7 +223,7 @@ void DrawForever() {
 TEST(KeyFuzzWatchdog, AProgramThatNeverReadsTheKeyboardIsStopped) {
   PlatformOptions o;
   o.drawingBudget = 1000;
-  const RunResult r = RunCollecting(o, DrawForever);
+  const CapturedRun r = RunCollecting(o, DrawForever);
   EXPECT_EQ(r.exitCode, kStuckExitCode);
   EXPECT_EQ(r.errors, "rotavex: 1001 drawing operations without a keyboard read\n");
 }

@@ -23,7 +23,8 @@ constexpr auto K = MappedKey::kKey;
 constexpr auto N = MappedKey::kNone;
 constexpr auto C = MappedKey::kControl;
 constexpr uint8_t kPause = uint8_t(Control::kPause), kSlower = uint8_t(Control::kSlower),
-                  kFaster = uint8_t(Control::kFaster);
+                  kFaster = uint8_t(Control::kFaster), kSave = uint8_t(Control::kSaveScreen),
+                  kFull = uint8_t(Control::kFullScreen);
 constexpr uint16_t kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT, kCaps = KMOD_CAPS,
                    kNum = KMOD_NUM;
 
@@ -93,11 +94,13 @@ const Case kCases[] = {
     {"Pad +", SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0, K, '+', 0},
     {"Pad * ignores Num Lock", SDLK_KP_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY, kNum, K, '*', 0},
     // Keys of the window, not of the program; modifiers alone.
-    {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, kAlt, MappedKey::kToggleFullscreen, 0, 0},
-    {"Alt+Pad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT,
-     MappedKey::kToggleFullscreen, 0, 0},
-    {"PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0, MappedKey::kSaveScreen, 0, 0},
-    {"Ctrl+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl, MappedKey::kSaveScreen, 0, 0},
+    {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, kAlt, C, kFull, 0},
+    {"Alt+Pad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, C, kFull, 0},
+    {"Ctrl+Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, kCtrl | kAlt, C, kFull, 0},
+    {"Ctrl+Enter goes to the program", SDLK_RETURN, SDL_SCANCODE_RETURN, kCtrl, K, 10, 0},
+    {"PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0, C, kSave, 0},
+    {"Ctrl+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl, C, kSave, 0},
+    {"Ctrl+Alt+F5 goes to the program", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt, K, 0, 108},
     {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0, C, kPause, 0},
     {"Ctrl+F11", SDLK_F11, SDL_SCANCODE_F11, kCtrl, C, kSlower, 0},
     {"Ctrl+F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_RCTRL, C, kFaster, 0},
@@ -121,6 +124,36 @@ TEST(KeyMap, SdlKeysBecomePcCodes) {
       EXPECT_EQ(int(m.key.scan), int(c.scan));
     }
     if (c.action == MappedKey::kControl) EXPECT_EQ(int(m.control), int(c.code));
+  }
+}
+
+// The player's keys are one table (kPlayerKeys): every row, pressed in the window as the table
+// says it is held, gives its control, and --help lists it.
+TEST(KeyMap, ThePlayersKeysComeFromTheirTable) {
+  struct SdlKey {
+    const char* name;
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+  };
+  const SdlKey keys[] = {{"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE},
+                         {"F5", SDLK_F5, SDL_SCANCODE_F5},
+                         {"F11", SDLK_F11, SDL_SCANCODE_F11},
+                         {"F12", SDLK_F12, SDL_SCANCODE_F12},
+                         {"PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN},
+                         {"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN}};
+  const std::string help = PlayerKeysHelp();
+  for (const PlayerKey& row : kPlayerKeys) {
+    SCOPED_TRACE(row.key);
+    const SdlKey* key = nullptr;
+    for (const SdlKey& k : keys)
+      if (std::string(k.name) == row.key) key = &k;
+    ASSERT_NE(key, nullptr);
+    const uint16_t mod = row.chord == KeyChord::kCtrl ? kCtrl : row.chord == KeyChord::kAlt ? kAlt : 0;
+    const MappedKey m = MapSdlKey(key->sym, key->scancode, mod);
+    EXPECT_EQ(m.action, C);
+    EXPECT_EQ(int(m.control), int(row.control));
+    EXPECT_NE(help.find(PlayerKeyLabel(row)), std::string::npos) << help;
+    EXPECT_NE(help.find(row.what), std::string::npos) << help;
   }
 }
 

@@ -27,7 +27,7 @@ class MenuLayout : public testing::TestWithParam<MenuLayoutCase> {};
 
 TEST_P(MenuLayout, SevenLinesAtTheThirdsOfTheScreen) {
   const MenuLayoutCase& c = GetParam();
-  RunResult r = RunHeadless("{Enter}Q", c.adapter);
+  CapturedRun r = RunHeadless("{Enter}Q", c.adapter);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const int menu = FindTrace(r.trace, "SetColor(15)", FindTrace(r.trace, "WaitEnter()"));
   ASSERT_GE(menu, 0);
@@ -77,7 +77,7 @@ class MenuChoiceKeys : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(MenuChoiceKeys, KeyChoosesAsTheTableSays) {
   const ChoiceCase& c = GetParam();
-  RunResult r = RunHeadless("{Enter}" + c.keys, "vga");
+  CapturedRun r = RunHeadless("{Enter}" + c.keys, "vga");
   int at = FindTrace(r.trace, "WaitEnter()");
   ASSERT_GE(at, 0);
   for (int code : c.codes) {
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MenuChoice, LowerCaseQAndPageDownEndTheProgram) {
   for (const char* keys : {"{Enter}q", "{Enter}{PgDn}"}) {
-    RunResult r = RunHeadless(keys, "vga");
+    CapturedRun r = RunHeadless(keys, "vga");
     EXPECT_EQ(r.exitCode, 0) << keys;
     EXPECT_EQ(MenuChoice, 'Q') << keys;
     EXPECT_EQ(TraceWith(r.trace, "Release(").size(), 32u) << keys;
@@ -118,7 +118,7 @@ TEST(MenuChoice, LowerCaseQAndPageDownEndTheProgram) {
 
 // F10's scan code 68 is "D": section D runs with nothing done before it by the menu.
 TEST(MenuChoice, F10RunsSectionDWithoutPreparingTheScreen) {
-  RunResult r = RunHeadless("{Enter}{F10}Q", "vga");
+  CapturedRun r = RunHeadless("{Enter}{F10}Q", "vga");
   const int d = FindTrace(r.trace, "ReadKey() -> 68");
   ASSERT_GE(d, 0);
   const int next = d + 1;
@@ -139,7 +139,7 @@ TEST(SectionE, TwelveLinesInSmallFontAtTheirRowsThenOneKey) {
   for (const ReferenceCase& c :
        {ReferenceCase{"vga", 10, {50, 70, 90, 110, 130, 150, 340, 380, 380, 400, 420, 440}},
         ReferenceCase{"cga", 10, std::vector<int>(12, 0)}}) {
-    RunResult r = RunHeadless("{Enter}E{Space}Q", c.adapter);
+    CapturedRun r = RunHeadless("{Enter}E{Space}Q", c.adapter);
     ASSERT_EQ(r.exitCode, 0) << c.adapter;
     const int e = FindTrace(r.trace, "ReadKey() -> 69");
     ASSERT_GE(e, 0);
@@ -161,7 +161,7 @@ TEST(SectionE, TwelveLinesInSmallFontAtTheirRowsThenOneKey) {
 
 // The reference lines fit across the 640-pixel screen from x = 10.
 TEST(SectionE, ReferenceLinesFitOnTheScreen) {
-  RunResult r = RunHeadless("{Enter}EQQ", "vga");
+  CapturedRun r = RunHeadless("{Enter}EQQ", "vga");
   const int e = FindTrace(r.trace, "SetTextStyle(2, 0, 7)");
   ASSERT_GE(e, 0);
   for (int i = 1; i <= 12; ++i) {
@@ -176,11 +176,11 @@ TEST(SectionE, ReferenceLinesFitOnTheScreen) {
 // Q at the reference screen only returns; the menu then reads the next key. An extended key
 // returns with its first code and leaves the scan code for the menu: Page Down (81) then quits.
 TEST(SectionE, AnyKeyReturnsAndAnExtendedKeysScanCodeReachesTheMenu) {
-  RunResult q = RunHeadless("{Enter}EQ{Enter}Q", "vga");
+  CapturedRun q = RunHeadless("{Enter}EQ{Enter}Q", "vga");
   EXPECT_EQ(q.exitCode, 0);
   EXPECT_EQ(Count(q.trace, "OutTextXY(213, 159, \"Press a Letter \")"), 3);
 
-  RunResult pgdn = RunHeadless("{Enter}E{PgDn}", "vga");
+  CapturedRun pgdn = RunHeadless("{Enter}E{PgDn}", "vga");
   EXPECT_EQ(pgdn.exitCode, 0);
   EXPECT_EQ(KeyCode, 0);
   const int e = FindTrace(pgdn.trace, "ReadKey() -> 69");
@@ -188,7 +188,7 @@ TEST(SectionE, AnyKeyReturnsAndAnExtendedKeysScanCodeReachesTheMenu) {
   EXPECT_EQ(reads, (std::vector<std::string>{"ReadKey() -> 0", "ReadKey() -> 81"}));
   EXPECT_EQ(Count(pgdn.trace, "OutTextXY(213, 159, \"Press a Letter \")"), 2);
 
-  RunResult right = RunHeadless("{Enter}E{Right}Q", "vga");
+  CapturedRun right = RunHeadless("{Enter}E{Right}Q", "vga");
   EXPECT_EQ(right.exitCode, 0);
   EXPECT_EQ(Count(right.trace, "OutTextXY(213, 159, \"Press a Letter \")"), 3);
 }

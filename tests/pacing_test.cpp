@@ -231,7 +231,7 @@ int RunSim(double speed, void (*program)()) {
   framesDrawn = 0;
   PlatformOptions o;
   o.speed = speed;
-  return RunPlatform(o, program, MakeSimWindow);
+  return RunPlatform(o, program, MakeSimWindow).exitCode;
 }
 
 double FrameCost() { return EmulatedClock(1.0).Cost(PaceKind::Block, kFrameW * kFrameH); }
@@ -296,7 +296,7 @@ TEST(Pacer, ClosingTheWindowEndsAnAnimationAtOnce) {
   world.quitAt = world.now + 100'000;
   framesDrawn = 0;
   PlatformOptions o;
-  EXPECT_EQ(RunPlatform(o, TurnProgram, MakeSimWindow), 0);
+  EXPECT_EQ(RunPlatform(o, TurnProgram, MakeSimWindow).exitCode, 0);
   EXPECT_GT(framesDrawn, 0);
   EXPECT_LT(framesDrawn, 15);
   EXPECT_LE(world.now, world.quitAt);
@@ -324,16 +324,14 @@ TEST(PlayerControls, TheSpeedLadderAndTheTitle) {
     const char* title;
   } titles[] = {
       {1, false, "ROTAVEX"},
-      {4, false, "ROTAVEX \u2013 speed 4\u00d7"},
-      {0.25, false, "ROTAVEX \u2013 speed \u00bc\u00d7"},
-      {0.5, true, "ROTAVEX \u2013 speed \u00bd\u00d7, paused"},
-      {0, false, "ROTAVEX \u2013 speed max"},
-      {1, true, "ROTAVEX \u2013 paused"},
-      {2.5, false, "ROTAVEX \u2013 speed 2.5\u00d7"},
+      {4, false, "ROTAVEX - speed 4x"},
+      {0.25, false, "ROTAVEX - speed 1/4x"},
+      {0.5, true, "ROTAVEX - speed 1/2x, paused"},
+      {0, false, "ROTAVEX - speed max"},
+      {1, true, "ROTAVEX - paused"},
+      {2.5, false, "ROTAVEX - speed 2.5x"},
   };
   for (auto t : titles) EXPECT_EQ(PlayerTitle(t.speed, t.paused), t.title);
-  EXPECT_EQ(PlayerTitle(0.25, true, false), "ROTAVEX - speed 1/4x, paused");
-  EXPECT_EQ(PlayerTitle(0, false, false), "ROTAVEX - speed max");
 }
 
 // A step between two turns: the second takes the time of the new speed (half at twice the
@@ -356,10 +354,10 @@ TEST(PlayerControls, ASpeedStepSetsTheTimeOfTheNextStretch) {
     double after;   // 0: max
     const char* title;
   } cases[] = {
-      {1, Control::kFaster, 2, "ROTAVEX \u2013 speed 2\u00d7"},
-      {1, Control::kSlower, 0.5, "ROTAVEX \u2013 speed \u00bd\u00d7"},
-      {8, Control::kFaster, 0, "ROTAVEX \u2013 speed max"},
-      {0, Control::kSlower, 8, "ROTAVEX \u2013 speed 8\u00d7"},
+      {1, Control::kFaster, 2, "ROTAVEX - speed 2x"},
+      {1, Control::kSlower, 0.5, "ROTAVEX - speed 1/2x"},
+      {8, Control::kFaster, 0, "ROTAVEX - speed max"},
+      {0, Control::kSlower, 8, "ROTAVEX - speed 8x"},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.title);
@@ -410,8 +408,8 @@ TEST(PlayerControls, PauseHoldsDrawingAndDelaysUntilAKeyWhichIsDropped) {
   EXPECT_GE(pausedDelay, 100'000 + kPauseMicros);
   EXPECT_LE(pausedDelay, 100'000 + kPauseMicros + 1000);
   EXPECT_FALSE(keyAfterPause);
-  EXPECT_EQ(world.titles, (std::vector<std::string>{"ROTAVEX \u2013 paused", "ROTAVEX",
-                                                    "ROTAVEX \u2013 paused", "ROTAVEX"}));
+  EXPECT_EQ(world.titles, (std::vector<std::string>{"ROTAVEX - paused", "ROTAVEX",
+                                                    "ROTAVEX - paused", "ROTAVEX"}));
   EXPECT_GE(world.presentsWhenPaused, 2);
 }
 

@@ -20,6 +20,9 @@ namespace {
 std::function<void()> body;
 void Program() { body(); }
 
+// What the last RunKeys left.
+CapturedRun lastRun;
+
 int RunKeys(const std::string& keys, std::function<void()> fn, std::string* out = nullptr,
             std::string* err = nullptr, uint64_t heap = 16u << 20, const std::string& shots = "") {
   body = std::move(fn);
@@ -27,10 +30,10 @@ int RunKeys(const std::string& keys, std::function<void()> fn, std::string* out 
   o.keys = keys;
   o.heapLimit = heap;
   o.shotsDir = shots;
-  RunResult r = RunCollecting(o, Program);
-  if (out) *out = r.output;
-  if (err) *err = r.errors;
-  return r.exitCode;
+  lastRun = RunCollecting(o, Program);
+  if (out) *out = lastRun.output;
+  if (err) *err = lastRun.errors;
+  return lastRun.exitCode;
 }
 
 void StartMode() {
@@ -109,7 +112,7 @@ TEST(Heap, OverflowIsRuntimeError203) {
   }, &out, nullptr, 1000);
   EXPECT_EQ(code, 203);
   EXPECT_EQ(out, "Runtime error 203 at 0001:02C4.\n");
-  const auto& trace = TraceLines();
+  const auto& trace = lastRun.trace;
   EXPECT_NE(std::find(trace.begin(), trace.end(), "Release(#1, 600)"), trace.end());
 }
 
@@ -125,7 +128,7 @@ TEST(Shots, OnePerBlockingWaitWithPaletteApplied) {
     ReadKey();         // script ended: shot 3 first, then the end
   }, nullptr, nullptr, 16u << 20, dir);
   EXPECT_EQ(code, 2);
-  const auto& shots = ShotsTaken();
+  const auto& shots = lastRun.shots;
   ASSERT_EQ(shots.size(), 2u);   // the poll took 'y' into the buffer, so the second read didn't block
   EXPECT_EQ(shots[0].RgbAt(0, 0), 0x0000AAu);
   EXPECT_EQ(shots[1].RgbAt(0, 0), 0xFFFF55u);
@@ -142,6 +145,57 @@ TEST(Options, UnwritableShotsDirectoryIsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(code, 2);
   EXPECT_FALSE(ran);
   EXPECT_EQ(err, "rotavex: --shots: cannot write into '/proc/rotavex-no-such/dir': No such file or directory\n");
+}
+
+// A window whose player presses PrintScreen and Alt+Enter before the program's first look at
+// the keyboard.
+class ScreenshotWindow : public SimulatedWindow {
+ public:
+  void Present(const ShownScreen&) override {}
+  bool Pump(KeyBuffer&) override { return true; }
+  bool Wait(KeyBuffer&, int) override { return true; }
+  uint64_t NowMicros() override { return now_ += 1000; }
+  bool TakeControl(Control& c) override { return controls_.Take(c); }
+  ControlQueue controls_;
+
+ private:
+  uint64_t now_ = 0;
+};
+
+std::unique_ptr<Backend> MakeScreenshotWindow(const PlatformOptions&) {
+  auto w = std::make_unique<ScreenshotWindow>();
+  w->controls_.Push(Control::kFullScreen);   // the backend's own: the machine passes it by
+  w->controls_.Push(Control::kSaveScreen);
+  return w;
+}
+
+// PrintScreen in the window reaches the machine as a control; the capture writes the screen as
+// drawn into the screenshot folder and says where, in one plain line. Nothing reaches the
+// program and nothing is traced.
+TEST(Screenshots, PrintScreenSavesTheScreenAsDrawnThroughTheCapture) {
+  const std::string dir = testing::TempDir() + "rotavex-printscreen";
+  ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+  body = [] {
+    StartMode();
+    PutPixel(3, 4, 14);
+    EXPECT_FALSE(KeyPressed());
+  };
+  PlatformOptions o;
+  o.screenshotDir = dir;
+  o.keepTraceInMemory = true;
+  testing::internal::CaptureStderr();
+  const RunResult run = RunPlatform(o, Program, MakeScreenshotWindow);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string said = "rotavex: screen saved as " + dir + "/rotavex-";
+  ASSERT_EQ(errors.rfind(said, 0), 0u) << errors;
+  ASSERT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  const size_t from = std::string("rotavex: screen saved as ").size();
+  const std::string path = errors.substr(from, errors.size() - 1 - from);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+  EXPECT_GT(st.st_size, 0);
+  EXPECT_EQ(FindTrace(run.trace, "KeyPressed() -> 0"), int(run.trace.size()) - 2);
 }
 
 // Where the player's screenshots go: the folder chosen, else the pictures folder xdg-user-dir

@@ -29,9 +29,9 @@ Shot Draw(const std::string& adapter, std::function<void()> draw, int* exitCode 
   o.headless = true;
   o.adapter = adapter;
   o.keepTraceInMemory = true;
-  int code = RunPlatform(o, Program, nullptr);
-  if (exitCode) *exitCode = code;
-  return CurrentScreen();
+  RunResult run = RunPlatform(o, Program, nullptr);
+  if (exitCode) *exitCode = run.exitCode;
+  return run.screen;
 }
 
 // Number of pixels of colour c in the rectangle.
@@ -416,7 +416,7 @@ TEST(NoMode, DrawingEndsTheProgramWithTheMessage) {
     PlatformOptions o;
     o.headless = true;
     testing::internal::CaptureStdout();
-    int code = RunPlatform(o, Program, nullptr);
+    int code = RunPlatform(o, Program, nullptr).exitCode;
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 1);
     EXPECT_EQ(out, "BGI Error: Graphics not initialized (use InitGraph)\n");

@@ -237,7 +237,7 @@ TEST(GifWriter, ColoursThatChangeBackLeaveNothingBehind) {
 // ------------------------------------------------------------------ recordings of runs
 
 struct Recorded {
-  RunResult run;
+  CapturedRun run;
   Decoded gif;
   double expectedCs = 0;   // the run's time as the recording counts it
 };
@@ -253,7 +253,7 @@ Recorded RecordRun(const std::string& keys, const std::string& adapter, const st
   r.run = RunCollecting(o, RotavexProgram);
   // Drawing at speed 1, the Delays, a second at each wait the script answered and a second
   // for the last screen.
-  const RunCounts& counts = LastRunCounts();
+  const RunCounts& counts = r.run.counts;
   r.expectedCs = counts.drawingMicros / 1e4 + double(counts.delayMillis) / 10 +
                  100.0 * double(r.run.shots.size()) + 100;
   r.gif = Decode(o.recordFile);
@@ -335,7 +335,7 @@ TEST(Record, NothingShownLeavesNoFileAndABadPathStopsTheRun) {
   o.keys = "{Enter}Q";
   o.recordFile = "/proc/rotavex-no-such/dir/x.gif";
   ResetProgramState();
-  RunResult r = RunCollecting(o, RotavexProgram);
+  CapturedRun r = RunCollecting(o, RotavexProgram);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(r.trace.empty());   // nothing ran
   EXPECT_NE(r.errors.find("rotavex: --record: cannot write '/proc/rotavex-no-such/dir/x.gif': No such file or directory"),
@@ -403,7 +403,7 @@ TEST(Record, AWaitLastsAsTheKeyThatEndsItCame) {
     o.keys = c.script;
     o.recordFile = TempFile("rotavex-window-wait.gif");
     testing::internal::CaptureStderr();
-    const int code = RunPlatform(o, WaitProgram, MakeClockWindow);
+    const int code = RunPlatform(o, WaitProgram, MakeClockWindow).exitCode;
     const std::string errors = testing::internal::GetCapturedStderr();
     ASSERT_EQ(code, 0) << errors;
     Decoded d = Decode(o.recordFile);

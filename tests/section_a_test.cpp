@@ -73,7 +73,7 @@ const ModeCase kCga{"cga", 319, 199, 0, 0, 25, 60, 1, 7, 173, 0, 74, 1, 24, 135,
 
 // One run with section A in it, cut into the parts a test looks at.
 struct SectionARun {
-  RunResult run;
+  CapturedRun run;
   int begin = -1;   // the menu's read of A
   int essay = -1;   // the essay's first line, after section D if the prompt ran it
   int end = -1;     // the next menu's "Press a Letter " line

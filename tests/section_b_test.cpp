@@ -15,7 +15,7 @@ using Lines = std::vector<std::string>;
 
 // One run of the program with section B in it, cut into the parts a test looks at.
 struct SectionBRun {
-  RunResult run;
+  CapturedRun run;
   int begin = -1;      // first trace line of the section (after the menu's B and its set-up)
   int end = -1;        // the menu's redraw after the section returned
   std::vector<int> waits;     // trace lines of the section's ReadKey calls

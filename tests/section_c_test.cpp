@@ -64,7 +64,7 @@ std::vector<std::string> Between(const std::vector<std::string>& trace, const Vi
 }
 
 // The shot taken at the read on trace line `line` (one shot per blocking read, in order).
-const Shot& ShotAtRead(const RunResult& r, int line) {
+const Shot& ShotAtRead(const CapturedRun& r, int line) {
   const auto n = std::count_if(r.trace.begin(), r.trace.begin() + line, IsRead);
   return r.shots.at(static_cast<size_t>(n));
 }
@@ -93,8 +93,8 @@ std::vector<TextCall> Texts(const std::vector<std::string>& lines) {
 std::string Spaces(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 // The run that answers every wait of the section with Enter and then quits, once per mode.
-const RunResult& FullRun(const std::string& adapter) {
-  static std::map<std::string, RunResult> runs;
+const CapturedRun& FullRun(const std::string& adapter) {
+  static std::map<std::string, CapturedRun> runs;
   auto it = runs.find(adapter);
   if (it == runs.end())
     it = runs.emplace(adapter, RunHeadless(SectionCKeys(21) + "Q", adapter)).first;
@@ -104,7 +104,7 @@ const RunResult& FullRun(const std::string& adapter) {
 // ---------------------------------------------------------------- screens 1 to 6
 
 TEST(SectionC, ReadsTwentyOneKeysAndClearsTheScreenAtTheEnd) {
-  const RunResult& r = FullRun("vga");
+  const CapturedRun& r = FullRun("vga");
   ASSERT_EQ(r.exitCode, 0);
   const Visit v = FindVisit(r.trace, 22);
   ASSERT_EQ(v.waits.size(), 22u);   // 21 waits, then the menu's read of Q
@@ -116,7 +116,7 @@ TEST(SectionC, ReadsTwentyOneKeysAndClearsTheScreenAtTheEnd) {
 }
 
 TEST(SectionC, SpinningSpheresUseSpokeFramesOneToFifteen) {
-  const RunResult& r = FullRun("vga");
+  const CapturedRun& r = FullRun("vga");
   // Handles of the spoke frames 0..15, in the order the title took them.
   std::vector<std::string> handles;
   static const std::regex grab(R"(^GetImage\(18, 0, 258, 227, (#\d+)\)$)");
@@ -132,7 +132,7 @@ TEST(SectionC, SpinningSpheresUseSpokeFramesOneToFifteen) {
 }
 
 TEST(SectionC, LatticeCopiesHexagonAndElectronsAt640x480) {
-  const RunResult& r = FullRun("vga");
+  const CapturedRun& r = FullRun("vga");
   const Visit v = FindVisit(r.trace, 21);
   const std::vector<std::string> shapes = {"FillEllipse", "Circle", "Line", "PutImage",
                                            "SetFillStyle", "SetColor"};
@@ -171,7 +171,7 @@ TEST(SectionC, LatticeCopiesHexagonAndElectronsAt640x480) {
 }
 
 TEST(SectionC, CaptionsStandInTheSidePanelElevenCharactersWide) {
-  const RunResult& r = FullRun("vga");
+  const CapturedRun& r = FullRun("vga");
   const Visit v = FindVisit(r.trace, 21);
   const size_t counts[6] = {7, 8, 0, 0, 8, 9};
   const char* firsts[6] = {"THE SPINNING", "THE VACCUUM", "", "", "ALL SPACE  ", "THE SMALL  "};
@@ -196,7 +196,7 @@ TEST(SectionC, CaptionsStandInTheSidePanelElevenCharactersWide) {
 // Every text of the section lies inside the screen, and the pages drawn over the upper half
 // of the picture stay inside it, so nothing is cut off at 640 x 480.
 TEST(SectionC, EveryTextFitsOnTheScreen) {
-  const RunResult& r = FullRun("vga");
+  const CapturedRun& r = FullRun("vga");
   const Visit v = FindVisit(r.trace, 21);
   const int height = plat::FontTextHeight(kSmallFont, 7);
   for (int screen = 1; screen <= 21; ++screen) {
@@ -246,7 +246,7 @@ std::string Pixel(int x, int y, int colour) {
 
 TEST_P(SectionCModes, FirstShotRunsUpToTheTargetColumn) {
   const ModeCase& m = GetParam();
-  const RunResult& r = FullRun(m.adapter);
+  const CapturedRun& r = FullRun(m.adapter);
   ASSERT_EQ(r.exitCode, 0);
   const Visit v = FindVisit(r.trace, 21);
   // Wait 8 follows the shot.
@@ -273,7 +273,7 @@ TEST_P(SectionCModes, FirstShotRunsUpToTheTargetColumn) {
 
 TEST_P(SectionCModes, SecondShotHidesWhileItCrossesTheLattice) {
   const ModeCase& m = GetParam();
-  const RunResult& r = FullRun(m.adapter);
+  const CapturedRun& r = FullRun(m.adapter);
   ASSERT_EQ(r.exitCode, 0);
   const Visit v = FindVisit(r.trace, 21);
   // Wait 10 follows the second shot.
@@ -322,7 +322,7 @@ TEST_P(SectionCModes, SecondShotHidesWhileItCrossesTheLattice) {
 
 TEST_P(SectionCModes, PromptsAndMessagesOfTheShots) {
   const ModeCase& m = GetParam();
-  const RunResult& r = FullRun(m.adapter);
+  const CapturedRun& r = FullRun(m.adapter);
   const Visit v = FindVisit(r.trace, 21);
   const auto first = Texts(Between(r.trace, v, 7, {"OutTextXY"}));
   ASSERT_EQ(first.size(), 1u);
@@ -347,7 +347,7 @@ TEST_P(SectionCModes, PromptsAndMessagesOfTheShots) {
 
 TEST_P(SectionCModes, PagesEightToElevenStayInTheUpperHalf) {
   const ModeCase& m = GetParam();
-  const RunResult& r = FullRun(m.adapter);
+  const CapturedRun& r = FullRun(m.adapter);
   const Visit v = FindVisit(r.trace, 21);
   const std::string half = "SetViewPort(0, 0, " + std::to_string(m.maxX) + ", " +
                            std::to_string(m.maxY / 2) + ", 1)";
@@ -362,7 +362,7 @@ TEST_P(SectionCModes, PagesEightToElevenStayInTheUpperHalf) {
 // Clearing the caption panel touches nothing outside it, on every mode.
 TEST_P(SectionCModes, SidePanelClearLeavesThePictureAlone) {
   const ModeCase& m = GetParam();
-  const RunResult& r = FullRun(m.adapter);
+  const CapturedRun& r = FullRun(m.adapter);
   const Visit v = FindVisit(r.trace, 21);
   const int gx = m.maxX == 639 ? 1 : 0, gy = m.maxY >= 240 ? 1 : 0;
   // Screen 5 only clears the panel and writes in it: outside the panel nothing changes.
@@ -402,7 +402,7 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
 }
 
 TEST(SectionC, PagesHaveTheirLineCountsAndPositions) {
-  const RunResult& r = FullRun("vga");
+  const CapturedRun& r = FullRun("vga");
   const Visit v = FindVisit(r.trace, 21);
   const PageCase pages[] = {
       {12, Range(10, 210)},
@@ -428,7 +428,7 @@ TEST(SectionC, PagesHaveTheirLineCountsAndPositions) {
 }
 
 TEST(SectionC, FixedLinesOfThePagesAreExact) {
-  const RunResult& r = FullRun("vga");
+  const CapturedRun& r = FullRun("vga");
   const Visit v = FindVisit(r.trace, 21);
   struct Fixed {
     int wait, y;
@@ -502,7 +502,7 @@ TEST(SectionC, FixedLinesOfThePagesAreExact) {
 TEST(SectionC, QAtAnyWaitEndsTheSectionWithNothingMoreDrawn) {
   for (int answered = 0; answered < 21; ++answered) {
     SCOPED_TRACE("quit at wait " + std::to_string(answered + 1));
-    const RunResult r = RunHeadless(SectionCKeys(answered) + "qQ", "vga");
+    const CapturedRun r = RunHeadless(SectionCKeys(answered) + "qQ", "vga");
     ASSERT_EQ(r.exitCode, 0);
     const Visit v = FindVisit(r.trace, answered + 1);
     ASSERT_EQ(v.waits.size(), static_cast<size_t>(answered + 1));
@@ -520,7 +520,7 @@ TEST(SectionC, QAtAnyWaitEndsTheSectionWithNothingMoreDrawn) {
 
 TEST(SectionC, ExtendedKeyAnswersTwoWaitsAndPageDownQuits) {
   // Right arrow: 0 and 77 answer waits 1 and 2; Page Down: 0 answers wait 3, 81 ('Q') wait 4.
-  const RunResult r = RunHeadless("{Enter}C{Right}{PgDn}Q", "vga");
+  const CapturedRun r = RunHeadless("{Enter}C{Right}{PgDn}Q", "vga");
   ASSERT_EQ(r.exitCode, 0);
   const Visit v = FindVisit(r.trace, 4);
   ASSERT_EQ(v.waits.size(), 4u);
@@ -538,7 +538,7 @@ TEST(SectionC, ExtendedKeyAnswersTwoWaitsAndPageDownQuits) {
 }
 
 TEST(SectionC, SecondVisitDrawsTheSamePicture) {
-  const RunResult r = RunHeadless(SectionCKeys(21) + "C" + SectionCKeys(21).substr(8) + "Q");
+  const CapturedRun r = RunHeadless(SectionCKeys(21) + "C" + SectionCKeys(21).substr(8) + "Q");
   ASSERT_EQ(r.exitCode, 0);
   const Visit first = FindVisit(r.trace, 21, 0);
   const Visit second = FindVisit(r.trace, 21, 1);

@@ -92,8 +92,8 @@ std::pair<int, int> SectionSpan(const std::vector<std::string>& trace, int n) {
 }
 
 // Runs are shared by the tests that look at them.
-const RunResult& CachedRun(const std::string& keys, const std::string& adapter) {
-  static std::map<std::string, RunResult> runs;
+const CapturedRun& CachedRun(const std::string& keys, const std::string& adapter) {
+  static std::map<std::string, CapturedRun> runs;
   std::string key = adapter + "|" + keys;
   auto it = runs.find(key);
   if (it == runs.end()) it = runs.emplace(key, RunHeadless(keys, adapter)).first;
@@ -103,7 +103,7 @@ const RunResult& CachedRun(const std::string& keys, const std::string& adapter) 
 // The shot taken at the blocking wait on trace line `line`. A shot is taken whenever a read or
 // a wait for Enter finds no key waiting, so a read that takes the key a poll left does not take
 // one.
-const Shot& ShotAtWait(const RunResult& r, int line) {
+const Shot& ShotAtWait(const CapturedRun& r, int line) {
   int n = 0;
   bool keyLeft = false;
   for (int i = 0; i < line; ++i) {
@@ -203,7 +203,7 @@ bool ParseText(const std::string& line, int& x, int& y, std::string& text) {
 // ---------------------------------------------------------------- the picture
 
 TEST(SectionD, FirstShowingDrawsLayersAndChartAtTheirPlaces) {
-  const RunResult& r = CachedRun(kTwoShowings, "vga");
+  const CapturedRun& r = CachedRun(kTwoShowings, "vga");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto [from, to] = SectionSpan(r.trace, 0);
   ASSERT_GE(from, 0);
@@ -226,7 +226,7 @@ TEST(SectionD, FirstShowingDrawsLayersAndChartAtTheirPlaces) {
 }
 
 TEST(SectionD, BallTweaksShapeFillOutlineAndEquator) {
-  const RunResult& r = CachedRun(kTwoShowings, "vga");
+  const CapturedRun& r = CachedRun(kTwoShowings, "vga");
   auto [from, to] = SectionSpan(r.trace, 0);
   std::vector<Figure> figures = Figures(r.trace, from, to);
   struct Case {
@@ -266,7 +266,7 @@ TEST(SectionD, BallTweaksShapeFillOutlineAndEquator) {
 }
 
 TEST(SectionD, WireGlobesDrawLatitudeArcsFromTheIntegerRoot) {
-  const RunResult& r = CachedRun(kTwoShowings, "vga");
+  const CapturedRun& r = CachedRun(kTwoShowings, "vga");
   auto [from, to] = SectionSpan(r.trace, 0);
   std::vector<Figure> figures = Figures(r.trace, from, to);
   const Figure* eta = FigureAt(figures, 82, 160, 25);
@@ -295,7 +295,7 @@ TEST(SectionD, WireGlobesDrawLatitudeArcsFromTheIntegerRoot) {
 }
 
 TEST(SectionD, LabelsLegendAndNoticeLine) {
-  const RunResult& r = CachedRun(kTwoShowings, "vga");
+  const CapturedRun& r = CachedRun(kTwoShowings, "vga");
   auto [from, to] = SectionSpan(r.trace, 0);
   struct Label {
     const char* text;
@@ -333,7 +333,7 @@ TEST(SectionD, LabelsLegendAndNoticeLine) {
 }
 
 TEST(SectionD, TextBoxTextsKeepTheirWidthsAndLines) {
-  const RunResult& r = CachedRun(kTwoShowings, "vga");
+  const CapturedRun& r = CachedRun(kTwoShowings, "vga");
   auto [from, to] = SectionSpan(r.trace, 0);
   std::vector<std::string> lines;
   std::vector<int> ys;
@@ -367,7 +367,7 @@ TEST(SectionD, TextBoxTextsKeepTheirWidthsAndLines) {
 // ---------------------------------------------------------------- showings and keys
 
 TEST(SectionD, SecondShowingRestoresTheQuartersWithOneEnter) {
-  const RunResult& r = CachedRun(kTwoShowings, "vga");
+  const CapturedRun& r = CachedRun(kTwoShowings, "vga");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto [from1, to1] = SectionSpan(r.trace, 0);
   auto [from2, to2] = SectionSpan(r.trace, 1);
@@ -414,7 +414,7 @@ TEST(SectionD, SecondShowingRestoresTheQuartersWithOneEnter) {
 }
 
 TEST(SectionD, RestoredScreenEqualsTheStoredOne) {
-  const RunResult& r = CachedRun(kTwoShowings, "vga");
+  const CapturedRun& r = CachedRun(kTwoShowings, "vga");
   auto [from1, to1] = SectionSpan(r.trace, 0);
   auto [from2, to2] = SectionSpan(r.trace, 1);
   int wait1 = FindTrace(r.trace, "WaitEnter()", from1);
@@ -449,7 +449,7 @@ TEST(SectionD, RestoredScreenEqualsTheStoredOne) {
 
 TEST(SectionD, BlinkingKeyIsTheMenusNextChoice) {
   // The B that ends the blinking is left unread and runs section B at once.
-  const RunResult& r = CachedRun("{Enter}D{Enter}{Enter}BQQ", "vga");
+  const CapturedRun& r = CachedRun("{Enter}D{Enter}{Enter}BQQ", "vga");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto [from, to] = SectionSpan(r.trace, 0);
   ASSERT_GE(from, 0);
@@ -472,7 +472,7 @@ TEST(SectionD, BlinkingKeyIsTheMenusNextChoice) {
 }
 
 TEST(SectionD, MenuAfterwardsIsLightBlue) {
-  const RunResult& r = CachedRun(kTwoShowings, "vga");
+  const CapturedRun& r = CachedRun(kTwoShowings, "vga");
   auto [from, to] = SectionSpan(r.trace, 0);
   auto [from2, to2] = SectionSpan(r.trace, 1);
   // The menu where D is chosen, and the one drawn again after the Enter that ended the
@@ -490,7 +490,7 @@ TEST(SectionD, MenuAfterwardsIsLightBlue) {
 TEST(SectionD, NoteAndPaintedOverBallStayOnTheScreen) {
   // The script ends at the blinking's first poll, so the run stops with the note on the screen
   // and the ball just painted over.
-  const RunResult& r = CachedRun("{Enter}D{Enter}{Enter}", "vga");
+  const CapturedRun& r = CachedRun("{Enter}D{Enter}{Enter}", "vga");
   EXPECT_EQ(r.exitCode, 2);
   auto [from, to] = SectionSpan(r.trace, 0);
   const Shot& stored = ShotAtWait(r, FindTrace(r.trace, "WaitEnter()", from));
@@ -524,7 +524,7 @@ TEST(SectionD, NoteAndPaintedOverBallStayOnTheScreen) {
 }
 
 TEST(SectionD, EquatorOfBlinkingBallOnlyFromTheSecondShowing) {
-  const RunResult& r = CachedRun(kTwoShowings, "vga");
+  const CapturedRun& r = CachedRun(kTwoShowings, "vga");
   for (int n = 0; n < 2; ++n) {
     SCOPED_TRACE(n == 0 ? "first showing" : "second showing");
     auto [from, to] = SectionSpan(r.trace, n);
@@ -557,7 +557,7 @@ TEST(SectionD, PlacementsOnTheEgaAndCgaModes) {
       {"cga", 320, 200, {21, 62, 103, 144, 185, 226}, 87, 46, 20, -1, 170, 66, 7,
        "SetViewPort(0, 0, 80, 199, 1)", 0, 0},
   };
-  const RunResult& vga = CachedRun(kTwoShowings, "vga");
+  const CapturedRun& vga = CachedRun(kTwoShowings, "vga");
   auto [vgaFrom, vgaTo] = SectionSpan(vga.trace, 0);
   std::map<std::string, int> vgaLabelX;
   for (const std::string& t : TextsIn(vga.trace, vgaFrom, vgaTo)) {
@@ -567,7 +567,7 @@ TEST(SectionD, PlacementsOnTheEgaAndCgaModes) {
   }
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.adapter);
-    const RunResult& r = CachedRun(kTwoShowings, m.adapter);
+    const CapturedRun& r = CachedRun(kTwoShowings, m.adapter);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_FALSE(r.shots.empty());
     EXPECT_EQ(r.shots.back().width, m.width);

@@ -25,7 +25,7 @@ inline const Mode kCga{"cga", 319, 199, true};
 inline void (*g_body)() = nullptr;
 
 // Runs `body` headless after the program's own display set-up, with `keys` typed ahead.
-inline RunResult RunInMode(const std::string& adapter, void (*body)(),
+inline CapturedRun RunInMode(const std::string& adapter, void (*body)(),
                            const std::string& keys = "") {
   g_body = body;
   PlatformOptions o;
@@ -39,7 +39,7 @@ inline RunResult RunInMode(const std::string& adapter, void (*body)(),
 }
 
 // The trace lines after display set-up (the first GraphResult), up to the end of the run.
-inline std::vector<std::string> BodyTrace(const RunResult& r) {
+inline std::vector<std::string> BodyTrace(const CapturedRun& r) {
   int from = FindTrace(r.trace, "GraphResult()");
   std::vector<std::string> out;
   if (from < 0) return out;

@@ -109,7 +109,7 @@ const std::vector<ShadingCase>& ShadingCases() {
 }
 
 TEST(DrawSphere, MeridianHalfAndWidthFollowTheAngleAndTheEquatorIsAlwaysDrawn) {
-  RunResult r = spine::RunInMode("vga", [] {
+  CapturedRun r = spine::RunInMode("vga", [] {
     for (const ShadingCase& c : ShadingCases()) {
       SpinnerState.MeridianAngle = c.angle;
       SetColor(7);   // a marker between cases
@@ -130,7 +130,7 @@ TEST(DrawSphere, MeridianHalfAndWidthFollowTheAngleAndTheEquatorIsAlwaysDrawn) {
 }
 
 TEST(DrawSphere, FillsFirstThenShades) {
-  RunResult r = spine::RunInMode("vga", [] {
+  CapturedRun r = spine::RunInMode("vga", [] {
     SpinnerState.MeridianAngle = kMeridianAngle105;
     DrawSphere(200, 150, 50);
   });
@@ -165,7 +165,7 @@ TEST(DrawLatticeCavity, NineSpheresInThreeLayersWithTheirOffsets) {
   static const CavityCase* current = nullptr;
   for (const CavityCase& c : cases) {
     current = &c;
-    RunResult r = spine::RunInMode("vga", [] {
+    CapturedRun r = spine::RunInMode("vga", [] {
       SpinnerState.MeridianAngle = 0;
       SpinnerState.SphereRadius = static_cast<int16_t>(current->r);
       SpinnerState.AxisX = static_cast<int16_t>(current->x);
@@ -192,7 +192,7 @@ TEST(DrawLatticeCavity, NineSpheresInThreeLayersWithTheirOffsets) {
 TEST(ReadKeyUpper, UpperCasesLettersOnlyAndReadsExtendedKeysInTwoSteps) {
   static std::vector<int> got;
   got.clear();
-  RunResult r = spine::RunInMode("vga", [] {
+  CapturedRun r = spine::RunInMode("vga", [] {
     for (int i = 0; i < 6; ++i) {
       ReadKeyUpper();
       got.push_back(static_cast<unsigned char>(KeyCode));
@@ -220,7 +220,7 @@ class TitleFrames : public testing::TestWithParam<TitleFramesCase> {};
 
 TEST_P(TitleFrames, RectanglesRestPoseAndLeftStateMatchTheFormulas) {
   const TitleFramesCase& c = GetParam();
-  RunResult r = RunHeadless("{Enter}Q", c.adapter);
+  CapturedRun r = RunHeadless("{Enter}Q", c.adapter);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const int wait = FindTrace(r.trace, "WaitEnter()");
   const std::vector<Block> blocks = spine::Blocks(r.trace);
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What the title shows while it waits for Enter: the spoke spinner stopped at the top left, the
 // shaded area and the top centre empty.
 TEST(TitleFrames, OnlyTheStoppedSpokeSpinnerRemainsOnTheTitle) {
-  RunResult r = RunHeadless("{Enter}Q", "vga");
+  CapturedRun r = RunHeadless("{Enter}Q", "vga");
   ASSERT_FALSE(r.shots.empty());
   const Shot& title = r.shots.front();
   auto emptyRect = [&](int x1, int y1, int x2, int y2) {

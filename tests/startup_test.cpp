@@ -28,7 +28,7 @@ class TitleScreen : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleScreen, LayoutScaleAndTitleItemsStandWhereTheFormulasPutThem) {
   const TitleCase& c = GetParam();
-  RunResult r = RunHeadless("{Enter}Q", c.adapter);
+  CapturedRun r = RunHeadless("{Enter}Q", c.adapter);
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
   EXPECT_EQ(HScale, c.hScale);
@@ -90,7 +90,7 @@ TEST(TitleScreen, TitleAndNoticeColoursAndSizesDependOnTheMode) {
                              "SetTextStyle(0, 0, 2)", "SetColor(14)"},
                         Case{"cga", "SetTextStyle(3, 0, 3)", "SetColor(1)",
                              "SetTextStyle(0, 0, 1)", "SetColor(3)"}}) {
-    RunResult r = RunHeadless("{Enter}Q", c.adapter);
+    CapturedRun r = RunHeadless("{Enter}Q", c.adapter);
     const int box = FindTrace(r.trace, "SetViewPort(") ;
     ASSERT_GE(box, 0);
     const std::vector<std::string> expected = {
@@ -135,7 +135,7 @@ TEST(TitleScreen, RingedLetterIsDrawnInsideTheCircle) {
     int cx, cy, r, colour;
   };
   for (const Case& c : {Case{"vga", 176, 344, 12, 14}, Case{"cga", 88, 143, 8, 3}}) {
-    RunResult run = RunHeadless("{Enter}Q", c.adapter);
+    CapturedRun run = RunHeadless("{Enter}Q", c.adapter);
     ASSERT_FALSE(run.shots.empty());
     const Shot& title = run.shots.front();
     int inside = 0;
@@ -147,7 +147,7 @@ TEST(TitleScreen, RingedLetterIsDrawnInsideTheCircle) {
 }
 
 TEST(Startup, PaletteRegistersAreLoadedInOrderRightAfterTheModeIsSet) {
-  RunResult r = RunHeadless("{Enter}Q", "vga");
+  CapturedRun r = RunHeadless("{Enter}Q", "vga");
   const int result = FindTrace(r.trace, "GraphResult() -> 0");
   ASSERT_GE(result, 0);
   const std::vector<std::string> expected = {
@@ -166,7 +166,7 @@ TEST(Startup, PaletteRegistersAreLoadedInOrderRightAfterTheModeIsSet) {
 }
 
 TEST(Startup, DriversAndFontsAreRegisteredInOrderBeforeDetection) {
-  RunResult r = RunHeadless("{Enter}Q", "vga");
+  CapturedRun r = RunHeadless("{Enter}Q", "vga");
   const std::vector<std::string> names = {
       "RegisterBGIdriver(\"CGA\")", "RegisterBGIdriver(\"EGA/VGA\")",
       "RegisterBGIdriver(\"Herc\")", "RegisterBGIdriver(\"AT&T\")",
@@ -183,7 +183,7 @@ TEST(Startup, DriversAndFontsAreRegisteredInOrderBeforeDetection) {
 
 TEST(Startup, QuitAtTheFirstMenuReleasesAll32FramesWithTheirOwnSizesAndCloses) {
   for (const char* adapter : {"vga", "ega", "cga"}) {
-    RunResult r = RunHeadless("{Enter}Q", adapter);
+    CapturedRun r = RunHeadless("{Enter}Q", adapter);
     ASSERT_EQ(r.exitCode, 0) << adapter << r.output;
     const std::vector<spine::Block> blocks = spine::Blocks(r.trace);
     ASSERT_EQ(blocks.size(), 34u) << adapter;   // 16 shaded, foot, body, 16 spoke
@@ -206,14 +206,14 @@ TEST(Startup, QuitAtTheFirstMenuReleasesAll32FramesWithTheirOwnSizesAndCloses) {
 }
 
 TEST(Startup, RunsTwiceInOneProcessWithTheSameCalls) {
-  RunResult first = RunHeadless("{Enter}EXQ", "vga");
-  RunResult second = RunHeadless("{Enter}EXQ", "vga");
+  CapturedRun first = RunHeadless("{Enter}EXQ", "vga");
+  CapturedRun second = RunHeadless("{Enter}EXQ", "vga");
   EXPECT_EQ(first.exitCode, 0);
   EXPECT_EQ(first.trace, second.trace);
 }
 
 TEST(Startup, EnterTypedDuringTheAnimationGoesStraightOnToTheMenu) {
-  RunResult r = RunHeadless("{Enter}Q", "vga");
+  CapturedRun r = RunHeadless("{Enter}Q", "vga");
   const int wait = FindTrace(r.trace, "WaitEnter()");
   ASSERT_GE(wait, 0);
   // After the wait: clear, whole-screen viewport, clear, then the menu.
@@ -234,7 +234,7 @@ class UnsupportedAdapter : public testing::TestWithParam<Unsupported> {};
 // The PC's line on standard output, as it was, after a plain line on standard error that says
 // why.
 TEST_P(UnsupportedAdapter, EndsWithTheGraphicsLayersMessageAndExitCode1) {
-  RunResult r = RunHeadless("{Enter}Q", GetParam().adapter);
+  CapturedRun r = RunHeadless("{Enter}Q", GetParam().adapter);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.output, kBgiError + "\n");
   EXPECT_EQ(r.errors, "rotavex: " + std::string(GetParam().says) + "\n");
@@ -261,19 +261,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.adapter); });
 
 TEST(Startup, HercFailsAtTheFirstPaletteCallAndNoneAtTheGraphResultLine) {
-  RunResult herc = RunHeadless("", "herc");
+  CapturedRun herc = RunHeadless("", "herc");
   ASSERT_GE(herc.trace.size(), 2u);
   EXPECT_EQ(herc.trace[herc.trace.size() - 2], "SetRGBPalette(20, 99, 0, 40)");
   EXPECT_EQ(HScale, 0);
 
-  RunResult none = RunHeadless("", "none");
+  CapturedRun none = RunHeadless("", "none");
   ASSERT_GE(none.trace.size(), 2u);
   EXPECT_EQ(none.trace[none.trace.size() - 2].rfind("OutTextXY(0, 0, \"GRAPHRESULT  -", 0), 0u)
       << none.trace[none.trace.size() - 2];
 }
 
 TEST(Startup, HeapTooSmallForTheFrameCacheEndsWith203) {
-  RunResult r = RunHeadless("{Enter}Q", "vga", 300000);
+  CapturedRun r = RunHeadless("{Enter}Q", "vga", 300000);
   EXPECT_EQ(r.exitCode, 203);
   EXPECT_NE(r.output.find("Runtime error 203 at "), std::string::npos) << r.output;
   EXPECT_EQ(FindTrace(r.trace, "WaitEnter()"), -1);

@@ -175,8 +175,7 @@ Shot Screen(const std::function<void()>& draw) {
   PlatformOptions o;
   o.headless = true;
   o.adapter = "vga";
-  RunPlatform(o, [] { body(); }, nullptr);
-  return CurrentScreen();
+  return RunPlatform(o, [] { body(); }, nullptr).screen;
 }
 
 // Points at Small 7 read as points: the full stop, the colon's dots and the dot of "!" are solid

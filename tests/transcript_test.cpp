@@ -47,7 +47,7 @@ std::vector<Block> ParseTranscript(const std::string& text) {
 // ------------------------------------------------------------------ the whole walk
 
 struct Tour {
-  RunResult run;
+  CapturedRun run;
   std::vector<Block> blocks;
 };
 
@@ -174,7 +174,7 @@ TEST(Transcript, TheTranscriptAndTheBackendGetTheSameBlocks) {
   o.transcriptFile = TempPath("fixture.txt");
   TextsBackend::shown.clear();
   testing::internal::CaptureStderr();
-  const int code = RunPlatform(o, TextsProgram, MakeTextsBackend);
+  const int code = RunPlatform(o, TextsProgram, MakeTextsBackend).exitCode;
   const std::string errors = testing::internal::GetCapturedStderr();
   ASSERT_EQ(code, 0) << errors;
   const std::string text = ReadFile(o.transcriptFile);
@@ -203,7 +203,7 @@ TEST(Transcript, Option) {
   o.transcriptFile = "/nonexistent-folder/words.txt";
   o.keys = "{Enter}Q";
   ResetProgramState();
-  const RunResult r = RunCollecting(o, RotavexProgram);
+  const CapturedRun r = RunCollecting(o, RotavexProgram);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.errors.find("--transcript: cannot write '/nonexistent-folder/words.txt': No such file or directory"),
             std::string::npos)

@@ -32,8 +32,6 @@
 #include "platform/backends/present_choice.h"
 #include "platform/backends/sdl_keymap.h"
 #include "platform/backends/shown_copy.h"
-#include "platform/capture/screenshot.h"
-#include "platform/core/controls.h"
 #include "platform/host.h"
 
 namespace {
@@ -245,9 +243,8 @@ class SdlBackend final : public Backend {
   bool Available() override {
     if (ready_) return true;
     if (!reported_) {
-      std::fprintf(stderr,
-                   "rotavex: cannot open a window (%s); --headless runs the program without one\n",
-                   error_.empty() ? "no display" : error_.c_str());
+      PlainLine("cannot open a window (" + (error_.empty() ? std::string("no display") : error_) +
+                "); --headless runs the program without one");
       reported_ = true;
     }
     return false;
@@ -362,7 +359,7 @@ class SdlBackend final : public Backend {
   void ShowPlayerState(double speed, bool paused) override {
     speed_ = speed;
     paused_ = paused;
-    if (window_) SDL_SetWindowTitle(window_, PlayerTitle(speed_, paused_, false).c_str());
+    if (window_) SDL_SetWindowTitle(window_, PlayerTitle(speed_, paused_).c_str());
   }
 
  private:
@@ -399,7 +396,7 @@ class SdlBackend final : public Backend {
     // window with a new one, and nobody should see (or find) the first.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(PlayerTitle(speed_, paused_, false).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    window_ = SDL_CreateWindow(PlayerTitle(speed_, paused_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, dw / 2, dh / 2);
@@ -561,17 +558,6 @@ class SdlBackend final : public Backend {
   // The PC showed no mouse pointer in graphics mode; in full screen neither do we.
   void ShowPointer() { SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE); }
 
-  // Writes the screen last shown, one PNG pixel per mode pixel, to the screenshot folder.
-  void SaveScreen() {
-    if (!shown_.have) return;
-    ShownScreen s;
-    s.width = modeW_;
-    s.height = modeH_;
-    s.pixels = shown_.pixels.data();
-    std::memcpy(s.rgb, shown_.rgb, sizeof s.rgb);
-    std::fprintf(stderr, "%s\n", plat::SaveScreenshot(s, options_.screenshotDir).c_str());
-  }
-
   // Handles one event; true when it put a key into the buffer or brought a control.
   bool Handle(const SDL_Event& ev, KeyBuffer& keys) {
     switch (ev.type) {
@@ -592,15 +578,13 @@ class SdlBackend final : public Backend {
         MappedKey m = MapSdlKey(k.sym, k.scancode, k.mod);
         switch (m.action) {
           case MappedKey::kKey: keys.Push(m.key); return true;
-          case MappedKey::kToggleFullscreen:
-            if (!ev.key.repeat) ToggleFullscreen();
-            return false;
-          case MappedKey::kSaveScreen:
-            if (!ev.key.repeat) SaveScreen();
-            return false;
           case MappedKey::kControl:
             if (ev.key.repeat) return false;
-            controls_.Push(m.control);
+            if (m.control == Control::kFullScreen) {
+              ToggleFullscreen();
+              return false;
+            }
+            controls_.Push(m.control);   // the machine saves the screen and applies the rest
             return true;
           case MappedKey::kNone: return false;
         }

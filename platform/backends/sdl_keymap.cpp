@@ -22,6 +22,23 @@ uint8_t ShiftedSign(uint8_t c) {
   return 0;
 }
 
+// The name a browser gives the keys that may be the player's (kPlayerKeys), or null.
+const char* PlayerKeyName(SDL_Keycode sym, SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_PAUSE: return "Pause";
+    case SDL_SCANCODE_PRINTSCREEN: return "PrintScreen";
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return "Enter";
+    default: break;
+  }
+  switch (sym) {
+    case SDLK_F5: return "F5";
+    case SDLK_F11: return "F11";
+    case SDLK_F12: return "F12";
+    default: return nullptr;
+  }
+}
+
 MappedKey Cursor(CursorKey k, bool ctrl) {
   const uint8_t scan = k.With(ctrl);
   return scan ? Extended(scan) : Nothing();
@@ -36,14 +53,9 @@ MappedKey MapSdlKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
   const bool caps = mod & KMOD_CAPS;
   const bool numLock = mod & KMOD_NUM;
 
-  // Keys the program never sees.
-  if (scancode == SDL_SCANCODE_PRINTSCREEN || (ctrl && !alt && sym == SDLK_F5))
-    return {MappedKey::kSaveScreen, {}};
-  if (scancode == SDL_SCANCODE_PAUSE) return {MappedKey::kControl, {}, Control::kPause};
-  if (ctrl && !alt && sym == SDLK_F11) return {MappedKey::kControl, {}, Control::kSlower};
-  if (ctrl && !alt && sym == SDLK_F12) return {MappedKey::kControl, {}, Control::kFaster};
-  if (alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER))
-    return {MappedKey::kToggleFullscreen, {}};
+  // The player's keys, which the program never sees.
+  if (const char* name = PlayerKeyName(sym, scancode))
+    if (const PlayerKey* k = FindPlayerKey(name, ctrl, alt)) return {MappedKey::kControl, {}, k->control};
 
   // The keypad goes by the physical key, since what SDL reports for it follows Num Lock.
   if (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD) {

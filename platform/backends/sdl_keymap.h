@@ -5,10 +5,8 @@
 // included, as the PC's typematic repeat filled the buffer too), with the US layout the PC used
 // by default: Shift and Caps Lock for capitals, Shift for the upper signs of the digit and
 // punctuation keys, Ctrl+letter for control codes, Alt+letter as the letter's scan code, the
-// keypad by Num Lock (Shift inverts it). Some keys never reach the program: Alt+Enter toggles
-// full screen; PrintScreen and Ctrl+F5 save the screen, as the PC's PrintScreen was handled by
-// the BIOS; Pause holds the drawing, as the BIOS did; Ctrl+F11 and Ctrl+F12 step the speed down
-// and up (the player's controls, platform/host.h).
+// keypad by Num Lock (Shift inverts it). The player's keys (kPlayerKeys in platform/host.h:
+// Pause, the speed steps, PrintScreen, Alt+Enter) never reach the program; they are controls.
 #pragma once
 
 #include "platform/core/private.h"
@@ -20,7 +18,7 @@
 #include "platform/host.h"
 
 struct MappedKey {
-  enum Action { kNone, kKey, kToggleFullscreen, kSaveScreen, kControl };
+  enum Action { kNone, kKey, kControl };
   Action action = kNone;
   KeyEntry key{0, 0};                // valid when action is kKey
   Control control = Control::kPause; // valid when action is kControl

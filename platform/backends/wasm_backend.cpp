@@ -21,7 +21,6 @@
 
 #include "platform/backends/shown_copy.h"
 #include "platform/backends/wasm_keymap.h"
-#include "platform/core/controls.h"
 #include "platform/host.h"
 
 // ------------------------------------------------------------------ the page's side
@@ -95,6 +94,12 @@ EM_JS(void, rotavex_web_save_screen, (), {
     a.click();
     setTimeout(function() { URL.revokeObjectURL(a.href); }, 1000);
   }, 'image/png');
+});
+
+// Alt+Enter: the page's full screen on and off, as its button does.
+EM_JS(void, rotavex_web_full_screen, (), {
+  var page = Module['rotavexPage'];
+  if (page && page.toggleFullScreen) page.toggleFullScreen();
 });
 
 // The tab's title shows the speed and the pause, as the window's title does.
@@ -196,10 +201,16 @@ class WasmBackend final : public Backend {
     const DomKeyResult r =
         MapDomKey(e->key, e->code, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey);
     if (r.isControl) {
-      self->controls_.Push(r.control);
-      rotavex_web_wake();
+      // The page saves the screen and goes full screen itself; the rest is the machine's.
+      if (r.control == Control::kSaveScreen) {
+        if (!e->repeat) rotavex_web_save_screen();
+      } else if (r.control == Control::kFullScreen) {
+        if (!e->repeat) rotavex_web_full_screen();
+      } else {
+        self->controls_.Push(r.control);
+        rotavex_web_wake();
+      }
     }
-    if (r.saveScreen && !e->repeat) rotavex_web_save_screen();
     if (r.deliver) {
       // No more than the PC's buffer held is kept between two reads; the PC beeped at the rest.
       if (self->pending_.size() < KeyBuffer::kCapacity) self->pending_.push_back(r.key);

@@ -112,16 +112,11 @@ DomKeyResult MapKey(std::string_view key, std::string_view code, bool shift, boo
 DomKeyResult MapDomKey(std::string_view key, std::string_view code, bool shift, bool ctrl,
                        bool alt, bool meta) {
   if (meta) return Nothing();
-  DomKeyResult player;
-  player.preventDefault = true;
-  if (key == "Pause" || (ctrl && !alt && (key == "F11" || key == "F12"))) {
+  if (const PlayerKey* k = FindPlayerKey(key, ctrl, alt)) {
+    DomKeyResult player;
+    player.preventDefault = true;
     player.isControl = true;
-    player.control = key == "Pause" ? Control::kPause : key == "F11" ? Control::kSlower
-                                                                      : Control::kFaster;
-    return player;
-  }
-  if (key == "PrintScreen" || (ctrl && !alt && key == "F5")) {
-    player.saveScreen = true;
+    player.control = k->control;
     return player;
   }
   DomKeyResult r = MapKey(key, code, shift, ctrl, alt);

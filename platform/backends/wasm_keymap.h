@@ -13,8 +13,8 @@
 // are kept from the browser (no scrolling on Space or the arrows, no focus move on Tab), except F5,
 // F11 and F12, which still reload, go full screen and open the developer tools.
 //
-// The player's keys are the page's, not the program's, and kept from the browser: Pause holds the
-// drawing, Ctrl+F11 and Ctrl+F12 step the speed, Ctrl+F5 and PrintScreen save the screen.
+// The player's keys (kPlayerKeys in platform/host.h: Pause, the speed steps, PrintScreen and
+// Ctrl+F5, Alt+Enter) are the page's, not the program's, and kept from the browser.
 //
 // Kept free of emscripten so that it builds and is checked natively (tests/web).
 #pragma once
@@ -31,7 +31,6 @@ struct DomKeyResult {
   bool preventDefault = false;  // the browser must not act on the key itself
   bool isControl = false;       // a control of the player's, `control`
   Control control = Control::kPause;
-  bool saveScreen = false;      // the player saves the screen
 };
 
 DomKeyResult MapDomKey(std::string_view key, std::string_view code, bool shift, bool ctrl,

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/capture/png.h"
+#include "platform/capture/screenshot.h"
 #include "platform/core/internal.h"
 
 namespace plat {
@@ -83,12 +84,13 @@ bool Capture::StartRecording(std::string& error) {
   return false;
 }
 
-void Capture::Finish(int code) {
-  recorder_.Finish();
+bool Capture::Finish(int code) {
+  const bool recorded = recorder_.Finish();
   Trace("EndProgram(" + std::to_string(code) + ")");
   if (traceFile_.is_open()) traceFile_.close();
   if (transcript_.is_open()) transcript_.close();
   tracing_ = false;
+  return recorded;
 }
 
 void Capture::Trace(const std::string& line) {
@@ -107,7 +109,7 @@ void Capture::WaitBegins() {
     char name[32];
     std::snprintf(name, sizeof name, "/%04d.png", shotNumber_);
     if (!WritePng(options_.shotsDir + name, ResolveScreen()))
-      std::fprintf(stderr, "rotavex: cannot write %s%s\n", options_.shotsDir.c_str(), name);
+      PlainLine("cannot write " + options_.shotsDir + name);
   }
 }
 
@@ -128,6 +130,10 @@ void Capture::Paced(const char* event, double realMicros, const pace::PaceTotals
   std::fprintf(paceLog_, "%s %.0f %.0f %lld %lld %lld %lld\n", event, realMicros, t.costMicros,
                t.penPixels, t.blockPixels, t.fillPixels, t.refreshes);
   std::fflush(paceLog_);
+}
+
+void Capture::ScreenshotAsked(const ShownScreen& screen) {
+  PlainLine(SaveScreenshot(screen, options_.screenshotDir));
 }
 
 void Capture::ModeOpened(const std::string& presenting) {

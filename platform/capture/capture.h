@@ -1,6 +1,7 @@
 // What a run leaves behind besides the screen: the trace (a file, or lines kept for tests),
 // the shots at every wait (PNG files, or screens kept for tests), the transcript (the texts of
-// every wait), the GIF recording and the pace log. The runner makes one Capture per run and hands it to the machine as its watcher.
+// every wait), the GIF recording, the pace log and the player's screenshots. The runner makes
+// one Capture per run and hands it to the machine as its watcher.
 #pragma once
 
 #include "platform/core/private.h"
@@ -30,8 +31,9 @@ class Capture final : public RunWatcher {
   bool OpenFiles(std::string& error);
   // Starts the GIF recording, when asked for. False, with `error` set, when it cannot.
   bool StartRecording(std::string& error);
-  // The run has ended with `code`: the recording is finished and the files are closed.
-  void Finish(int code);
+  // The run has ended with `code`: the recording is finished and the files are closed. False
+  // when the recording could not be written completely (a plain line has said so).
+  bool Finish(int code);
 
   std::vector<std::string> TakeTraceLines() { return std::move(traceLines_); }
   std::vector<Shot> TakeShots() { return std::move(shots_); }
@@ -46,6 +48,7 @@ class Capture final : public RunWatcher {
   void Held(double micros) override { recorder_.Pause(micros); }
   void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) override;
   void ModeOpened(const std::string& presenting) override;
+  void ScreenshotAsked(const ShownScreen& screen) override;
 
  private:
   const PlatformOptions& options_;

@@ -40,8 +40,8 @@ void Recorder::Sample() {
     r.origin = from = now;
   }
   if (!r.gif.Show(screen, from - r.origin)) {
-    std::fprintf(stderr, "rotavex: the recording ends where the screen changes to %d x %d\n",
-                 screen.width, screen.height);
+    PlainLine("the recording ends where the screen changes to " + std::to_string(screen.width) +
+              " x " + std::to_string(screen.height));
     r.gif.Close(from - r.origin);
     session_.reset();
     return;
@@ -79,8 +79,8 @@ bool Recorder::Finish() {
   const bool started = r.started;
   const bool ok = r.gif.Close(started ? RefreshNow() + 1 - r.origin : 0);
   session_.reset();
-  if (!started) std::fputs("rotavex: no screen was shown, so nothing was recorded\n", stderr);
-  else if (!ok) std::fputs("rotavex: the recording could not be written completely\n", stderr);
+  if (!started) PlainLine("no screen was shown, so nothing was recorded");
+  else if (!ok) PlainLine("the recording could not be written completely");
   return ok;
 }
 

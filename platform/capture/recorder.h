@@ -40,7 +40,6 @@ class Recorder {
   // The end of the run: the last screen is held for a second and the file is closed. False
   // when the file could not be written completely.
   bool Finish();
-  bool Recording() const { return session_ != nullptr; }
 
  private:
   struct Session;

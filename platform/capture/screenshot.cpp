@@ -63,7 +63,7 @@ std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen)
   const std::string folder = ScreenshotFolder(chosen);
   errno = 0;
   if (!chosen.empty() && !MakeDirs(folder))
-    return "rotavex: cannot save the screen in " + folder + ": " + std::strerror(errno);
+    return "cannot save the screen in " + folder + ": " + std::strerror(errno);
   std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
@@ -73,9 +73,9 @@ std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen)
   for (int n = 2; Exists(path); ++n) path = folder + "/" + stamp + "-" + std::to_string(n) + ".png";
   errno = 0;
   if (!WritePng(path, screen))
-    return "rotavex: cannot save the screen as " + path + ": " +
+    return "cannot save the screen as " + path + ": " +
            (errno ? std::strerror(errno) : "the PNG could not be written");
-  return "rotavex: screen saved as " + path;
+  return "screen saved as " + path;
 }
 
 }  // namespace plat

@@ -16,8 +16,8 @@ namespace plat {
 std::string ScreenshotFolder(const std::string& chosen);
 
 // Writes `screen` as rotavex-YYYYMMDD-HHMMSS.png (with -2, -3, ... when that name is taken)
-// into ScreenshotFolder(chosen), creating a chosen folder that does not exist. Returns the line
-// to show the player: "rotavex: screen saved as /abs/path.png", or why it could not be.
+// into ScreenshotFolder(chosen), creating a chosen folder that does not exist. Returns the plain
+// line (PlainLine) to show the player: "screen saved as /abs/path.png", or why it could not be.
 std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen);
 
 }  // namespace plat

@@ -86,35 +86,7 @@ void FillKeys(bool blocking) {
   m.watcher.WaitEnds(false, double(b.NowMicros() - waitStart));
 }
 
-// The block that holds `p`, or null.
-const Heap::Block* BlockHolding(const void* p) {
-  auto& blocks = M().heap.blocks;
-  auto it = blocks.upper_bound(static_cast<const uint8_t*>(p));
-  if (it == blocks.begin()) return nullptr;
-  --it;
-  if (static_cast<const uint8_t*>(p) >= it->first + it->second.size) return nullptr;
-  return &it->second;
-}
-
 }  // namespace
-
-std::string BlockName(const void* p) {
-  if (!p) return "#0";
-  const Heap::Block* b = BlockHolding(p);
-  return b ? "#" + std::to_string(b->id) : "#?";
-}
-
-size_t BlockRoom(const void* p) {
-  const Heap::Block* b = BlockHolding(p);
-  if (!b) return SIZE_MAX;
-  return size_t(b->bytes.get() + b->size - static_cast<const uint8_t*>(p));
-}
-
-ImagePixels* BlockPixels(const void* p) {
-  auto& blocks = M().heap.blocks;
-  auto it = blocks.find(static_cast<const uint8_t*>(p));
-  return it == blocks.end() ? nullptr : &it->second.pixels;
-}
 
 }  // namespace plat
 

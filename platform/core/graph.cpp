@@ -39,16 +39,8 @@ using plat::TraceResult;
 // The screen and settings of the machine of the run in progress.
 inline Graph& G() { return plat::M().graph; }
 
-constexpr uint8_t kDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
-// The EGA's 64 colours: bits 0..2 blue, green, red at two thirds; bits 3..5 at one third.
-void EgaColour(int v, uint8_t out[3]) {
-  out[0] = uint8_t(((v >> 2) & 1) * 42 + ((v >> 5) & 1) * 21);
-  out[1] = uint8_t(((v >> 1) & 1) * 42 + ((v >> 4) & 1) * 21);
-  out[2] = uint8_t(((v >> 0) & 1) * 42 + ((v >> 3) & 1) * 21);
-}
-
-uint8_t To8(uint8_t v6) { return uint8_t((v6 << 2) | (v6 >> 4)); }
+using plat::EgaColour;
+using plat::kDefaultPalette;
 
 // Why no mode is set, when the adapter chosen is the reason. A window that could not be opened
 // has been reported by its backend already.
@@ -60,11 +52,11 @@ void ExplainNoMode() {
                  {"mcga", "an MCGA"}};
   const std::string& a = plat::M().options.adapter;
   if (a == "none")
-    plat::PlainLine(SpelledOption("adapter", a) +
+    PlainLine(SpelledOption("adapter", a) +
                     " reports no graphics card; the essay draws on VGA, EGA or CGA");
   for (const auto& other : kOthers)
     if (a == other.name && plat::M().backend.Available())
-      plat::PlainLine("the essay draws on VGA, EGA or CGA only; " + SpelledOption("adapter", a) +
+      PlainLine("the essay draws on VGA, EGA or CGA only; " + SpelledOption("adapter", a) +
                       " reports " + other.card);
 }
 
@@ -164,7 +156,7 @@ long ThinArc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
   double span = range.full ? 360.0 : range.span;
   int steps = std::max(8, int(std::ceil(span / 360.0 * 2 * M_PI * std::max(rx, ry) * 1.5)));
   long n = 0;
-  int px = 0, py = 0;
+  int lastX = 0, lastY = 0;
   for (int i = 0; i <= steps; ++i) {
     double t = (t0 + span * i / steps) * M_PI / 180.0;
     int x = cx + int(std::lround(rx * std::cos(t)));
@@ -172,16 +164,16 @@ long ThinArc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
     if (i == 0) {
       Plot(x, y, c);
       ++n;
-    } else if (x != px || y != py) {
-      if (std::abs(x - px) <= 1 && std::abs(y - py) <= 1) {
+    } else if (x != lastX || y != lastY) {
+      if (std::abs(x - lastX) <= 1 && std::abs(y - lastY) <= 1) {
         Plot(x, y, c);
         ++n;
       } else {
-        n += LineAbs(px, py, x, y, c, 1);
+        n += LineAbs(lastX, lastY, x, y, c, 1);
       }
     }
-    px = x;
-    py = y;
+    lastX = x;
+    lastY = y;
   }
   return n;
 }
@@ -257,7 +249,6 @@ ROTAVEX_VECTORIZE void XorRow(uint8_t* __restrict dst,
 
 void SetModeSize(int driver, int mode) {
   G().driver = driver;
-  G().mode = mode;
   if (driver == kCGA) {
     G().width = 320; G().height = 200; G().colourMask = 3;
   } else if (driver == kEGA) {
@@ -271,7 +262,7 @@ void DefaultSettings() {
   G().vx1 = 0; G().vy1 = 0; G().vx2 = G().width - 1; G().vy2 = G().height - 1; G().clip = true;
   G().colour = G().colourMask; G().fillColour = G().colourMask; G().fillPattern = 1;
   G().thickness = 1; G().writeMode = 0;
-  G().font = 0; G().direction = 0; G().size = 1; G().hjust = kLeftText; G().vjust = kTopText;
+  G().font = 0; G().size = 1; G().hjust = kLeftText; G().vjust = kTopText;
   G().bk = 0;
   std::memcpy(G().palette, kDefaultPalette, 16);
   for (int i = 0; i < 256; ++i) {
@@ -368,73 +359,6 @@ struct TextMarks : plat::TextSink {
 
 }  // namespace
 
-// ================================================================= internal services
-
-namespace plat {
-
-bool ModeActive() { return G().active; }
-
-ShownScreen ResolveScreen() {
-  ShownScreen s;
-  if (G().screen.empty()) return s;
-  s.width = G().width;
-  s.height = G().height;
-  s.pixels = G().screen.data();
-  s.changed = G().changed;
-  for (int i = 0; i < 16; ++i) {
-    uint8_t rgb6[3];
-    if (G().colourMask == 3) {
-      static const int cga[4] = {0, 10, 12, 14};
-      int c = i == 0 ? (G().bk & 15) : cga[i & 3];
-      EgaColour(kDefaultPalette[c], rgb6);
-    } else {
-      int reg = G().palette[i == 0 ? (G().bk & 15) : i];
-      if (G().driver == kEGA) EgaColour(reg & 63, rgb6);
-      else std::memcpy(rgb6, G().dac[reg], 3);
-    }
-    for (int k = 0; k < 3; ++k) s.rgb[i][k] = To8(rgb6[k] & 63);
-  }
-  return s;
-}
-
-void PresentNow() {
-  if (!G().active) return;
-  M().backend.Present(ResolveScreen());
-  G().changed = ScreenRect::Nothing();
-}
-
-Shot ScreenShot() {
-  Shot shot;
-  ShownScreen s = plat::ResolveScreen();
-  shot.width = s.width;
-  shot.height = s.height;
-  if (s.width == 0) return shot;
-  shot.index.assign(s.pixels, s.pixels + size_t(s.width) * s.height);
-  shot.rgb.resize(shot.index.size() * 3);
-  for (size_t i = 0; i < shot.index.size(); ++i)
-    for (int k = 0; k < 3; ++k) shot.rgb[i * 3 + k] = s.rgb[shot.index[i] & 15][k];
-  return shot;
-}
-
-std::string trace_detail::QuoteText(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 32 || c > 126) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace plat
-
 // ================================================================= set-up
 
 int RegisterBGIdriver(const BuiltinDriver& driver) {
@@ -445,7 +369,6 @@ int RegisterBGIdriver(const BuiltinDriver& driver) {
 
 int RegisterBGIfont(const BuiltinFont& font) {
   int n = font.font;
-  ++G().registeredFonts;
   TraceResult("RegisterBGIfont", n, Quoted{font.name});
   return n;
 }
@@ -603,7 +526,6 @@ void SetWriteMode(int mode) {
 void SetTextStyle(int font, int direction, int size) {
   Trace("SetTextStyle", font, direction, size);
   G().font = (font >= 0 && font <= 4) ? font : 0;
-  G().direction = direction;
   G().size = std::clamp(size, 1, 10);
 }
 

@@ -1,5 +1,5 @@
-// Services the files of the machine share (graphics, console, pacer), and the one way a trace
-// line is written.
+// The machine's services that its files share (graphics, console, pacer; machine.cpp), and the
+// one way a trace line is written.
 #pragma once
 
 #include "platform/core/private.h"
@@ -12,6 +12,11 @@
 #include "platform/host.h"
 
 namespace plat {
+
+// The adapters' colours: the default palette registers, and an EGA colour number (bits 0..2
+// blue, green, red at two thirds; bits 3..5 at one third) as 6-bit levels.
+extern const uint8_t kDefaultPalette[16];
+void EgaColour(int v, uint8_t out[3]);
 
 // The screen as it would be shown now (palette, background and colour registers applied).
 // The pixel pointer stays valid until the next drawing call. Width 0 when no mode is active.
@@ -26,20 +31,16 @@ Shot ScreenShot();
 [[noreturn]] void QuitNow();
 
 // Input from the backend, without blocking (Pump) or blocking up to `timeoutMs` (Wait), then the
-// player's controls it brought (controls.cpp); a request to quit ends the program.
+// player's controls it brought; a request to quit ends the program.
 void PumpInput();
 void WaitInput(int timeoutMs);
-
-// Says on standard error, in today's words, why the program is about to end the PC's way:
-// "rotavex: " and `text`, one line, before the PC's own line follows on standard output.
-void PlainLine(const std::string& text);
 
 // A drawing operation or a Delay, and a look at the keyboard: counted for RunCounts, and for
 // PlatformOptions::drawingBudget, which ends a run that draws on without reading the keyboard.
 void NoteOperation();
 void NoteKeyboardRead(bool blocking);
 
-// Heap blocks (console.cpp).
+// Heap blocks.
 ImagePixels* BlockPixels(const void* p);   // null when p is not the start of a heap block
 std::string BlockName(const void* p);      // "#3", "#0" for null, "#?" for no block
 size_t BlockRoom(const void* p);   // bytes from p to the end of its block; SIZE_MAX if not a block

@@ -44,6 +44,8 @@ class RunWatcher {
   // A mode has been opened on the backend, which shows it as `presenting` says
   // (Backend::Presenting).
   virtual void ModeOpened(const std::string& presenting) { (void)presenting; }
+  // The player asked for a screenshot (Control::kSaveScreen) of `screen`, as shown now.
+  virtual void ScreenshotAsked(const ShownScreen& screen) { (void)screen; }
   // An event of the pacer ("start", "sync"), with the run's totals so far.
   virtual void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) = 0;
 };
@@ -51,7 +53,7 @@ class RunWatcher {
 // The screen and the graphics settings.
 struct Graph {
   bool active = false;
-  int driver = 0, mode = 0;
+  int driver = 0;
   int width = 0, height = 0;
   int colourMask = 15;
   std::vector<uint8_t> screen;
@@ -62,12 +64,12 @@ struct Graph {
   bool clip = true;
   int colour = 15, fillColour = 15, fillPattern = 1;
   int thickness = 1, writeMode = 0;
-  int font = 0, direction = 0, size = 1, hjust = 0, vjust = 2;
+  int font = 0, size = 1, hjust = 0, vjust = 2;
   int bk = 0;
   uint8_t palette[16] = {};
   uint8_t dac[256][3] = {};
   int result = 0;
-  int registeredDrivers = 0, registeredFonts = 0;
+  int registeredDrivers = 0;
 };
 
 // An image taken with GetImage into the start of a heap block also keeps its pixels unpacked

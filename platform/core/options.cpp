@@ -407,12 +407,9 @@ const char* PlatformUsage() {
     t += "\nA value may also follow as the next argument: --keys '{Enter}Q'. Option names,\n"
          "key names and max may be written in any case.\n"
          "\n"
-         "Keys in the window and the page, which the essay never sees:\n"
-         "  Pause                 hold the drawing until the next key, which is dropped\n"
-         "  Ctrl+F11, Ctrl+F12    drawing speed down, up: 1/4, 1/2, 1, 2, 4, 8, max\n"
-         "  PrintScreen, Ctrl+F5  save the screen as a PNG (see --screenshot-dir)\n"
-         "  Alt+Enter             full screen on and off\n"
-         "\n"
+         "Keys in the window and the page, which the essay never sees:\n";
+    t += PlayerKeysHelp();
+    t += "\n"
          "Exit codes: 0 after Q at the menu or when the window is closed; 1 when the\n"
          "graphics cannot be set up; 2 for a bad option, a file that cannot be written or\n"
          "a key script that ended; 203 when the heap cannot hold the images; 130 after\n"

@@ -799,7 +799,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   heapLimit = o.heapLimit;
   heapUsed = 0;
   images.clear();
-  const int code = RunPlatform(o, Program, nullptr);
+  const int code = RunPlatform(o, Program, nullptr).exitCode;
   Show();
   if (code != expectedEnd)
     Fail("the run", "ended with " + std::to_string(code) + ", expected " + std::to_string(expectedEnd));

@@ -83,14 +83,15 @@ const Case kCases[] = {
 };
 
 // The player's keys: never delivered, kept from the browser.
-enum Player { kPauseKey, kSlowerKey, kFasterKey, kSaveKey };
 const struct {
   const char* key;
   int mods;
-  Player does;
+  Control does;
 } kPlayerCases[] = {
-    {"Pause", kNone, kPauseKey},   {"F11", kCtrl, kSlowerKey},        {"F12", kCtrl, kFasterKey},
-    {"F12", kCtrl | kShift, kFasterKey}, {"F5", kCtrl, kSaveKey}, {"PrintScreen", kNone, kSaveKey},
+    {"Pause", kNone, Control::kPause},          {"F11", kCtrl, Control::kSlower},
+    {"F12", kCtrl, Control::kFaster},           {"F12", kCtrl | kShift, Control::kFaster},
+    {"F5", kCtrl, Control::kSaveScreen},        {"PrintScreen", kNone, Control::kSaveScreen},
+    {"Enter", kAlt, Control::kFullScreen},      {"Enter", kCtrl | kAlt, Control::kFullScreen},
 };
 
 }  // namespace
@@ -113,20 +114,16 @@ int main() {
                 c.deliver, c.ch, c.scan, c.prevent);
   }
   for (const auto& c : kPlayerCases) {
-    const DomKeyResult r = MapDomKey(c.key, c.key, c.mods & kShift, c.mods & kCtrl, false, false);
-    const bool ok = !r.deliver && r.preventDefault &&
-                    r.saveScreen == (c.does == kSaveKey) && r.isControl == (c.does != kSaveKey) &&
-                    (!r.isControl || r.control == (c.does == kPauseKey    ? Control::kPause
-                                                   : c.does == kSlowerKey ? Control::kSlower
-                                                                          : Control::kFaster));
+    const DomKeyResult r = MapDomKey(c.key, c.key, c.mods & kShift, c.mods & kCtrl,
+                                     c.mods & kAlt, false);
+    const bool ok = !r.deliver && r.preventDefault && r.isControl && r.control == c.does;
     if (ok) {
       ++passed;
       continue;
     }
     ++failed;
-    std::printf("FAIL player key \"%s\" mods %d: deliver %d prevent %d control %d (%d) save %d\n",
-                c.key, c.mods, r.deliver, r.preventDefault, r.isControl, int(r.control),
-                r.saveScreen);
+    std::printf("FAIL player key \"%s\" mods %d: deliver %d prevent %d control %d (%d)\n",
+                c.key, c.mods, r.deliver, r.preventDefault, r.isControl, int(r.control));
   }
   std::printf("keymap: %d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;

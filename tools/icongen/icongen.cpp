@@ -137,6 +137,6 @@ int main(int argc, char** argv) {
   PlatformOptions options;
   options.headless = true;
   ResetProgramState();
-  const int code = RunPlatform(options, IconProgram, nullptr);
+  const int code = RunPlatform(options, IconProgram, nullptr).exitCode;
   return code == 0 && allWritten ? 0 : 1;
 }

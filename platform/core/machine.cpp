@@ -1,0 +1,253 @@
+// The machine's own services, which the graphics system, the console and the pacer share: the
+// current machine, the counts of a run, the screen as it is shown, input with the player's
+// controls, the heap's blocks and the quoting of trace lines.
+#include "platform/core/machine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/core/controls.h"
+#include "platform/core/internal.h"
+#include "platform/core/pacing.h"
+#include "platform/platform.h"
+
+namespace plat {
+namespace {
+
+Machine* current = nullptr;
+
+}  // namespace
+
+Machine::Machine(const PlatformOptions& o, Backend& b, RunWatcher& w, std::vector<KeyEntry> keys)
+    : options(o), backend(b), watcher(w), script(std::move(keys)), pacer(o.speed) {}
+
+Machine& M() { return *current; }
+bool InRun() { return current != nullptr; }
+Machine* SetCurrentMachine(Machine* m) {
+  Machine* was = current;
+  current = m;
+  return was;
+}
+
+// ================================================================= counts
+
+void NoteOperation() {
+  Machine& m = M();
+  ++m.counts.operations;
+  if (++m.stretch > m.counts.longestStretch) m.counts.longestStretch = m.stretch;
+  const uint64_t budget = m.options.drawingBudget;
+  if (budget != 0 && m.stretch > budget) {
+    PlainLine(std::to_string(m.stretch) + " drawing operations without a keyboard read");
+    m.stretch = 0;
+    EndProgram(kStuckExitCode);
+  }
+}
+
+void NoteKeyboardRead(bool blocking) {
+  Machine& m = M();
+  ++(blocking ? m.counts.waits : m.counts.polls);
+  m.stretch = 0;
+}
+
+[[noreturn]] void QuitNow() { EndProgram(M().backend.QuitCode()); }
+
+// ================================================================= the screen as shown
+
+const uint8_t kDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+void EgaColour(int v, uint8_t out[3]) {
+  out[0] = uint8_t(((v >> 2) & 1) * 42 + ((v >> 5) & 1) * 21);
+  out[1] = uint8_t(((v >> 1) & 1) * 42 + ((v >> 4) & 1) * 21);
+  out[2] = uint8_t(((v >> 0) & 1) * 42 + ((v >> 3) & 1) * 21);
+}
+
+namespace {
+
+// A colour register's 6-bit level as 8 bits, the top bits repeated below.
+uint8_t To8(uint8_t v6) { return uint8_t((v6 << 2) | (v6 >> 4)); }
+
+}  // namespace
+
+bool ModeActive() { return M().graph.active; }
+
+ShownScreen ResolveScreen() {
+  const Graph& g = M().graph;
+  ShownScreen s;
+  if (g.screen.empty()) return s;
+  s.width = g.width;
+  s.height = g.height;
+  s.pixels = g.screen.data();
+  s.changed = g.changed;
+  for (int i = 0; i < 16; ++i) {
+    uint8_t rgb6[3];
+    if (g.colourMask == 3) {
+      static const int cga[4] = {0, 10, 12, 14};
+      int c = i == 0 ? (g.bk & 15) : cga[i & 3];
+      EgaColour(kDefaultPalette[c], rgb6);
+    } else {
+      int reg = g.palette[i == 0 ? (g.bk & 15) : i];
+      if (g.driver == kEGA) EgaColour(reg & 63, rgb6);
+      else std::memcpy(rgb6, g.dac[reg], 3);
+    }
+    for (int k = 0; k < 3; ++k) s.rgb[i][k] = To8(rgb6[k] & 63);
+  }
+  return s;
+}
+
+void PresentNow() {
+  Graph& g = M().graph;
+  if (!g.active) return;
+  M().backend.Present(ResolveScreen());
+  g.changed = ScreenRect::Nothing();
+}
+
+Shot ScreenShot() {
+  Shot shot;
+  ShownScreen s = ResolveScreen();
+  shot.width = s.width;
+  shot.height = s.height;
+  if (s.width == 0) return shot;
+  shot.index.assign(s.pixels, s.pixels + size_t(s.width) * s.height);
+  shot.rgb.resize(shot.index.size() * 3);
+  for (size_t i = 0; i < shot.index.size(); ++i)
+    for (int k = 0; k < 3; ++k) shot.rgb[i * 3 + k] = s.rgb[shot.index[i] & 15][k];
+  return shot;
+}
+
+// ================================================================= input and the player's controls
+// Pause holds the drawing and its pacing until the next key, which is dropped, as the PC's BIOS
+// did; Ctrl+F11 and Ctrl+F12 step the speed; PrintScreen saves the screen through the watcher.
+// None of it reaches the program, and none of it is traced: a run draws the same whatever the
+// player does.
+
+namespace {
+
+void ApplySpeedStep(Control step) {
+  Machine& m = M();
+  const double speed = StepSpeed(m.pacer.speed, step);
+  if (speed == m.pacer.speed) return;
+  PaceSetSpeed(speed);
+  m.backend.ShowPlayerState(speed, m.pacer.paused);
+}
+
+void SaveScreen() {
+  if (ModeActive()) M().watcher.ScreenshotAsked(ResolveScreen());
+}
+
+// Pause: the screen as drawn so far is shown and everything stands until a key comes; that key
+// is dropped, and keys that came with it stay for the program. Speed steps and screenshots
+// meanwhile take effect and the pause goes on.
+void HoldUntilKey() {
+  Machine& m = M();
+  Backend& b = m.backend;
+  m.pacer.paused = true;
+  PresentNow();
+  b.ShowPlayerState(m.pacer.speed, true);
+  const uint64_t start = b.NowMicros();
+  KeyBuffer held;
+  while (!held.HasInput()) {
+    if (!b.Wait(held, 250)) QuitNow();
+    Control c;
+    while (b.TakeControl(c)) {
+      if (c == Control::kSaveScreen) SaveScreen();
+      else if (c == Control::kSlower || c == Control::kFaster) ApplySpeedStep(c);
+    }
+  }
+  KeyEntry k;
+  held.TakeEntry(k);
+  while (held.TakeEntry(k)) m.keys.Push(k);
+  m.pacer.paused = false;
+  PaceHeld(double(b.NowMicros() - start));
+  b.ShowPlayerState(m.pacer.speed, false);
+}
+
+void ApplyControls() {
+  Backend& b = M().backend;
+  Control c;
+  while (b.TakeControl(c)) {
+    switch (c) {
+      case Control::kPause: HoldUntilKey(); break;
+      case Control::kSlower:
+      case Control::kFaster: ApplySpeedStep(c); break;
+      case Control::kSaveScreen: SaveScreen(); break;
+      case Control::kFullScreen: break;   // the backend's own
+    }
+  }
+}
+
+}  // namespace
+
+void PumpInput() {
+  if (!M().backend.Pump(M().keys)) QuitNow();
+  ApplyControls();
+}
+
+void WaitInput(int timeoutMs) {
+  if (!M().backend.Wait(M().keys, timeoutMs)) QuitNow();
+  ApplyControls();
+}
+
+// ================================================================= heap blocks
+
+namespace {
+
+// The block that holds `p`, or null.
+const Heap::Block* BlockHolding(const void* p) {
+  auto& blocks = M().heap.blocks;
+  auto it = blocks.upper_bound(static_cast<const uint8_t*>(p));
+  if (it == blocks.begin()) return nullptr;
+  --it;
+  if (static_cast<const uint8_t*>(p) >= it->first + it->second.size) return nullptr;
+  return &it->second;
+}
+
+}  // namespace
+
+std::string BlockName(const void* p) {
+  if (!p) return "#0";
+  const Heap::Block* b = BlockHolding(p);
+  return b ? "#" + std::to_string(b->id) : "#?";
+}
+
+size_t BlockRoom(const void* p) {
+  const Heap::Block* b = BlockHolding(p);
+  if (!b) return SIZE_MAX;
+  return size_t(b->bytes.get() + b->size - static_cast<const uint8_t*>(p));
+}
+
+ImagePixels* BlockPixels(const void* p) {
+  auto& blocks = M().heap.blocks;
+  auto it = blocks.find(static_cast<const uint8_t*>(p));
+  return it == blocks.end() ? nullptr : &it->second.pixels;
+}
+
+// ================================================================= trace lines
+
+std::string trace_detail::QuoteText(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 32 || c > 126) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace plat
+
+// ================================================================= the host's side
+
+void PlainLine(const std::string& text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "rotavex: %s\n", text.c_str());
+}
+
+Shot CurrentScreen() { return plat::InRun() ? plat::ScreenShot() : Shot(); }

@@ -1,0 +1,79 @@
+// The platform runner: one run of the program on a new machine, with its backend and capture.
+// It stands above the machine (core/), the capture and the backends and wires them together;
+// none of them knows the others.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/capture/capture.h"
+#include "platform/core/internal.h"
+#include "platform/core/keys.h"
+#include "platform/core/machine.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The backend a run shows through: the headless one with --headless, otherwise the window's.
+std::unique_ptr<Backend> ChooseBackend(const PlatformOptions& options,
+                                       WindowBackendFactory window) {
+  if (options.headless) return MakeHeadlessBackend();
+  return window ? window(options) : nullptr;
+}
+
+}  // namespace
+
+RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackendFactory window) {
+  RunResult result;
+  result.exitCode = 2;
+  std::vector<KeyEntry> script;
+  std::string error;
+  if (!ParseKeyScript(options.keys, script, error)) {
+    PlainLine("bad key script: " + error);
+    return result;
+  }
+  const char* paceLog = std::getenv("ROTAVEX_PACE_LOG");
+  plat::Capture capture(options, paceLog ? paceLog : "");
+  if (!capture.OpenFiles(error)) {
+    PlainLine(error);
+    return result;
+  }
+  std::unique_ptr<Backend> backend = ChooseBackend(options, window);
+  if (!backend) {
+    PlainLine("this build has no window; run it with --headless");
+    return result;
+  }
+  if (!capture.StartRecording(error)) {
+    PlainLine(error);
+    return result;
+  }
+
+  auto machine = std::make_unique<plat::Machine>(options, *backend, capture, std::move(script));
+  plat::Machine* outer = plat::SetCurrentMachine(machine.get());
+  int code = 0;
+  try {
+    program();
+  } catch (const ProgramEnd& end) {
+    code = end.code;
+  }
+  std::fflush(stdout);
+  // A run that went well but whose recording could not be finished has not done what was
+  // asked of it.
+  if (!capture.Finish(code) && code == 0) code = 2;
+  if (plat::ModeActive()) backend->CloseMode();
+  result.exitCode = code;
+  result.counts = machine->counts;
+  result.screen = plat::ScreenShot();
+  result.trace = capture.TakeTraceLines();
+  result.shots = capture.TakeShots();
+  plat::SetCurrentMachine(outer);
+  return result;
+}
+
+int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window) {
+  PlatformOptions options;
+  int early = ParsePlatformOptions(argc, argv, options);
+  if (early >= 0) return early;
+  return RunPlatform(options, program, window).exitCode;
+}
