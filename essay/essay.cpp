@@ -5,6 +5,18 @@
 
 #include "platform/platform.h"
 
+char KeyCode;
+
+void ReadKeyUpper() {
+  KeyCode = ReadKey();
+  KeyCode = UpperCase(KeyCode);
+}
+
+bool StandardWait() {
+  ReadKeyUpper();
+  return KeyCode != 'Q';
+}
+
 void WriteTextBlock(int16_t x, int16_t top, int16_t step, int16_t scale,
                     std::span<const TextLine> lines) {
   for (const TextLine& line : lines) {

@@ -1,7 +1,7 @@
 // What every part of the essay shares: the rounding rule of its positions, the layout scale,
-// and the flags that cross from the menu into the sections. The shell
-// sets these (shell/startup.cpp, shell/menu.cpp); spinner/ and sections/ read them here without
-// depending on the shell.
+// the flags that cross from the menu into the sections, the sections' wait for a key and the
+// blocks of text. The shell sets the scale and the flags (shell/startup.cpp, shell/menu.cpp);
+// spinner/ and sections/ read them here without depending on the shell.
 //
 // Positions are computed in double precision from the mode's largest coordinates, which every
 // procedure names MX and MY (const int16_t MX = GetMaxX(), MY = GetMaxY()), and rounded with R.
@@ -32,6 +32,14 @@ extern void* SummaryQuarterA;
 extern void* SummaryQuarterB;
 extern void* SummaryQuarterC;
 extern void* SummaryQuarterD;
+
+// The sections' wait for a key. KeyCode is the last key a section read, upper-cased by
+// ReadKeyUpper. StandardWait is ReadKeyUpper, then false when the key is Q (Page Down's scan
+// code 81 counts as Q), which ends the section with its picture left for the menu to clear;
+// any other key goes on.
+extern char KeyCode;
+void ReadKeyUpper();
+bool StandardWait();
 
 // A line of a block of text: written on row `row` of its block, after `lead` blanks. Every text
 // of the essay is a block of such lines (an array of TextLine).

@@ -26,8 +26,8 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/core/machine.cpp
   ${_rp}/core/options.cpp
   ${_rp}/core/pacing.cpp
-  ${_rp}/core/text.cpp
-  ${_rp}/core/texts.cpp
+  ${_rp}/core/fonts.cpp
+  ${_rp}/core/screen_words.cpp
   ${_rp}/capture/capture.cpp
   ${_rp}/capture/gif_writer.cpp
   ${_rp}/capture/png.cpp

@@ -39,7 +39,8 @@ int16_t XStep, YStep;
 int16_t ElectronRadius;   // radius of the four red electrons
 Strip PromptStrip;        // the band at the top of the screen that holds the photon prompts
 
-int16_t S() { return SpinnerState.SphereRadius; }
+// The sphere radius of the spinner as the title animation left it.
+int16_t SphereRadius() { return SpinnerState.SphereRadius; }
 
 // The caption panel at the lower right. Its rectangle is kept inside the screen: on a mode
 // shorter than 480 lines the full rectangle would be refused and the clear would wipe the whole
@@ -103,7 +104,7 @@ const TextLine kElectronCaption[] = {
 };
 
 // y of the reference centre Q, the pictured spinner's centre seen from above.
-int16_t ReferenceY() { return SpinnerState.BaseY - R(1.1547 * S()); }
+int16_t ReferenceY() { return SpinnerState.BaseY - R(1.1547 * SphereRadius()); }
 
 // Screen 1: the title's spoke frames 1 to 15 copied one after another, axis at AxisX.
 void ShowSpinningSpheres() {
@@ -125,7 +126,7 @@ void ShowSpinningSpheres() {
 // Screen 2: the red circle round the single copy.
 void ShowSingleCopy() {
   SetColor(12);
-  Circle(SpinnerState.AxisX, ReferenceY(), R(2.1547 * S()));
+  Circle(SpinnerState.AxisX, ReferenceY(), R(2.1547 * SphereRadius()));
   ClearSidePanel();
   SetColor(15);
   WriteCaptions(kCopyCaption);
@@ -133,7 +134,7 @@ void ShowSingleCopy() {
 
 // One lattice copy in direction k * 15 degrees from Q, at twice the circle radius.
 void DrawLatticeCopy(int16_t k) {
-  const int16_t axisX = SpinnerState.AxisX, s = S();
+  const int16_t axisX = SpinnerState.AxisX, s = SphereRadius();
   const double a = k * kPi12;
   const double lower[3] = {kPi6, kMinusPi2, kMinus7Pi6};
   SetFillStyle(kSolidFill, 5);
@@ -153,7 +154,7 @@ void DrawLatticeCopy(int16_t k) {
 // The white hexagon round the copy k = 5. Each side has its own formula; together they close
 // to within a pixel or two on the 480-line mode.
 void DrawHexagon() {
-  const int16_t ax = SpinnerState.AxisX, by = SpinnerState.BaseY, s = S();
+  const int16_t ax = SpinnerState.AxisX, by = SpinnerState.BaseY, s = SphereRadius();
   const int16_t MX = GetMaxX(), MY = GetMaxY();
   const double c12 = std::cos(kPi12), s12 = std::sin(kPi12);
   const double c512 = std::cos(k5Pi12), s512 = std::sin(k5Pi12);
@@ -181,7 +182,7 @@ void ShowLattice() {
 // sideways inside it. The last one, on the copy's centre, is the first photon's target.
 void ShowElectrons() {
   const int16_t MX = GetMaxX();
-  const int16_t ax = SpinnerState.AxisX, s = S();
+  const int16_t ax = SpinnerState.AxisX, s = SphereRadius();
   const double a = 5 * kPi12;
   const double y = 2 * s * 2.1547 * std::sin(a);
   ElectronRadius = R(5.0 * MX / 640);
@@ -227,7 +228,7 @@ void PhotonPixels(int16_t x, int16_t y, int colour) {
 // Shot 1: from the bottom edge up and to the right until it reaches the x of electron 4.
 void FirstShot() {
   const int16_t MX = GetMaxX(), MY = GetMaxY();
-  const int16_t target = SpinnerState.AxisX + R(1.5 * 2 * S() * std::cos(k5Pi12));
+  const int16_t target = SpinnerState.AxisX + R(1.5 * 2 * SphereRadius() * std::cos(k5Pi12));
   int16_t t = 0;
   for (;;) {
     PhotonPixels(R(MX / 4.0) + t, MY - t, 15);

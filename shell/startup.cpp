@@ -28,6 +28,7 @@ void ResetProgramState() {
   GridX = GridY = 0;
   TriangleRadius = 0;
   MenuChoice = 0;
+  KeyCode = 0;
   FromMenu = false;
   SummaryShown = false;
   SummaryFlag = false;

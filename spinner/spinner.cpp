@@ -9,7 +9,6 @@
 #include "essay/essay.h"
 
 SpinnerStateRec SpinnerState;
-char KeyCode;
 
 // The meridian arc of a sphere, turned to MeridianAngle about the vertical axis, and the front
 // half of its equator.
@@ -53,16 +52,6 @@ void DrawLatticeCavity() {
   SetFillStyle(kSolidFill, 11);
   DrawSphere(x, y0 + t, r);
   DrawSphere(x + 2 * r, y0 + t, r);
-}
-
-void ReadKeyUpper() {
-  KeyCode = ReadKey();
-  KeyCode = UpperCase(KeyCode);
-}
-
-bool StandardWait() {
-  ReadKeyUpper();
-  return KeyCode != 'Q';
 }
 
 // The three lower ring spheres at ring angles Phi, Phi + 2pi/3 and Phi + 4pi/3. Spheres 1 and 2
@@ -168,7 +157,6 @@ void ResetSpinnerState() {
   SpinnerState.RingRadius = 0;
   SpinnerState.MeridianAngle = 0;
   SpinnerState.FirstFrame = false;
-  KeyCode = 0;
   for (int k = 0; k < 32; ++k) {
     FrameImages[k] = nullptr;
     FrameImageSizes[k] = 0;

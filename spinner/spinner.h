@@ -20,7 +20,6 @@ struct SpinnerStateRec {
 };
 
 extern SpinnerStateRec SpinnerState;
-extern char KeyCode;   // last key read by a section, upper-cased by ReadKeyUpper
 
 // Rotation-frame cache: 0..15 spoke frames, 16..31 shaded frames.
 extern void* FrameImages[32];
@@ -41,11 +40,6 @@ constexpr double kLastShadedPhi = 2.7185248;
 void DrawSphereShading(int16_t x, int16_t y, int16_t r);
 void DrawSphere(int16_t x, int16_t y, int16_t r);
 void DrawLatticeCavity();
-void ReadKeyUpper();
-// A standard wait of a section: ReadKeyUpper, then false when the key is Q (Page Down's scan
-// code 81 counts as Q), which ends the section with its picture left for the menu to clear;
-// any other key goes on.
-bool StandardWait();
 
 // Spinner pose: fills Low0..Low2 (with Low1DX, Low2DX, Low1NewY, Low2NewY) from AxisX, BaseY,
 // BackRowY, SphereRadius, RingRadius and Phi.
@@ -78,5 +72,5 @@ void BuildSpokeFrames();
 // Releases FrameImages[0..31], each with the size it was taken with.
 void ReleaseFrameImages();
 
-// Zeroes the spinner state, KeyCode and the image handles, as at program start.
+// Zeroes the spinner state and the image handles, as at program start.
 void ResetSpinnerState();

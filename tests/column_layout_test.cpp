@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/text.h"
+#include "platform/core/fonts.h"
 #include "tests/harness.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/core/text.h"
+#include "platform/core/fonts.h"
 #include "spinner/spinner.h"
-#include "tests/spine_helpers.h"
+#include "tests/piece_runner.h"
 
-using spine::Count;
-using spine::Quoted;
+using piece::Count;
+using piece::Quoted;
 
 namespace {
 

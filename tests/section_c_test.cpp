@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/core/text.h"
+#include "platform/core/fonts.h"
 #include "tests/harness.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "spinner/spinner.h"
-#include "tests/spine_helpers.h"
+#include "tests/piece_runner.h"
 
-using spine::Block;
-using spine::Rect;
+using piece::Block;
+using piece::Rect;
 
 namespace {
 
@@ -109,7 +109,7 @@ const std::vector<ShadingCase>& ShadingCases() {
 }
 
 TEST(DrawSphere, MeridianHalfAndWidthFollowTheAngleAndTheEquatorIsAlwaysDrawn) {
-  CapturedRun r = spine::RunInMode("vga", [] {
+  CapturedRun r = piece::RunInMode("vga", [] {
     for (const ShadingCase& c : ShadingCases()) {
       SpinnerState.MeridianAngle = c.angle;
       SetColor(7);   // a marker between cases
@@ -117,7 +117,7 @@ TEST(DrawSphere, MeridianHalfAndWidthFollowTheAngleAndTheEquatorIsAlwaysDrawn) {
     }
   });
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  const std::vector<std::string> body = spine::BodyTrace(r);
+  const std::vector<std::string> body = piece::BodyTrace(r);
   std::vector<std::vector<std::string>> got;
   for (const std::string& line : body) {
     if (line == "SetColor(7)") got.emplace_back();
@@ -130,14 +130,14 @@ TEST(DrawSphere, MeridianHalfAndWidthFollowTheAngleAndTheEquatorIsAlwaysDrawn) {
 }
 
 TEST(DrawSphere, FillsFirstThenShades) {
-  CapturedRun r = spine::RunInMode("vga", [] {
+  CapturedRun r = piece::RunInMode("vga", [] {
     SpinnerState.MeridianAngle = kMeridianAngle105;
     DrawSphere(200, 150, 50);
   });
   const std::vector<std::string> expected = {"FillEllipse(200, 150, 50, 50)",
                                              "Ellipse(200, 150, 90, 270, 13, 50)",
                                              "Ellipse(200, 150, 180, 360, 50, 5)"};
-  EXPECT_EQ(spine::BodyTrace(r), expected);
+  EXPECT_EQ(piece::BodyTrace(r), expected);
 }
 
 struct CavityCase {
@@ -165,7 +165,7 @@ TEST(DrawLatticeCavity, NineSpheresInThreeLayersWithTheirOffsets) {
   static const CavityCase* current = nullptr;
   for (const CavityCase& c : cases) {
     current = &c;
-    CapturedRun r = spine::RunInMode("vga", [] {
+    CapturedRun r = piece::RunInMode("vga", [] {
       SpinnerState.MeridianAngle = 0;
       SpinnerState.SphereRadius = static_cast<int16_t>(current->r);
       SpinnerState.AxisX = static_cast<int16_t>(current->x);
@@ -174,7 +174,7 @@ TEST(DrawLatticeCavity, NineSpheresInThreeLayersWithTheirOffsets) {
       DrawLatticeCavity();
     });
     ASSERT_EQ(r.exitCode, 0);
-    const std::vector<std::string> body = spine::BodyTrace(r);
+    const std::vector<std::string> body = piece::BodyTrace(r);
     std::vector<std::string> got;
     for (const std::string& l : body)
       if (l.rfind("SetFillStyle", 0) == 0 || l.rfind("FillEllipse", 0) == 0) got.push_back(l);
@@ -192,7 +192,7 @@ TEST(DrawLatticeCavity, NineSpheresInThreeLayersWithTheirOffsets) {
 TEST(ReadKeyUpper, UpperCasesLettersOnlyAndReadsExtendedKeysInTwoSteps) {
   static std::vector<int> got;
   got.clear();
-  CapturedRun r = spine::RunInMode("vga", [] {
+  CapturedRun r = piece::RunInMode("vga", [] {
     for (int i = 0; i < 6; ++i) {
       ReadKeyUpper();
       got.push_back(static_cast<unsigned char>(KeyCode));
@@ -223,7 +223,7 @@ TEST_P(TitleFrames, RectanglesRestPoseAndLeftStateMatchTheFormulas) {
   CapturedRun r = RunHeadless("{Enter}Q", c.adapter);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const int wait = FindTrace(r.trace, "WaitEnter()");
-  const std::vector<Block> blocks = spine::Blocks(r.trace);
+  const std::vector<Block> blocks = piece::Blocks(r.trace);
   ASSERT_EQ(blocks.size(), 34u);
   for (const Block& b : blocks) EXPECT_LT(b.allocLine, wait);   // all taken during the title
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/core/text.h"
+#include "platform/core/fonts.h"
 #include "spinner/spinner.h"
-#include "tests/spine_helpers.h"
+#include "tests/piece_runner.h"
 
-using spine::Count;
-using spine::Quoted;
+using piece::Count;
+using piece::Quoted;
 
 namespace {
 
@@ -185,7 +185,7 @@ TEST(Startup, QuitAtTheFirstMenuReleasesAll32FramesWithTheirOwnSizesAndCloses) {
   for (const char* adapter : {"vga", "ega", "cga"}) {
     CapturedRun r = RunHeadless("{Enter}Q", adapter);
     ASSERT_EQ(r.exitCode, 0) << adapter << r.output;
-    const std::vector<spine::Block> blocks = spine::Blocks(r.trace);
+    const std::vector<piece::Block> blocks = piece::Blocks(r.trace);
     ASSERT_EQ(blocks.size(), 34u) << adapter;   // 16 shaded, foot, body, 16 spoke
 
     // Release order: frames 0..15 (the spoke blocks, allocated last), then 16..31.

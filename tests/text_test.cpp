@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/core/text.h"
+#include "platform/core/fonts.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 

@@ -44,7 +44,6 @@ class FrameScaler {
   // The target rectangle Draw would write for `changed`, without writing it.
   ScreenRect Reaches(ScreenRect changed) const;
 
-  bool Smooth() const { return smooth_; }
 
  private:
   template <int kBytes>

@@ -47,7 +47,6 @@ class GifWriter {
   // when something could not be written. A file that got no screen at all is removed.
   bool Close(uint64_t endTick);
 
-  int FramesWritten() const { return frames_; }
 
  private:
   struct Screen {

@@ -10,7 +10,7 @@
 #include "platform/core/internal.h"
 #include "platform/core/options.h"
 #include "platform/core/pacing.h"
-#include "platform/core/texts.h"
+#include "platform/core/screen_words.h"
 #include "platform/platform.h"
 
 namespace plat {

@@ -1,4 +1,4 @@
-// Layout of the font tables that tools/fontgen writes at build time and platform/core/text.cpp
+// Layout of the font tables that tools/fontgen writes at build time and platform/core/fonts.cpp
 // reads. The generator and the renderer both include this header, so the two cannot drift
 // apart; the generator is the platform's own build tool, and is built with its private headers.
 #pragma once
@@ -24,7 +24,6 @@ struct StrokePoint {
   int8_t x, y;
 };
 struct StrokeGlyph {
-  uint8_t advance;    // right bound minus left bound
   uint16_t first;     // index of the glyph's first point in StrokeFont::points
   uint16_t count;     // number of points, pen-up markers included
 };

@@ -10,8 +10,8 @@
 #include "platform/core/internal.h"
 #include "platform/core/options.h"
 #include "platform/core/pacing.h"
-#include "platform/core/text.h"
-#include "platform/core/texts.h"
+#include "platform/core/fonts.h"
+#include "platform/core/screen_words.h"
 #include "platform/platform.h"
 
 #if defined(__SSE2__)

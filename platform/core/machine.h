@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/core/pacing_model.h"
-#include "platform/core/texts.h"
+#include "platform/core/screen_words.h"
 #include "platform/host.h"
 
 namespace plat {
@@ -33,7 +33,7 @@ class RunWatcher {
   // now (shots are taken here).
   virtual void WaitBegins() = 0;
   // Just before WaitBegins: the texts drawn since the previous wait, in drawing order, as UTF-8
-  // lines (texts.h); the transcript is written from these.
+  // lines (screen_words.h); the transcript is written from these.
   virtual void TextsAtWait(const std::vector<std::string>& lines) = 0;
   // That wait was answered: by the key script (at once) or by a person after `realMicros`.
   virtual void WaitEnds(bool scripted, double realMicros) = 0;

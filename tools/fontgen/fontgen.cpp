@@ -206,7 +206,7 @@ std::string Emit(const Bitmap& bm, const std::string& psfName, const std::vector
     size_t n = 0;
     for (size_t gi = 0; gi < f.glyphs.size(); ++gi) {
       const Glyph& g = f.glyphs[gi];
-      gl << "  {" << (g.right - g.left) << ", " << n << ", " << g.pts.size() << "},  // '"
+      gl << "  {" << n << ", " << g.pts.size() << "},  // '"
          << char(kFirstStrokeChar + gi) << "'\n";   // quoted, so '\\' cannot continue the comment
       for (auto [x, y] : g.pts) {
         if (x == INT_MIN)

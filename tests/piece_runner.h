@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "tests/harness.h"
 
-namespace spine {
+namespace piece {
 
 // Adapter name, its largest coordinates and whether it is the 4-colour mode.
 struct Mode {
@@ -89,4 +89,4 @@ inline int Count(const std::vector<std::string>& trace, const std::string& line)
 
 inline std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
-}  // namespace spine
+}  // namespace piece

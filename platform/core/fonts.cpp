@@ -6,7 +6,7 @@
 // blank, so any string can be measured and drawn.
 //
 // Sizes run from 1 to 10; anything outside is clamped into that range.
-#include "platform/core/text.h"
+#include "platform/core/fonts.h"
 
 #include <algorithm>
 #include <climits>

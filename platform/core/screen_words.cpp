@@ -1,5 +1,5 @@
-// The words on the screen (texts.h).
-#include "platform/core/texts.h"
+// The words on the screen (screen_words.h).
+#include "platform/core/screen_words.h"
 
 #include <algorithm>
 #include <utility>
