@@ -7,7 +7,7 @@
 // that thin strokes and small text stay readable instead of losing every other line.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <cstdint>
 #include <vector>

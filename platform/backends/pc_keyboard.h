@@ -3,7 +3,7 @@
 // with their modifiers, and of the cursor block alone and with Ctrl.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // megabytes and milliseconds of CPU a frame for what the window surface does in a fraction.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 // Pause, the speed steps, PrintScreen, Alt+Enter) never reach the program; they are controls.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <SDL2/SDL_keyboard.h>
 

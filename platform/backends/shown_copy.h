@@ -2,7 +2,7 @@
 // without the machine and skip a screen that has not changed.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <cstdint>
 #include <cstring>

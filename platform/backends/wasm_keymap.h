@@ -19,7 +19,7 @@
 // Kept free of emscripten so that it builds and is checked natively (tests/web).
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <string_view>
 

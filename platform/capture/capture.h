@@ -4,7 +4,7 @@
 // one Capture per run and hands it to the machine as its watcher.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <cstdio>
 #include <fstream>

@@ -18,7 +18,7 @@
 // frame in other colours carries its own.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // PNG files of the screen, for --shots, PrintScreen and the icon.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <string>
 

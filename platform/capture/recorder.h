@@ -13,7 +13,7 @@
 // the first mode set; it ends when the program ends, or when a mode of another size is set.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // one line that says where they went.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // The key table, the title and the help lines are in controls.cpp too.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include "platform/host.h"
 

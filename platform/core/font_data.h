@@ -3,7 +3,7 @@
 // apart; the generator is the platform's own build tool, and is built with its private headers.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <cstdint>
 

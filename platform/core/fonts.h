@@ -2,7 +2,7 @@
 // console and Hershey font data. Used by OutTextXY, TextWidth and TextHeight.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <string>
 

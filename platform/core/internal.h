@@ -2,7 +2,7 @@
 // one way a trace line is written.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Key scripts: the keys a run presses before (or instead of) a person, as --keys gives them.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <string>
 #include <string_view>

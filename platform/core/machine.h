@@ -7,7 +7,7 @@
 // system for time or input (both come from the backend) and writes no files (the watcher does).
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <cstdint>
 #include <map>

@@ -8,7 +8,7 @@
 // accepts, followed by a hint: "Try 'rotavex --help'." or, in the page, the page's options.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // pace drawing, and --speed=max, are unpaced.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <cstdint>
 

@@ -17,7 +17,7 @@
 // wire globes, about 7 s.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <cstdint>
 

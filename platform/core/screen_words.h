@@ -4,7 +4,7 @@
 // region and Text view); both get the same block.
 #pragma once
 
-#include "platform/core/private.h"
+#include "platform/private.h"
 
 #include <string>
 #include <vector>
