@@ -209,16 +209,21 @@ void WasmProgramEnded(int code);
 // Parses argv into `out` (in the web page: the page's address options, passed as
 // --name=value). Returns -1 to go on, or the exit code to end with at once: 0 after --help or
 // --version, 2 after an error, with its line and a hint already written to standard error.
-int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out);
-// The text of --help.
-const char* PlatformUsage();
+// `programKeys` is what --help says of the program's own keys (see PlatformUsage).
+int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out,
+                         const char* programKeys = nullptr);
+// The text of --help. `programKeys`, lines each ending in '\n' and under 80 columns, is the
+// program's own section of it (its heading and keys), put between the options and the player's
+// keys; the platform knows nothing of the program it runs.
+const char* PlatformUsage(const char* programKeys = nullptr);
 
 // Sets up a run for `options` (the headless backend with --headless, otherwise `window`), runs
 // `program` and returns its exit code: 0 when it returns normally, otherwise the code given to
 // EndProgram.
 int RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackendFactory window);
 // Both steps: what main() calls.
-int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window);
+int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window,
+                    const char* programKeys = nullptr);
 
 // ================================================================= what a run leaves
 struct Shot {

@@ -121,9 +121,10 @@ int RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackend
   return code;
 }
 
-int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window) {
+int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window,
+                    const char* programKeys) {
   PlatformOptions options;
-  int early = ParsePlatformOptions(argc, argv, options);
+  int early = ParsePlatformOptions(argc, argv, options, programKeys);
   if (early >= 0) return early;
   return RunPlatform(options, program, window);
 }
