@@ -132,8 +132,10 @@ std::string PlayerKeysHelp();
 std::string PlayerTitle(double speed, bool paused);
 
 // Says on standard error, in today's words, why the program cannot go on or what the player's
-// key did: "rotavex: " and `text`, one line. Every such line of the platform goes through here.
+// key did: "rotavex: " and `text`, one line. Every such line of the platform goes through here
+// (PlainLineText is the line itself, for a text that goes on with more lines).
 void PlainLine(const std::string& text);
+std::string PlainLineText(const std::string& text);
 
 // ================================================================= backends
 // A rectangle of the screen, both corners included. The default covers any screen whole; one
@@ -327,13 +329,18 @@ bool WriteShotPng(const std::string& path, const Shot& shot);
 // Parses argv into `out` (in the web page: the page's address options, passed as
 // --name=value). Returns -1 to go on, or the exit code to end with at once: 0 after --help or
 // --version, 2 after an error, with its line and a hint already written to standard error.
-int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out);
-// The text of --help.
-const char* PlatformUsage();
+// `programKeys` is what --help says of the program's own keys (see PlatformUsage).
+int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out,
+                         const char* programKeys = nullptr);
+// The text of --help. `programKeys`, lines each ending in '\n' and under 80 columns, is the
+// program's own section of it (its heading and keys), put between the options and the player's
+// keys; the platform knows nothing of the program it runs.
+const char* PlatformUsage(const char* programKeys = nullptr);
 
 // Sets up a run for `options` (the headless backend with --headless, otherwise `window`), runs
 // `program` on a new machine and returns what it left (platform/runner.cpp).
 RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackendFactory window);
 // Both steps: what main() calls; returns the exit code.
-int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window);
+int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window,
+                    const char* programKeys = nullptr);
 

@@ -71,9 +71,10 @@ RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowB
   return result;
 }
 
-int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window) {
+int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window,
+                    const char* programKeys) {
   PlatformOptions options;
-  int early = ParsePlatformOptions(argc, argv, options);
+  int early = ParsePlatformOptions(argc, argv, options, programKeys);
   if (early >= 0) return early;
   return RunPlatform(options, program, window).exitCode;
 }

@@ -40,6 +40,13 @@ inline CapturedRun RunHeadless(const std::string& keys, const std::string& adapt
   return RunCollecting(o, RotavexProgram);
 }
 
+// What --version prints: the version, the copyright and the terms of dist/copyright.
+inline constexpr char kExpectedVersionText[] =
+    "rotavex " ROTAVEX_EXPECTED_VERSION "\n"
+    "Copyright (C) 2026 the ROTAVEX developers\n"
+    "No licence has been chosen yet; until one is, all rights are reserved.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 // What ParsePlatformOptions made of `args` (the program name is put in front).
 struct ParsedOptions {
   int result = 0;           // -1: go on; otherwise the exit code

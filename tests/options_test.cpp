@@ -1,5 +1,6 @@
 // The options as a user gives them: the program itself run with each command line (exit code,
-// standard output, standard error), the canonical form both value forms come to, and the page's
+// standard output, standard error), long names shortened and short ones grouped as GNU programs
+// take them, --help and --version, the canonical form every form comes to, and the page's
 // address options with their own messages.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 
 #include "platform/core/options.h"
 #include "platform/host.h"
+#include "shell/help.h"
+#include "tests/harness.h"
 
 namespace {
 
@@ -70,11 +73,34 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
       {{"--Headless", "--adapter=EGA", "--speed=MAX", "--keys={ENTER}{pgdn}"}, 0, ""},
       {{run, "--adapter", "cga", "--heap", "1000000", "--keys={Enter}Q"}, 0, ""},
       {{run, "--keys={Enter}Q", "--"}, 0, ""},
+      // long names shortened to a beginning that names one option alone, with either value form
+      {{"--head", "--k={Enter}Q"}, 0, ""},
+      {{"--HEADL", "--ke", "{Enter}Q", "--adap=CGA", "--spe", "max", "--trac=t.txt"}, 0, ""},
+      {{"--headless", "--keys=", "--sh=/proc/rotavex-nope"}, 2,
+       "rotavex: --shots: cannot write into '/proc/rotavex-nope': No such file or directory\n"},
+      // ... and refused in the full name's words when what follows is wrong
+      {{"--zo=0"}, 2, "rotavex: invalid value '0' for --zoom: a whole number from 1 to 16\n"},
+      {{"--head=yes"}, 2, "rotavex: option --headless takes no value (given 'yes')\n"},
+      {{"--vers=2"}, 2, "rotavex: option --version takes no value (given '2')\n"},
+      {{"--sh"}, 2, "rotavex: option --shots needs a value (DIR)\n"},
+      // a beginning of several names, with or without a value: the possibilities in table order
+      {{"--s"}, 2,
+       "rotavex: option '--s' is ambiguous; possibilities: '--shots' '--speed' '--screenshot-dir'\n"},
+      {{"--S=1"}, 2,
+       "rotavex: option '--S' is ambiguous; possibilities: '--shots' '--speed' '--screenshot-dir'\n"},
+      {{"--h"}, 2, "rotavex: option '--h' is ambiguous; possibilities: '--headless' '--heap' '--help'\n"},
+      {{"--tra"}, 2, "rotavex: option '--tra' is ambiguous; possibilities: '--trace' '--transcript'\n"},
+      {{"--r=x"}, 2, "rotavex: option '--r' is ambiguous; possibilities: '--record' '--renderer'\n"},
+      // longer than the name, or no name at all
+      {{"--headlessly"}, 2, "rotavex: unknown option '--headlessly'\n"},
+      {{"--=x"}, 2, "rotavex: unknown option '--=x'\n"},
       // unknown options and arguments
       {{"--bogus"}, 2, "rotavex: unknown option '--bogus'\n"},
       {{"--bogus=1"}, 2, "rotavex: unknown option '--bogus'\n"},
       {{"-x"}, 2, "rotavex: unknown option '-x'\n"},
-      {{"-hV"}, 2, "rotavex: unknown option '-hV'\n"},
+      {{"-xh"}, 2, "rotavex: unknown option '-x'\n"},    // a group is read from its start
+      {{"-\xC3\xA9"}, 2, "rotavex: unknown option '-\xC3\xA9'\n"},   // a letter outside ASCII whole
+      {{"-\x01"}, 2, "rotavex: unknown option '-\\x01'\n"},
       {{"extra"}, 2, "rotavex: unexpected argument 'extra': rotavex takes options only\n"},
       {{"--", "--headless"}, 2,
        "rotavex: unexpected argument '--headless': rotavex takes options only\n"},
@@ -132,23 +158,109 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
   }
 }
 
-TEST(Options, HelpAndVersionInTheirShortAndLongForms) {
-  for (const char* help : {"-h", "--help", "--HELP"}) {
-    const Ran r = RunProgram({help});
-    EXPECT_EQ(r.code, 0) << help;
-    EXPECT_EQ(r.out, PlatformUsage()) << help;
+// Every form of --help and --version, shortened and grouped: the first of a group wins, as
+// getopt reads it, and nothing runs after it.
+TEST(Options, HelpAndVersionInEveryForm) {
+  const std::string usage = PlatformUsage(kEssayKeysHelp);
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"-h"}, usage},
+      {{"--help"}, usage},
+      {{"--HELP"}, usage},
+      {{"--hel"}, usage},
+      {{"-hV"}, usage},
+      {{"-hx"}, usage},
+      {{"--headless", "-h", "--bogus"}, usage},
+      {{"-V"}, kExpectedVersionText},
+      {{"--version"}, kExpectedVersionText},
+      {{"--v"}, kExpectedVersionText},
+      {{"--Vers"}, kExpectedVersionText},
+      {{"-Vh"}, kExpectedVersionText},
+      {{"-VV"}, kExpectedVersionText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Ran r = RunProgram(c.args);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
   }
-  for (const char* version : {"-V", "--version"}) {
-    const Ran r = RunProgram({version});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "rotavex " ROTAVEX_EXPECTED_VERSION "\n");
-  }
-  // --help marks the adapters that end the program and lists the player's keys.
-  const std::string usage = PlatformUsage();
-  for (const char* says : {"herc, att, pc3270, mcga and none end the program", "Ctrl+F11",
+}
+
+// --version states the copyright and the terms of the package's copyright file: when either
+// changes there, this fails until --version says the same.
+TEST(Options, VersionStatesTheCopyrightOfThePackage) {
+  const std::string copyright = Slurp(ROTAVEX_SOURCE_DIR "/dist/copyright");
+  const std::string field = "Files: *\nCopyright: ";
+  const size_t files = copyright.find(field);
+  ASSERT_NE(files, std::string::npos);
+  const size_t from = files + field.size();
+  const std::string holder = copyright.substr(from, copyright.find('\n', from) - from);
+  const size_t space = holder.find(' ');   // "2026 ROTAVEX developers"
+  ASSERT_NE(space, std::string::npos) << holder;
+  const std::string version = RunProgram({"-V"}).out;
+  EXPECT_NE(version.find("\nCopyright (C) " + holder.substr(0, space) + " the " +
+                         holder.substr(space + 1) + "\n"),
+            std::string::npos)
+      << version;
+  EXPECT_NE(copyright.find("have not chosen a licence"), std::string::npos);
+  EXPECT_NE(copyright.find("all rights are reserved"), std::string::npos);
+  EXPECT_NE(version.find("No licence has been chosen yet; until one is, all rights are reserved."),
+            std::string::npos);
+}
+
+// --help: the options, the essay's keys that the program passes in, then the player's keys and
+// the exit codes, every line under 80 columns.
+TEST(Options, HelpListsTheOptionsTheEssaysKeysAndThePlayersKeys) {
+  const std::string help = RunProgram({"--help"}).out;
+  for (const char* says : {"--screenshot-dir=DIR", "herc, att, pc3270, mcga and none end the program",
+                           "shortened", "grouped (-hV)", "The essay's keys:", "A to E", "F7 to F10",
+                           "Q, PgDn", "in section A", "red arrow", "in section D", "Ctrl+F11",
                            "Ctrl+F12", "Ctrl+F5", "Pause", "130", "143"})
-    EXPECT_NE(usage.find(says), std::string::npos) << says;
+    EXPECT_NE(help.find(says), std::string::npos) << says;
+  const size_t options = help.find("  -h, --help"), essay = help.find(kEssayKeysHelp),
+               player = help.find("Keys in the window and the page"), exits = help.find("Exit codes");
+  EXPECT_LT(options, essay);
+  EXPECT_LT(essay, player);
+  EXPECT_LT(player, exits);
+  std::istringstream lines(help + kExpectedVersionText);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LT(line.size(), 80u) << line;
+    for (unsigned char c : line) EXPECT_TRUE(c >= 32 && c < 127) << line;
+  }
+  // The program's section is what it passes, and nothing without one.
+  const std::string plain = PlatformUsage();
+  EXPECT_EQ(plain.find("The essay's keys"), std::string::npos);
+  EXPECT_EQ(std::string(PlatformUsage("")), plain);
+  const std::string fixture = PlatformUsage("Keys of a test:\n  X  does nothing\n");
+  EXPECT_NE(fixture.find("any case.\n\nKeys of a test:\n  X  does nothing\n\nKeys in the window"),
+            std::string::npos);
+  EXPECT_EQ(std::string(PlatformUsage(kEssayKeysHelp)), help);   // each text kept apart
+}
+
+// getopt_long's reading of a long name, on a fixture where one name begins another.
+TEST(Options, ALongNameInFullWinsOverTheNamesItBegins) {
+  const std::vector<std::string_view> names = {"speed", "speedup", "shots"};
+  struct Case {
+    const char* given;
+    std::vector<size_t> matches;
+  };
+  const Case cases[] = {
+      {"speed", {0}},        // in full, although it begins "speedup" too
+      {"SPEED", {0}},
+      {"speedu", {1}},
+      {"speedUP", {1}},
+      {"spee", {0, 1}},
+      {"s", {0, 1, 2}},
+      {"sh", {2}},
+      {"speedups", {}},
+      {"x", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchLongName(names, c.given), c.matches) << c.given;
 }
 
 std::vector<std::string> Canonical(const std::vector<std::string>& args, OptionSource source) {
@@ -172,6 +284,8 @@ TEST(Options, EveryFormComesToOneCanonicalForm) {
       {{"--speed=2.50", "--speed=0x10"}, {"--speed=16"}},   // the last one counts
       {{"--speed=0.1"}, {"--speed=0.1"}},
       {{"--renderer", "Software"}, {"--renderer=software"}},
+      {{"--head", "--ad=EGA", "--sp", "max", "--scr=p", "--k", "x"},
+       {"--headless", "--adapter=ega", "--keys=x", "--speed=max", "--screenshot-dir=p"}},
       {{"--headless", "--fullscreen", "--heap=0", "--record=A.GIF", "--screenshot-dir", "p"},
        {"--headless", "--record=A.GIF", "--heap=0", "--fullscreen", "--screenshot-dir=p"}},
   };
@@ -198,6 +312,7 @@ TEST(Options, ThePagesAddressOptionsAndTheirMessages) {
   };
   const Case refused[] = {
       {{"--zoom=2"}, "unknown page option 'zoom'"},
+      {{"--adap=cga"}, "unknown page option 'adap'"},   // the address names options in full
       {{"--headless="}, "unknown page option 'headless'"},
       {{"--help="}, "unknown page option 'help'"},
       {{"--speed=fast"},

@@ -428,7 +428,7 @@ TEST(Options, VersionAndRecord) {
     const char* err;
   };
   const Case cases[] = {
-      {{"--version"}, 0, "rotavex " ROTAVEX_EXPECTED_VERSION "\n", ""},
+      {{"--version"}, 0, kExpectedVersionText, ""},
       {{"--record=walk.gif"}, -1, "", ""},
       {{"--record="}, 2, "", "invalid value '' for --record: a file name ending in .gif"},
       {{"--record"}, 2, "", "option --record needs a value (FILE.gif)"},

@@ -245,9 +245,11 @@ std::string trace_detail::QuoteText(const std::string& s) {
 
 // ================================================================= the host's side
 
+std::string PlainLineText(const std::string& text) { return "rotavex: " + text + "\n"; }
+
 void PlainLine(const std::string& text) {
   std::fflush(stdout);
-  std::fprintf(stderr, "rotavex: %s\n", text.c_str());
+  std::fputs(PlainLineText(text).c_str(), stderr);
 }
 
 Shot CurrentScreen() { return plat::InRun() ? plat::ScreenShot() : Shot(); }

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -236,11 +238,20 @@ const std::vector<Option>& Options() {
   return table;
 }
 
-const Option* Find(const std::string& name, OptionSource source) {
+// The page's address names an option in full.
+const Option* FindPageOption(const std::string& name) {
   for (const Option& o : Options())
-    if (EqualsIgnoringCase(name, o.name) && (source == OptionSource::kCommandLine || o.page))
-      return &o;
+    if (EqualsIgnoringCase(name, o.name) && o.page) return &o;
   return nullptr;
+}
+
+// The command line's long option `name` (without "--"), in full or shortened: null when it
+// names none or, then with the possibilities in `candidates`, more than one.
+const Option* FindLong(const std::string& name, std::vector<const Option*>& candidates) {
+  std::vector<std::string_view> names;
+  for (const Option& o : Options()) names.push_back(o.name);
+  for (size_t i : MatchLongName(names, name)) candidates.push_back(&Options()[i]);
+  return candidates.size() == 1 ? candidates[0] : nullptr;
 }
 
 const Option* FindLetter(char letter) {
@@ -278,6 +289,11 @@ OptionParse Refuse(const std::string& error) {
   return p;
 }
 
+// The refusal of a value option that ends the line.
+OptionParse NeedsValue(const Option& o) {
+  return Refuse("option --" + std::string(o.name) + " needs a value (" + o.valueName + ")");
+}
+
 // Applies option `o` with `value` (null: none given).
 OptionParse Apply(const Option& o, const std::string* value, OptionSource source, O& out) {
   std::string accepted;
@@ -303,7 +319,7 @@ OptionParse ParsePage(const std::vector<std::string>& args, O& out) {
     const size_t eq = body.find('=');
     const std::string name = body.substr(0, eq);
     const std::string value = eq == std::string::npos ? "" : body.substr(eq + 1);
-    const Option* o = Find(name, OptionSource::kPage);
+    const Option* o = FindPageOption(name);
     if (!o) return Refuse("unknown page option " + Quoted(name));
     OptionParse p = Apply(*o, &value, OptionSource::kPage, out);
     if (p.outcome != OptionParse::kRun) return p;
@@ -321,6 +337,18 @@ OptionSource BuildOptionSource() {
 #endif
 }
 
+std::vector<size_t> MatchLongName(const std::vector<std::string_view>& names,
+                                  std::string_view given) {
+  std::vector<size_t> begun;
+  if (given.empty()) return begun;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (EqualsIgnoringCase(names[i], given)) return {i};
+    if (names[i].size() > given.size() && EqualsIgnoringCase(names[i].substr(0, given.size()), given))
+      begun.push_back(i);
+  }
+  return begun;
+}
+
 OptionParse ParseOptionArgs(const std::vector<std::string>& args, OptionSource source, O& out) {
   if (source == OptionSource::kPage) return ParsePage(args, out);
   bool optionsEnded = false;
@@ -333,24 +361,52 @@ OptionParse ParseOptionArgs(const std::vector<std::string>& args, OptionSource s
       continue;
     }
     if (a[1] != '-') {
-      const Option* o = a.size() == 2 ? FindLetter(a[1]) : nullptr;
-      if (!o) return Refuse("unknown option " + Quoted(a));
-      OptionParse p = Apply(*o, nullptr, source, out);
-      if (p.outcome != OptionParse::kRun) return p;
+      // Short options, grouped as getopt takes them: -hV is -h then -V, so -h wins. A letter
+      // that takes a value takes the rest of the group (-kVALUE) or else the next argument.
+      for (size_t k = 1; k < a.size(); ++k) {
+        const Option* o = FindLetter(a[k]);
+        if (!o) {
+          size_t length = 1;   // a letter outside ASCII is quoted whole, not as a broken byte
+          while (k + length < a.size() && (static_cast<unsigned char>(a[k + length]) & 0xC0) == 0x80)
+            ++length;
+          return Refuse("unknown option " + Quoted("-" + a.substr(k, length)));
+        }
+        std::string value;
+        const std::string* given = nullptr;
+        if (o->value.takesValue) {
+          if (k + 1 < a.size()) {
+            value = a.substr(k + 1);
+          } else if (i + 1 < args.size()) {
+            value = args[++i];
+          } else {
+            return NeedsValue(*o);
+          }
+          given = &value;
+          k = a.size();
+        }
+        OptionParse p = Apply(*o, given, source, out);
+        if (p.outcome != OptionParse::kRun) return p;
+      }
       continue;
     }
+    // A long option, in full or shortened to a beginning that names it alone (--vers).
     const size_t eq = a.find('=');
-    const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-    const Option* o = Find(name, source);
-    if (!o) return Refuse("unknown option " + Quoted(eq == std::string::npos ? a : a.substr(0, eq)));
+    const std::string spelled = a.substr(0, eq);
+    std::vector<const Option*> candidates;
+    const Option* o = FindLong(spelled.substr(2), candidates);
+    if (candidates.size() > 1) {
+      std::string names;
+      for (const Option* c : candidates) names += " '--" + std::string(c->name) + "'";
+      return Refuse("option " + Quoted(spelled) + " is ambiguous; possibilities:" + names);
+    }
+    if (!o) return Refuse("unknown option " + Quoted(spelled == "--" ? a : spelled));
     std::string value;
     const std::string* given = nullptr;
     if (eq != std::string::npos) {
       value = a.substr(eq + 1);
       given = &value;
     } else if (o->value.takesValue) {
-      if (i + 1 >= args.size())
-        return Refuse("option --" + std::string(o->name) + " needs a value (" + o->valueName + ")");
+      if (i + 1 >= args.size()) return NeedsValue(*o);
       value = args[++i];
       given = &value;
     }
@@ -361,7 +417,7 @@ OptionParse ParseOptionArgs(const std::vector<std::string>& args, OptionSource s
 }
 
 std::string RefusalText(const OptionParse& refused, OptionSource source) {
-  std::string text = "rotavex: " + refused.error + "\n";
+  const std::string text = PlainLineText(refused.error);
   if (source == OptionSource::kCommandLine) return text + "Try 'rotavex --help'.\n";
   std::vector<std::string> page;
   for (const Option& o : Options())
@@ -387,46 +443,69 @@ std::string SpelledOption(const char* name, const std::string& value) {
   return (page ? "" : "--") + std::string(name) + "=" + value;
 }
 
-const char* PlatformUsage() {
-  static const std::string text = [] {
-    std::string t =
-        "Usage: rotavex [OPTION]...\n"
-        "An illustrated essay from the PC era, in a window or, with --headless, in\n"
-        "memory only.\n\n";
-    constexpr size_t kColumn = 24;
-    for (const Option& o : Options()) {
-      std::string head = o.letter ? std::string("  -") + o.letter + ", --" : "  --";
-      head += o.name;
-      if (o.valueName) head += std::string("=") + o.valueName;
-      head += head.size() + 1 < kColumn ? std::string(kColumn - head.size(), ' ') : "\n" + std::string(kColumn, ' ');
-      std::string help = o.help;
-      for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
-        help.insert(at + 1, kColumn, ' ');
-      t += head + help + "\n";
-    }
-    t += "\nA value may also follow as the next argument: --keys '{Enter}Q'. Option names,\n"
-         "key names and max may be written in any case.\n"
-         "\n"
-         "Keys in the window and the page, which the essay never sees:\n";
-    t += PlayerKeysHelp();
-    t += "\n"
-         "Exit codes: 0 after Q at the menu or when the window is closed; 1 when the\n"
-         "graphics cannot be set up; 2 for a bad option, a file that cannot be written or\n"
-         "a key script that ended; 203 when the heap cannot hold the images; 130 after\n"
-         "Ctrl+C (SIGINT) and 143 after SIGTERM.\n";
-    return t;
-  }();
-  return text.c_str();
+namespace {
+
+// The text of --help with the program's keys (none: null or empty) between the options and
+// the player's keys.
+std::string UsageText(const std::string& programKeys) {
+  std::string t =
+      "Usage: rotavex [OPTION]...\n"
+      "An illustrated essay from the PC era, in a window or, with --headless, in\n"
+      "memory only.\n\n";
+  constexpr size_t kColumn = 24;
+  for (const Option& o : Options()) {
+    std::string head = o.letter ? std::string("  -") + o.letter + ", --" : "  --";
+    head += o.name;
+    if (o.valueName) head += std::string("=") + o.valueName;
+    head += head.size() + 1 < kColumn ? std::string(kColumn - head.size(), ' ') : "\n" + std::string(kColumn, ' ');
+    std::string help = o.help;
+    for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+      help.insert(at + 1, kColumn, ' ');
+    t += head + help + "\n";
+  }
+  t += "\nA value may also follow as the next argument: --keys '{Enter}Q'. A long option\n"
+       "may be shortened to any beginning that names it alone (--vers), short options\n"
+       "may be grouped (-hV), and option names, key names and max may be written in\n"
+       "any case.\n"
+       "\n";
+  if (!programKeys.empty()) t += programKeys + "\n";
+  t += "Keys in the window and the page, which the essay never sees:\n";
+  t += PlayerKeysHelp();
+  t += "\n"
+       "Exit codes: 0 after Q at the menu or when the window is closed; 1 when the\n"
+       "graphics cannot be set up; 2 for a bad option, a file that cannot be written or\n"
+       "a key script that ended; 203 when the heap cannot hold the images; 130 after\n"
+       "Ctrl+C (SIGINT) and 143 after SIGTERM.\n";
+  return t;
 }
 
-int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out) {
+// What --version prints: the version, who holds the copyright and on what terms, as
+// dist/copyright states them.
+const char kVersionText[] =
+    "rotavex " ROTAVEX_VERSION "\n"
+    "Copyright (C) 2026 the ROTAVEX developers\n"
+    "No licence has been chosen yet; until one is, all rights are reserved.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+}  // namespace
+
+const char* PlatformUsage(const char* programKeys) {
+  // Each text is made once and kept, so that the pointer stays good.
+  static std::map<std::string, std::string> texts;
+  const std::string keys = programKeys ? programKeys : "";
+  auto at = texts.find(keys);
+  if (at == texts.end()) at = texts.emplace(keys, UsageText(keys)).first;
+  return at->second.c_str();
+}
+
+int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out, const char* programKeys) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const OptionSource source = BuildOptionSource();
   const OptionParse p = ParseOptionArgs(args, source, out);
   switch (p.outcome) {
     case OptionParse::kRun: return -1;
-    case OptionParse::kHelp: std::cout << PlatformUsage(); return 0;
-    case OptionParse::kVersion: std::cout << "rotavex " ROTAVEX_VERSION "\n"; return 0;
+    case OptionParse::kHelp: std::cout << PlatformUsage(programKeys); return 0;
+    case OptionParse::kVersion: std::cout << kVersionText; return 0;
     case OptionParse::kRefused: std::cerr << RefusalText(p, source); return 2;
   }
   return 2;

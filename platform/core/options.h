@@ -2,15 +2,18 @@
 //
 // One table (options.cpp) says every option: its name, its value and the values it accepts,
 // whether the page takes it, and its lines of --help. The command line takes them as GNU
-// programs do (--name=value or --name value, -h, -V, --); the page passes its address's query
-// as --name=value and takes only the options marked for it. Names, key names in a script and
-// `max` are read in any case. A refusal is one line that names the option and says what it
-// accepts, followed by a hint: "Try 'rotavex --help'." or, in the page, the page's options.
+// programs do (--name=value or --name value, a long name shortened to any beginning that names
+// one option alone, -h and -V grouped as -hV, --); the page passes its address's query as
+// --name=value, names in full, and takes only the options marked for it. Names, key names in a
+// script and `max` are read in any case. A refusal is one line that names the option and says
+// what it accepts, followed by a hint: "Try 'rotavex --help'." or, in the page, the page's
+// options.
 #pragma once
 
 #include "platform/private.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -32,6 +35,12 @@ struct OptionParse {
 // Reads `args` (without the program's name) into `out`, which keeps what they do not set.
 OptionParse ParseOptionArgs(const std::vector<std::string>& args, OptionSource source,
                             PlatformOptions& out);
+
+// Which of `names` the long option `given` (without "--") means, as getopt_long reads it: the
+// name equal to it in any case wins; else every name it begins. One index is a match, several
+// are ambiguous, none is unknown (as is an empty `given`).
+std::vector<size_t> MatchLongName(const std::vector<std::string_view>& names,
+                                  std::string_view given);
 
 // What ParsePlatformOptions writes to standard error after a refusal: "rotavex: ERROR" and the
 // hint, two lines.

@@ -38,7 +38,8 @@ debs=("$work"/pkg/rotavex_*.deb)
 [ -f "${debs[0]}" ] || fail "cpack made no rotavex_*.deb"
 deb=${debs[0]}
 version=$("$ROTAVEX" --version)
-[[ "$version" =~ ^rotavex\ ([0-9]+\.[0-9]+\.[0-9]+)$ ]] || fail "--version printed '$version'"
+# Its first line is the version; the copyright and the terms follow.
+[[ "${version%%$'\n'*}" =~ ^rotavex\ ([0-9]+\.[0-9]+\.[0-9]+)$ ]] || fail "--version printed '$version'"
 number=${BASH_REMATCH[1]}
 [ "$(basename "$deb")" = "rotavex_${number}_$(dpkg --print-architecture).deb" ] ||
   fail "package named $(basename "$deb")"
