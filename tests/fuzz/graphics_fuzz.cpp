@@ -90,18 +90,18 @@ int Pick(std::initializer_list<int> usual) {
 
 int AnyColour() { return Pick({0, 1, 2, 3, 7, 9, 12, 14, 15, 16, 31, 63, 64, 255, -1, -16}); }
 
-// With ROTAVEX_FUZZ_SHOW=FILE.png set, each run writes its calls to standard error and its last
-// screen to FILE.png, to see what an input does.
+// With ROTAVEX_FUZZ_SHOW=FILE.png set, each run writes its calls to standard error as it makes
+// them and its last screen to FILE.png, to see what an input does.
 const char* showFile = nullptr;
 
-void Show() {
+// The screen as it stands (a check failed during the run) or as the run left it.
+void Show(const Shot& screen) {
   if (!showFile) return;
-  for (const std::string& line : TraceLines()) std::fprintf(stderr, "%s\n", line.c_str());
-  if (!plat::WritePng(showFile, plat::ResolveScreen())) std::fprintf(stderr, "no screen to show\n");
+  if (screen.width == 0 || !WriteShotPng(showFile, screen)) std::fprintf(stderr, "no screen to show\n");
 }
 
 [[noreturn]] void Fail(const char* what, const std::string& detail = "") {
-  Show();
+  Show(CurrentScreen());
   std::fprintf(stderr, "graphics_fuzz: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
   std::abort();
 }
@@ -792,15 +792,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlatformOptions o;
   o.headless = true;
   o.adapter = kAdapters[options & 3];
-  o.keepTraceInMemory = (options & 4) != 0 || showFile;
+  o.keepTraceInMemory = (options & 4) != 0;
+  if (showFile) o.traceFile = "/dev/stderr";
   o.heapLimit = kHeapLimits[(options >> 3) & 3];
   st = Expected();
   expectedEnd = 0;
   heapLimit = o.heapLimit;
   heapUsed = 0;
   images.clear();
-  const int code = RunPlatform(o, Program, nullptr).exitCode;
-  Show();
+  const RunResult run = RunPlatform(o, Program, nullptr);
+  const int code = run.exitCode;
+  Show(run.screen);
   if (code != expectedEnd)
     Fail("the run", "ended with " + std::to_string(code) + ", expected " + std::to_string(expectedEnd));
   for (Image& im : images) FreeImage(im, false);   // heap blocks go with the next run
