@@ -52,7 +52,8 @@ case "$cmd" in
     exec "$BUILD_DIR/rotavex" "$@" ;;
   test)
     install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    configure_and_build default "$BUILD_DIR"
+    # The web page's tools were just installed: its check must run, never be left out.
+    configure_and_build default "$BUILD_DIR" -DROTAVEX_WEB_TEST=ON
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --timeout 600 "$@"
     if [ -z "${ROTAVEX_QUICK:-}" ]; then
       sanitized_tests

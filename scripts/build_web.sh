@@ -6,6 +6,8 @@
 #   scripts/build_web.sh            install what is missing, build
 #   BUILD_WEB_DIR=dir scripts/build_web.sh   build somewhere else (default build-web)
 #
+# Then it writes the files' sizes into docs/web.md (scripts/web_sizes.sh).
+#
 # Uses Debian's emscripten package. The font generator and the icon drawer run during the build,
 # so they are first built for this machine (in build-web/host) and handed to the emscripten
 # build.
@@ -54,6 +56,13 @@ fi
 cmake --preset web -S "$ROOT" -B "$OUT" -DROTAVEX_FONTGEN_EXECUTABLE="$FONTGEN" \
   -DROTAVEX_ICONGEN_EXECUTABLE="$ICONGEN"
 cmake --build "$OUT" -j"$JOBS"
+
+# 4. The sizes in docs/web.md, from the files just built (those of the page as shipped, -O3).
+if grep -qx 'ROTAVEX_WEB_OPT:STRING=-O3' "$OUT/CMakeCache.txt"; then
+  "$ROOT/scripts/web_sizes.sh" "$OUT/web"
+else
+  echo "Sizes in docs/web.md left as they are: this build is not -O3 ($(grep '^ROTAVEX_WEB_OPT:' "$OUT/CMakeCache.txt"))"
+fi
 
 ls -l "$OUT"/web/index.html* "$OUT"/web/rotavex.* "$OUT/web/manifest.webmanifest" "$OUT/web/sw.js"
 echo "The page is $OUT/web/ (any static web server); scripts/serve_web.sh builds and serves it."

@@ -86,11 +86,13 @@ EM_JS(void, rotavex_web_texts, (const char* joined), {
 });
 
 // The player's screenshot (Ctrl+F5, PrintScreen): the canvas as shown, downloaded as a PNG.
+// (An EM_JS body goes through the C++ preprocessor: an empty string must be "", since '' is no
+// valid token there.)
 EM_JS(void, rotavex_web_save_screen, (), {
   Module['canvas'].toBlob(function(blob) {
     var a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
-    a.download = 'rotavex-' + new Date().toISOString().replace(/[-:]/g, '').slice(0, 15) + '.png';
+    a.download = 'rotavex-' + new Date().toISOString().replace(/[-:]/g, "").slice(0, 15) + '.png';
     a.click();
     setTimeout(function() { URL.revokeObjectURL(a.href); }, 1000);
   }, 'image/png');

@@ -61,6 +61,21 @@ const menuSteps = (press) => [
   { shot: 4, label: 'menu again', press: press.q, texts: 'Press a Letter' },
 ];
 const strip = { enter: 'Enter', e: 'KeyE', space: 'Space', q: 'KeyQ' };
+// The player's keys at a wait, from speed max, and the tab's title after each: the speed steps
+// (none below 1/4), a pause that speed steps do not end, and the key that ends it (dropped, so
+// the program waits on), then back to max.
+const playerTitles = [
+  [['Control+F11'], 'ROTAVEX - speed 8x'],
+  [['Control+F11', 'Control+F11'], 'ROTAVEX - speed 2x'],
+  [['Pause'], 'ROTAVEX - speed 2x, paused'],
+  [['Control+F11'], 'ROTAVEX - paused'],
+  [['Control+F11', 'Control+F11'], 'ROTAVEX - speed 1/4x, paused'],
+  [['Control+F11'], 'ROTAVEX - speed 1/4x, paused'],
+  [['x'], 'ROTAVEX - speed 1/4x'],
+  [['Control+F12'], 'ROTAVEX - speed 1/2x'],
+  [['Control+F12'], 'ROTAVEX'],
+  [['Control+F12', 'Control+F12', 'Control+F12', 'Control+F12'], 'ROTAVEX - speed max'],
+];
 const cases = [
   {
     name: 'vga', query: '?speed=max', native: ['--keys={Enter}E{Space}Q'], size: [640, 480],
@@ -72,7 +87,7 @@ const cases = [
       { shot: 2, label: 'menu', press: 'e', fullScreen: true, texts: 'Press a Letter',
         points: { 'corner top left': [2, 2, BLUE], 'top of the P of "Press"': [213, 159, WHITE],
                   'below the menu': [320, 400, BLUE] } },
-      { shot: 3, label: 'reference', press: 'Space', texts: 'NUCLEOFORM', textView: true,
+      { shot: 3, label: 'reference', press: 'Space', texts: 'NUCLEOFORM', textView: true, titles: playerTitles,
         points: { 'first letter of the heading': [110, 50, WHITE],
                   'corner bottom right': [639, 479, BLUE], 'empty middle': [320, 240, BLUE] } },
       { shot: 4, label: 'menu again', press: 'q', texts: 'Press a Letter' },
@@ -176,6 +191,17 @@ const cases = [
   { name: 'unknown-option', query: '?zoom=2', steps: [], exit: 2,
     output: "unknown page option 'zoom'" },
 ];
+
+// What the page tells the reader at the end, by exit code: what happened, what to do.
+const endings = {
+  0: ['The essay has ended.', 'To read it again, press Start again.'],
+  1: ['The essay could not set up its graphics.',
+      'It draws on VGA, EGA or CGA: leave adapter out of the address or set it to vga, ega or cga, then press Start again.'],
+  2: ['An option in the address could not be used.',
+      'The lines above say which: correct it or leave it out, then press Start again.'],
+  203: ["There is not enough memory for the essay's pictures.",
+        'Leave heap out of the address (16 MiB) or make it larger, then press Start again.'],
+};
 
 // ------------------------------------------------------------------ the native references
 
@@ -457,6 +483,20 @@ async function checkTextView(page, c, step, what) {
   check(still.same, `${what}: F2 is the page's, the program does not see it (the screen stays)`);
 }
 
+// The player's keys: the tab's title shows the speed and the pause after each, in the title's
+// one form; the program sees none of them (the screen stays).
+async function checkTitles(page, c, step, what) {
+  for (const [keys, want] of step.titles) {
+    for (const key of keys) await page.keyboard.press(key);
+    const shown = await waitFor(page, (t) => document.title === t, want, 3000);
+    const title = await page.title();
+    check(shown, `${what}: after ${keys.join(', ')} the tab's title is ${JSON.stringify(want)} (got ${JSON.stringify(title)})`);
+  }
+  await page.waitForTimeout(300);
+  const still = await compareWithReference(page, `${refBase(c)}/${String(step.shot).padStart(4, '0')}.png`);
+  check(still.same, `${what}: the player's keys do not reach the program (the screen stays)`);
+}
+
 function refBase(c) {
   return `${base}/ref/${c.name}`;
 }
@@ -531,6 +571,7 @@ async function runCase(c) {
     if (step.texts) await checkWords(page, c, step, what);
     if (step.textView) await checkTextView(page, c, step, what);
     if (step.hold) await holdStripKey(page, step.hold, step.holdMs, what);
+    if (step.titles) await checkTitles(page, c, step, what);
     if (step.fullScreen) await checkFullScreen(page, what);
     await pressKey(page, c, step.press);
   }
@@ -548,16 +589,23 @@ async function runCase(c) {
     check(state.output.includes(c.output), `${c.name}: the text screen says ${JSON.stringify(c.output)} (got ${JSON.stringify(state.output)})`);
   if (c.lacks)
     check(!state.output.includes(c.lacks), `${c.name}: the text screen does not say ${JSON.stringify(c.lacks)} (got ${JSON.stringify(state.output)})`);
+  // The end in plain words, under what the program wrote and on the bar; the code only in the
+  // body's data-exit-code, never in the words.
   const end = await page.evaluate(() => ({
-    text: document.getElementById('text').textContent, full: !!document.fullscreenElement,
+    text: document.getElementById('text').textContent, status: document.getElementById('status').textContent,
+    code: document.body.dataset.exitCode, full: !!document.fullscreenElement,
     button: document.getElementById('full').textContent }));
-  check(end.text.includes(`ROTAVEX has ended (exit code ${c.exit}). Reload the page to start again.`) &&
-        !end.full && end.button === 'Start again',
-        `${c.name}: the page says the program has ended and how to start again, out of full screen ` +
-        `(text ${JSON.stringify(end.text.slice(-80))}, full screen ${end.full}, button ${JSON.stringify(end.button)})`);
+  const [said, todo] = endings[c.exit];
+  const endLine = end.text.slice(state.output.length).trim();
+  const codeSaid = new RegExp(`exit|code|\\b${c.exit}\\b`, 'i');
+  check(endLine === `${said} ${todo}` && end.status === said && !codeSaid.test(endLine) &&
+        end.code === String(c.exit) && !end.full && end.button === 'Start again',
+        `${c.name}: the page says in plain words how the program ended and how to start again, out of full screen ` +
+        `(end ${JSON.stringify(endLine)}, bar ${JSON.stringify(end.status)}, data-exit-code ${end.code}, ` +
+        `full screen ${end.full}, button ${JSON.stringify(end.button)})`);
   if (c.steps.some((step) => step.textView)) {
     const view = await page.evaluate(() => document.getElementById('words').textContent);
-    check(view.includes(`ROTAVEX has ended (exit code ${c.exit})`), `${c.name}: the Text view says the program has ended (${JSON.stringify(view)})`);
+    check(view.endsWith(`${said} ${todo}`), `${c.name}: the Text view says how the program ended (${JSON.stringify(view)})`);
   }
   check(errors.length === 0, `${c.name}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   await page.screenshot({ path: path.join(outDir, `${c.name}-end.png`) });
