@@ -58,9 +58,9 @@ RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowB
     code = end.code;
   }
   std::fflush(stdout);
-  // A run that went well but whose recording could not be finished has not done what was
+  // A run that went well but whose files could not all be written has not done what was
   // asked of it.
-  if (!capture.Finish(code) && code == 0) code = 2;
+  code = capture.Finish(code);
   if (plat::ModeActive()) backend->CloseMode();
   result.exitCode = code;
   result.counts = machine->counts;

@@ -71,10 +71,8 @@ std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen)
   std::strftime(stamp, sizeof stamp, "rotavex-%Y%m%d-%H%M%S", &local);
   std::string path = folder + "/" + stamp + ".png";
   for (int n = 2; Exists(path); ++n) path = folder + "/" + stamp + "-" + std::to_string(n) + ".png";
-  errno = 0;
-  if (!WritePng(path, screen))
-    return "cannot save the screen as " + path + ": " +
-           (errno ? std::strerror(errno) : "the PNG could not be written");
+  std::string why;
+  if (!WritePng(path, screen, &why)) return "cannot save the screen as " + path + ": " + why;
   return "screen saved as " + path;
 }
 
