@@ -10,10 +10,14 @@
 // shown. The GPU path presents with vertical sync. Waiting blocks on the window system's event
 // queue with a timeout, so a program waiting for a key costs next to nothing.
 //
-// SIGINT and SIGTERM end the run as closing the window does, with exit code 130 and 143: SDL
-// turns them into a quit event, and the handler put in front of SDL's notes which one came.
+// SIGINT, SIGTERM and SIGHUP end the run as closing the window does, with exit code 130, 143
+// and 129 and the run's files finished: SDL turns the first two into a quit event, and the
+// handler put in front of SDL's notes which one came; SIGHUP (the terminal closed), which SDL
+// leaves alone, has a handler of ours. A display that goes away ends the run with a plain line
+// and exit code 1, the files finished too, instead of the X library's own exit.
 #include <SDL2/SDL.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -38,40 +42,60 @@ namespace {
 
 // The signal that asked the program to quit, 0 for none.
 volatile std::sig_atomic_t quitSignal = 0;
-struct sigaction sdlHandlers[2];   // SDL's own handlers of SIGINT and SIGTERM, called after ours
-constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+constexpr int kQuitSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction sdlHandlers[3];   // the handlers before ours (SDL's), called after ours
+bool watched[3];
 
 void NoteQuitSignal(int sig) {
   if (quitSignal == 0) quitSignal = sig;
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 3; ++i)
     if (kQuitSignals[i] == sig && sdlHandlers[i].sa_handler != SIG_DFL &&
         sdlHandlers[i].sa_handler != SIG_IGN)
       sdlHandlers[i].sa_handler(sig);
 }
 
-// Puts NoteQuitSignal in front of the handlers SDL installed. A signal SDL left alone (ignored,
-// as a shell without job control makes SIGINT for a program in the background) stays so.
+// Puts NoteQuitSignal in front of the handlers SDL installed (and in place of the default end
+// of SIGHUP). A signal the program was started ignoring (nohup; a shell without job control
+// makes SIGINT so for a program in the background) stays so.
 void WatchQuitSignals() {
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
+    watched[i] = false;
     struct sigaction current;
     if (sigaction(kQuitSignals[i], nullptr, &current) != 0) continue;
-    if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN ||
-        current.sa_handler == NoteQuitSignal || (current.sa_flags & SA_SIGINFO))
+    if (current.sa_handler == SIG_IGN || current.sa_handler == NoteQuitSignal ||
+        (current.sa_flags & SA_SIGINFO))
       continue;
+    // SDL handles SIGINT and SIGTERM itself; where it left one at its default, it is left so.
+    if (current.sa_handler == SIG_DFL && kQuitSignals[i] != SIGHUP) continue;
     sdlHandlers[i] = current;
     struct sigaction ours = current;
     ours.sa_handler = NoteQuitSignal;
-    sigaction(kQuitSignals[i], &ours, nullptr);
+    sigemptyset(&ours.sa_mask);
+    watched[i] = sigaction(kQuitSignals[i], &ours, nullptr) == 0;
   }
 }
 
 // Gives SDL its handlers back, for SDL_Quit to remove.
 void UnwatchQuitSignals() {
-  for (int i = 0; i < 2; ++i) {
-    struct sigaction current;
-    if (sigaction(kQuitSignals[i], nullptr, &current) == 0 && current.sa_handler == NoteQuitSignal)
-      sigaction(kQuitSignals[i], &sdlHandlers[i], nullptr);
-  }
+  for (int i = 0; i < 3; ++i)
+    if (watched[i]) sigaction(kQuitSignals[i], &sdlHandlers[i], nullptr);
+}
+
+// The X library ends the process when its connection to the display breaks; its handler is
+// replaced by one that ends the run the program's own way. The library is the one SDL loaded.
+int OnDisplayLost(void*) {
+  const char* display = std::getenv("DISPLAY");
+  AbandonRun(1, std::string("the connection to the display ") + (display ? display : "") +
+                    " was lost");
+}
+
+void WatchDisplay() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(OnDisplayLost);
+  dlclose(x11);   // SDL keeps it loaded
 }
 
 // The area a mode fills on a 4:3 monitor, in window pixels at zoom 1.
@@ -223,6 +247,7 @@ class SdlBackend final : public Backend {
     if (ready_) {
       SDL_StopTextInput();   // keys are read as key events; no input method is involved
       WatchQuitSignals();
+      if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchDisplay();
     }
     fullscreen_ = options.fullscreen;
     speed_ = options.speed;
@@ -321,17 +346,17 @@ class SdlBackend final : public Backend {
   bool Pump(KeyBuffer& keys) override {
     FlipIfDue();
     SDL_Event ev;
-    while (!quit_ && SDL_PollEvent(&ev)) Handle(ev, keys);
-    return !quit_;
+    while (!Quitting() && SDL_PollEvent(&ev)) Handle(ev, keys);
+    return !Quitting();
   }
 
   bool Wait(KeyBuffer& keys, int timeoutMs) override {
-    if (quit_) return false;
+    if (Quitting()) return false;
     bool gotKey = false;
     SDL_Event ev;
-    while (!quit_ && SDL_PollEvent(&ev)) gotKey |= Handle(ev, keys);
+    while (!Quitting() && SDL_PollEvent(&ev)) gotKey |= Handle(ev, keys);
     const uint64_t deadline = NowMicros() + uint64_t(timeoutMs > 0 ? timeoutMs : 0) * 1000;
-    while (!gotKey && !quit_) {
+    while (!gotKey && !Quitting()) {
       FlipIfDue();
       const uint64_t now = NowMicros();
       if (now >= deadline) break;
@@ -340,10 +365,10 @@ class SdlBackend final : public Backend {
       const int ms = until > now ? int((until - now + 999) / 1000) : 0;
       if (SDL_WaitEventTimeout(&ev, ms)) {
         gotKey |= Handle(ev, keys);
-        while (!quit_ && SDL_PollEvent(&ev)) gotKey |= Handle(ev, keys);
+        while (!Quitting() && SDL_PollEvent(&ev)) gotKey |= Handle(ev, keys);
       }
     }
-    return !quit_;
+    return !Quitting();
   }
 
   uint64_t NowMicros() override {
@@ -353,6 +378,7 @@ class SdlBackend final : public Backend {
   }
 
   int QuitCode() const override { return quitSignal ? 128 + quitSignal : 0; }
+  bool QuitAsked() const override { return quitSignal != 0; }
 
   bool TakeControl(Control& c) override { return controls_.Take(c); }
 
@@ -363,6 +389,9 @@ class SdlBackend final : public Backend {
   }
 
  private:
+  // The window was closed or a signal asked to quit.
+  bool Quitting() const { return quit_ || quitSignal != 0; }
+
   bool CreateWindow() {
     int dw, dh;
     DisplaySize(modeW_, dw, dh);
