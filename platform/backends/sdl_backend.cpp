@@ -402,6 +402,7 @@ class SdlBackend final : public Backend {
     window_ = SDL_CreateWindow(PlayerTitle(speed_, paused_, false).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                flags);
     if (!window_) return false;
+    windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
     SDL_SetWindowMinimumSize(window_, dw / 2, dh / 2);
     PresentChoice choice = ChoosePresentPath(options_.renderer, probe_.Finish());
     if (choice.gpu && !StartRenderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
@@ -550,10 +551,24 @@ class SdlBackend final : public Backend {
     if (pending_ && NowMicros() - lastFlip_ >= refreshMicros_) Flip();
   }
 
+  // Full screen is asked of the window manager. With none (a bare X server) nobody acts on the
+  // request: the window keeps its place and size while SDL takes it for the desktop's size, and
+  // still does after leaving full screen, so the picture was laid out for the desktop in the
+  // smaller window: low, its bottom cut off. Leaving therefore sets the window's place and size
+  // from before again; a window manager has restored them already, and this changes nothing.
+  // (In full screen itself, with no window manager, the picture stays laid out so.)
   void ToggleFullscreen() {
     if (!window_) return;
     fullscreen_ = !fullscreen_;
+    if (fullscreen_) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen_) {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     ShowPointer();
     Render();
   }
@@ -619,6 +634,7 @@ class SdlBackend final : public Backend {
   Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
   PixelPacking texturePacking_;
   SDL_Surface* surface_ = nullptr;   // the window surface, on the software path
+  SDL_Rect windowed_{};   // the window's place and size out of full screen
   int modeW_ = 0, modeH_ = 0;
   double speed_ = 1;      // as the title shows it
   bool paused_ = false;
