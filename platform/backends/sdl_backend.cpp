@@ -36,6 +36,9 @@
 #include "platform/core/controls.h"
 #include "platform/host.h"
 
+// The window's icon, drawn at build time by tools/icongen (cmake/release.cmake).
+#include "generated/window_icon.h"
+
 namespace {
 
 // The signal that asked the program to quit, 0 for none.
@@ -424,9 +427,22 @@ class SdlBackend final : public Backend {
     refreshMicros_ = 1000000 / uint64_t(hz > 0 ? hz : 60);
     presenting_ = std::string(choice.gpu ? "gpu" : "software") + " (" + choice.why + "), " +
                   std::to_string(hz > 0 ? hz : 60) + " Hz" + (hz > 0 ? "" : " (assumed)");
+    SetIcon();
     SDL_ShowWindow(window_);
     ShowPointer();
     return true;
+  }
+
+  // The program's own icon, the essay's spinner, rather than the window manager's generic one.
+  // Set on the window as it will be shown (an OpenGL renderer may have replaced the first).
+  void SetIcon() {
+    static_assert(sizeof window_icon::kRgba == size_t(window_icon::kSize) * window_icon::kSize * 4);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(window_icon::kRgba), window_icon::kSize, window_icon::kSize, 32,
+        window_icon::kSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);   // SDL keeps a copy
+    SDL_FreeSurface(icon);
   }
 
   bool StartRenderer(Uint32 flags) {

@@ -5,21 +5,21 @@
 # Each screen the window shows at a wait must be, pixel for pixel, the screen a headless run of
 # the same keys records there; a few named points are checked besides, so that a failure says
 # what is wrong. The presenting path chosen here (no GPU) is the window surface; the title and
-# the menu are also checked on both presenting paths at zoom 2. Then the player's keys: Alt+Enter
-# twice leaves the picture where and as big as it was (no window manager acts on full screen
-# here); PrintScreen and Ctrl+F5 save the screen into --screenshot-dir; Ctrl+F12 and Ctrl+F11
-# step the speed and the title shows it; Pause holds the drawing until a key, which the program
-# never sees. Last, the end of a run by SIGINT (130) and SIGTERM (143) in the middle of the
-# title animation.
+# the menu are also checked on both presenting paths at zoom 2. The window carries the program's
+# icon, the package's 48 x 48 drawing. Then the player's keys: Alt+Enter twice leaves the
+# picture where and as big as it was (no window manager acts on full screen here); PrintScreen
+# and Ctrl+F5 save the screen into --screenshot-dir; Ctrl+F12 and Ctrl+F11 step the speed and
+# the title shows it; Pause holds the drawing until a key, which the program never sees. Last,
+# the end of a run by SIGINT (130) and SIGTERM (143) in the middle of the title animation.
 #
 # usage: window_e2e.sh path/to/rotavex
-# Outside CI a machine without Xvfb, xdotool, xwd or ImageMagick skips the test (exit 0).
+# Outside CI a machine without Xvfb, xdotool, xwd, xprop or ImageMagick skips the test (exit 0).
 set -uo pipefail
 
 ROTAVEX=${1:?usage: window_e2e.sh path/to/rotavex}
 
 missing=()
-for tool in Xvfb xdotool xwd convert compare; do
+for tool in Xvfb xdotool xwd xprop convert compare; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -27,7 +27,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "FAIL: ${missing[*]} missing; .ci/run installs them" >&2
     exit 1
   fi
-  echo "SKIP: ${missing[*]} not installed (apt-get install xvfb xdotool x11-apps imagemagick)"
+  echo "SKIP: ${missing[*]} not installed (apt-get install xvfb xdotool x11-apps x11-utils imagemagick)"
   exit 0
 fi
 
@@ -144,6 +144,24 @@ APP_PID=$!
 find_window 'ROTAVEX - speed max'
 geometry=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "window is $geometry, expected 640x480 at --zoom=1"
+
+# The window's icon: 48 x 48, and (when the build's icons are beside the program) the package's
+# 48 x 48 icon pixel for pixel, as the ARGB numbers _NET_WM_ICON holds.
+xprop -id "$WIN" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' |
+  tr ',' '\n' >"$WORK/icon.txt"
+[ "$(head -2 "$WORK/icon.txt" | tr '\n' ' ')" = "48 48 " ] &&
+  [ "$(wc -l <"$WORK/icon.txt")" -eq $((2 + 48 * 48)) ] ||
+  fail "the window's icon is not 48 x 48: $(xprop -id "$WIN" _NET_WM_ICON | head -c 200)"
+ICON_PNG="$(dirname "$ROTAVEX")/icons/48x48/rotavex.png"
+if [ -s "$ICON_PNG" ]; then
+  convert "$ICON_PNG" -depth 8 rgba:- | od -An -v -tu1 |
+    awk '{ for (i = 1; i <= NF; i++) v[n++] = $i }
+         END { print 48; print 48
+               for (i = 0; i < n; i += 4)
+                 printf "%.0f\n", v[i+3] * 16777216 + v[i] * 65536 + v[i+1] * 256 + v[i+2] }' \
+    >"$WORK/icon-want.txt"
+  cmp -s "$WORK/icon.txt" "$WORK/icon-want.txt" || fail "the window's icon differs from $ICON_PNG"
+fi
 
 # Title screen, after the animation: the title box's yellow frame on blue.
 wait_for_screen ref/0001.png title.png
