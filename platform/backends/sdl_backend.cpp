@@ -38,6 +38,9 @@
 #include "platform/backends/shown_copy.h"
 #include "platform/host.h"
 
+// The window's icon, drawn at build time by tools/icongen (cmake/release.cmake).
+#include "generated/window_icon.h"
+
 namespace {
 
 // The signal that asked the program to quit, 0 for none.
@@ -428,6 +431,7 @@ class SdlBackend final : public Backend {
     window_ = SDL_CreateWindow(PlayerTitle(speed_, paused_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                flags);
     if (!window_) return false;
+    windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
     SDL_SetWindowMinimumSize(window_, dw / 2, dh / 2);
     PresentChoice choice = ChoosePresentPath(options_.renderer, probe_.Finish());
     if (choice.gpu && !StartRenderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
@@ -449,9 +453,22 @@ class SdlBackend final : public Backend {
     refreshMicros_ = 1000000 / uint64_t(hz > 0 ? hz : 60);
     presenting_ = std::string(choice.gpu ? "gpu" : "software") + " (" + choice.why + "), " +
                   std::to_string(hz > 0 ? hz : 60) + " Hz" + (hz > 0 ? "" : " (assumed)");
+    SetIcon();
     SDL_ShowWindow(window_);
     ShowPointer();
     return true;
+  }
+
+  // The program's own icon, the essay's spinner, rather than the window manager's generic one.
+  // Set on the window as it will be shown (an OpenGL renderer may have replaced the first).
+  void SetIcon() {
+    static_assert(sizeof window_icon::kRgba == size_t(window_icon::kSize) * window_icon::kSize * 4);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(window_icon::kRgba), window_icon::kSize, window_icon::kSize, 32,
+        window_icon::kSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);   // SDL keeps a copy
+    SDL_FreeSurface(icon);
   }
 
   bool StartRenderer(Uint32 flags) {
@@ -576,10 +593,24 @@ class SdlBackend final : public Backend {
     if (pending_ && NowMicros() - lastFlip_ >= refreshMicros_) Flip();
   }
 
+  // Full screen is asked of the window manager. With none (a bare X server) nobody acts on the
+  // request: the window keeps its place and size while SDL takes it for the desktop's size, and
+  // still does after leaving full screen, so the picture was laid out for the desktop in the
+  // smaller window: low, its bottom cut off. Leaving therefore sets the window's place and size
+  // from before again; a window manager has restored them already, and this changes nothing.
+  // (In full screen itself, with no window manager, the picture stays laid out so.)
   void ToggleFullscreen() {
     if (!window_) return;
     fullscreen_ = !fullscreen_;
+    if (fullscreen_) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen_) {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     ShowPointer();
     Render();
   }
@@ -632,6 +663,7 @@ class SdlBackend final : public Backend {
   Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
   PixelPacking texturePacking_;
   SDL_Surface* surface_ = nullptr;   // the window surface, on the software path
+  SDL_Rect windowed_{};   // the window's place and size out of full screen
   int modeW_ = 0, modeH_ = 0;
   double speed_ = 1;      // as the title shows it
   bool paused_ = false;

@@ -230,7 +230,7 @@ const std::vector<Option>& Options() {
       {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
        "where PrintScreen and Ctrl+F5 save the screen\n"
        "(default: the pictures folder xdg-user-dir names,\n"
-       "else ~/Pictures, else the current folder)"},
+       "else ~/Pictures, made when missing)"},
       {"version", 'V', nullptr, false, {nullptr, nullptr, false}, "show the version",
        OptionParse::kVersion},
       {"help", 'h', nullptr, false, {nullptr, nullptr, false}, "show this text", OptionParse::kHelp},
