@@ -69,6 +69,12 @@ add_custom_target(rotavex_release_files ALL DEPENDS ${_rotavex_icons} "${_rotave
 include(GNUInstallDirs)
 set(ROTAVEX_INSTALL_GAMESDIR games CACHE STRING "Where the program is installed, under the prefix")
 install(TARGETS rotavex RUNTIME DESTINATION "${ROTAVEX_INSTALL_GAMESDIR}")
+# The package's program is stripped as Debian's packaging strips it: cpack's strip keeps the
+# compiler's notes (.comment, .note), which a package does not carry.
+if(CMAKE_STRIP)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+    --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ROTAVEX_INSTALL_GAMESDIR}/rotavex\")")
+endif()
 install(FILES dist/rotavex.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 foreach(_size ${ROTAVEX_ICON_SIZES})
   install(FILES "${_rotavex_icon_dir}/${_size}x${_size}/rotavex.png"

@@ -113,7 +113,7 @@ TEST(OutputFaults, AFailedWriteIsOneLineExitCode2AndNoPartialFile) {
       {"the trace into /dev/full", [](PlatformOptions& o, const std::string&) { o.traceFile = "/dev/full"; },
        RLIM_INFINITY, "rotavex: --trace: cannot write '/dev/full': No space left on device\n", nullptr},
       {"the transcript into a full folder",
-       [](PlatformOptions& o, const std::string& d) { o.transcriptFile = d + "/w.txt"; }, 64,
+       [](PlatformOptions& o, const std::string& d) { o.transcriptFile = d + "/w.txt"; }, 512,
        "rotavex: --transcript: cannot write '@/w.txt': File too large\n", "w.txt"},
       {"the transcript into /dev/full",
        [](PlatformOptions& o, const std::string&) { o.transcriptFile = "/dev/full"; }, RLIM_INFINITY,
@@ -144,22 +144,25 @@ TEST(OutputFaults, AFailedWriteIsOneLineExitCode2AndNoPartialFile) {
   }
 }
 
-// A shot that fills the disk ends the run at that wait; the shots before it stay, whole.
+// A shot that fills the disk ends the run at that wait; the shots before it stay, whole, and
+// nothing of the one that failed is left.
 TEST(OutputFaults, ShotsWrittenBeforeTheFailureStayWhole) {
   const std::string dir = Folder("shots");
   PlatformOptions o;
   o.shotsDir = dir;
   const CapturedRun full = RunWalk(o);
   ASSERT_EQ(full.exitCode, 0);
-  const std::string first = ReadFile(dir + "/0001.png");
+  const std::string title = ReadFile(dir + "/0001.png"), menu = ReadFile(dir + "/0002.png");
+  ASSERT_GT(ReadFile(dir + "/0003.png").size(), title.size());
   const std::string again = Folder("shots-again");
   o.shotsDir = again;
-  // Room for the title's shot, not for the menu's larger one.
-  const CapturedRun cut = RunWalk(o, first.size() + 1);
+  // Room for the title's shot and the menu's, not for the larger reference screen's.
+  const CapturedRun cut = RunWalk(o, title.size() + 1);
   EXPECT_EQ(cut.exitCode, 2);
-  EXPECT_EQ(ReadFile(again + "/0001.png"), first);
-  EXPECT_FALSE(Exists(again + "/0002.png"));
-  EXPECT_EQ(Entries(again).size(), 1u);
+  EXPECT_EQ(ReadFile(again + "/0001.png"), title);
+  EXPECT_EQ(ReadFile(again + "/0002.png"), menu);
+  EXPECT_FALSE(Exists(again + "/0003.png"));
+  EXPECT_EQ(Entries(again).size(), 2u);
 }
 
 // Two outputs into one file would write over each other: refused before the run starts, and
