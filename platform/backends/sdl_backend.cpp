@@ -400,12 +400,21 @@ class SdlBackend final : public Backend {
     DisplaySize(modeW_, dw, dh);
     int zoom = options_.zoom;
     int w = dw, h = dh;
+    SDL_Rect usable;
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const int roomH = known && usable.h > 64 ? usable.h - 32 : known ? usable.h : 0;
+    zoomNote_.clear();
+    if (zoom >= 1 && known && (dw * zoom > usable.w || dh * zoom > roomH)) {
+      // A window is never opened larger than the screen it is on: the zoom is lowered to the
+      // largest that fits, as if none had been given.
+      zoomNote_ = "--zoom=" + std::to_string(zoom) + " lowered to fit the screen's " +
+                  std::to_string(usable.w) + " x " + std::to_string(usable.h);
+      zoom = 0;
+    }
     if (zoom <= 0) {
       // The largest whole multiple that fits the desktop, leaving room for a title bar;
       // a desktop smaller than the mode gets the largest 4:3 area that fits.
-      SDL_Rect usable;
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const int roomH = usable.h > 64 ? usable.h - 32 : usable.h;
+      if (known) {
         zoom = std::min(usable.w / dw, roomH / dh);
         if (zoom < 1) {
           zoom = 0;
@@ -452,7 +461,9 @@ class SdlBackend final : public Backend {
     const int hz = SDL_GetWindowDisplayMode(window_, &display) == 0 ? display.refresh_rate : 0;
     refreshMicros_ = 1000000 / uint64_t(hz > 0 ? hz : 60);
     presenting_ = std::string(choice.gpu ? "gpu" : "software") + " (" + choice.why + "), " +
-                  std::to_string(hz > 0 ? hz : 60) + " Hz" + (hz > 0 ? "" : " (assumed)");
+                  std::to_string(hz > 0 ? hz : 60) + " Hz" + (hz > 0 ? "" : " (assumed)") +
+                  (zoomNote_.empty() ? "" : "; " + zoomNote_ + " (" + std::to_string(w) + " x " +
+                                                std::to_string(h) + ")");
     SetIcon();
     SDL_ShowWindow(window_);
     ShowPointer();
@@ -672,6 +683,7 @@ class SdlBackend final : public Backend {
   FrameScaler scaler_;
   GlProbe probe_;
   std::string presenting_;
+  std::string zoomNote_;   // why the window is smaller than --zoom asked, for the pace log
   ScreenRect flipRect_ = ScreenRect::Nothing();   // converted, not yet on the display
   bool pending_ = false;                          // a picture waits for the next refresh
   uint64_t lastFlip_ = 0, refreshMicros_ = 1000000 / 60;

@@ -227,6 +227,7 @@ bool GifWriter::Open(const std::string&, std::string& error) {
 
 bool GifWriter::Close(uint64_t) { return false; }
 bool GifWriter::Write(const Screen&, int) { return false; }
+void GifWriter::Put(const Screen&, int) {}
 
 #endif
 

@@ -475,7 +475,7 @@ std::string UsageText(const std::string& programKeys) {
        "Exit codes: 0 after Q at the menu or when the window is closed; 1 when the\n"
        "graphics cannot be set up; 2 for a bad option, a file that cannot be written or\n"
        "a key script that ended; 203 when the heap cannot hold the images; 130 after\n"
-       "Ctrl+C (SIGINT) and 143 after SIGTERM.\n";
+       "Ctrl+C (SIGINT), 143 after SIGTERM and 129 after SIGHUP.\n";
   return t;
 }
 

@@ -300,4 +300,61 @@ for sig in INT TERM; do
   [ "$rc" -eq "$want" ] || fail "exit code $rc after SIG$sig, expected $want: $(cat "$WORK/err.txt")"
 done
 
+# SIGHUP (the terminal the program runs in closed) ends the run as the other two do, with 129,
+# and the recording and the trace are finished: a GIF that decodes, a trace that ends with the
+# end.
+"$ROTAVEX" --zoom=1 --record="$WORK/hup.gif" --trace="$WORK/hup.txt" >/dev/null 2>"$WORK/err.txt" &
+APP_PID=$!
+find_window ROTAVEX
+sleep 0.5
+kill -HUP "$APP_PID"
+wait_for_end SIGHUP 20
+[ "$rc" -eq 129 ] || fail "exit code $rc after SIGHUP, expected 129: $(cat "$WORK/err.txt")"
+[ "$(tail -1 "$WORK/hup.txt")" = "EndProgram(129)" ] || fail "the trace after SIGHUP ends: $(tail -1 "$WORK/hup.txt")"
+identify "$WORK/hup.gif" >/dev/null 2>&1 || fail "the recording after SIGHUP does not decode"
+
+# ----------------------------------------------------------------- a zoom larger than the screen
+# --zoom=4 asks for 2560 x 1920 on a 1280 x 1024 screen: the window is the largest that fits,
+# and the pace log says why it is smaller.
+ROTAVEX_PACE_LOG="$WORK/pace-zoom.log" "$ROTAVEX" --zoom=4 --speed=max >/dev/null 2>"$WORK/err.txt" &
+APP_PID=$!
+find_window 'ROTAVEX - speed max'
+size=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
+[ "$size" = "1280x960" ] || fail "--zoom=4 on a 1280 x 1024 screen made a window of $size"
+grep -q '^# presenting: .*--zoom=4 lowered to fit the screen' "$WORK/pace-zoom.log" ||
+  fail "the pace log does not say the zoom was lowered: $(grep '^# presenting' "$WORK/pace-zoom.log")"
+press Return
+press q
+wait_for_end "Enter and Q at zoom 4" 50
+
+# ----------------------------------------------------------------- a display that goes away
+# The X server ends under the program: it says so in its own line and ends with exit code 1,
+# its recording and trace finished, rather than with the X library's message and a cut file.
+exec 3>"$WORK/display2"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$WORK/xvfb2.log" 2>&1 &
+LOST_PID=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$WORK/display2" ] && break
+  sleep 0.05
+done
+[ -s "$WORK/display2" ] || fail "the second Xvfb did not start: $(cat "$WORK/xvfb2.log")"
+LOST=":$(head -1 "$WORK/display2")"
+DISPLAY=$LOST "$ROTAVEX" --zoom=1 --record="$WORK/lost.gif" --trace="$WORK/lost.txt" \
+  >/dev/null 2>"$WORK/err.txt" &
+APP_PID=$!
+for _ in $(seq 100); do
+  [ -n "$(DISPLAY=$LOST xdotool search --onlyvisible --name '^ROTAVEX$' 2>/dev/null)" ] && break
+  sleep 0.05
+done
+sleep 0.3
+kill "$LOST_PID"
+wait "$LOST_PID" 2>/dev/null
+wait_for_end "the display went away" 50
+[ "$rc" -eq 1 ] || fail "exit code $rc when the display went away, expected 1: $(cat "$WORK/err.txt")"
+grep -qxF "rotavex: the connection to the display $LOST was lost" "$WORK/err.txt" ||
+  fail "when the display went away the program said: $(cat "$WORK/err.txt")"
+[ "$(tail -1 "$WORK/lost.txt")" = "EndProgram(1)" ] || fail "the trace after the display went away ends: $(tail -1 "$WORK/lost.txt")"
+identify "$WORK/lost.gif" >/dev/null 2>&1 || fail "the recording after the display went away does not decode"
+
 echo "PASS: window e2e on $DISPLAY"
