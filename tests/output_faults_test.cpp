@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/capture/screenshot.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
 
@@ -163,6 +164,28 @@ TEST(OutputFaults, ShotsWrittenBeforeTheFailureStayWhole) {
   EXPECT_EQ(ReadFile(again + "/0002.png"), menu);
   EXPECT_FALSE(Exists(again + "/0003.png"));
   EXPECT_EQ(Entries(again).size(), 2u);
+}
+
+// The player's screenshot on a full disk: the line says why, and no file is left (the run goes
+// on: it was the player's key, not the program's output).
+TEST(OutputFaults, AScreenshotThatCannotBeWrittenLeavesNoFile) {
+  const std::string dir = Folder("screenshot");
+  uint8_t pixels[64 * 64];
+  for (int i = 0; i < 64 * 64; ++i) pixels[i] = uint8_t((i * 7 + i / 64) % 16);
+  ShownScreen screen;
+  screen.width = screen.height = 64;
+  screen.pixels = pixels;
+  for (int i = 0; i < 16; ++i) screen.rgb[i][0] = screen.rgb[i][1] = screen.rgb[i][2] = uint8_t(i * 16);
+  std::string line;
+  {
+    FileSizeLimit small(100);
+    line = plat::SaveScreenshot(screen, dir);
+  }
+  EXPECT_EQ(line.rfind("cannot save the screen as " + dir + "/rotavex-", 0), 0u) << line;
+  EXPECT_NE(line.find(": File too large"), std::string::npos) << line;
+  EXPECT_TRUE(Entries(dir).empty());
+  EXPECT_EQ(plat::SaveScreenshot(screen, dir).rfind("screen saved as ", 0), 0u);
+  EXPECT_EQ(Entries(dir).size(), 1u);
 }
 
 // Two outputs into one file would write over each other: refused before the run starts, and
