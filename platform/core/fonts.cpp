@@ -12,6 +12,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "platform/core/font_data.h"
 
@@ -218,6 +220,38 @@ void DrawBitmap(int size, int x, int y, const std::string& text, TextSink& sink)
   }
 }
 
+// The marks of one glyph at one size, from the top left of its cell. A glyph is placed and drawn
+// the same way wherever it stands, so each is worked out once and its marks kept: one memo for
+// the process, as they follow from the font tables alone.
+struct GlyphMarkList : TextSink {
+  struct Mark {
+    bool block;
+    int a, b, c, d;
+  };
+  std::vector<Mark> marks;
+  void Block(int x, int y, int w, int h) override { marks.push_back({true, x, y, w, h}); }
+  void Stroke(int x1, int y1, int x2, int y2) override { marks.push_back({false, x1, y1, x2, y2}); }
+  void DrawAt(int x, int y, TextSink& sink) const {
+    for (const Mark& m : marks) {
+      if (m.block) sink.Block(x + m.a, y + m.b, m.c, m.d);
+      else sink.Stroke(x + m.a, y + m.b, x + m.c, y + m.d);
+    }
+  }
+};
+
+const GlyphMarkList& GlyphMarks(int font, int size, unsigned char c) {
+  static std::vector<std::unique_ptr<GlyphMarkList>> memo(size_t(4 * 10 * 256));
+  std::unique_ptr<GlyphMarkList>& m = memo[(size_t(font - 1) * 10 + size_t(ClampSize(size) - 1)) * 256 + c];
+  if (!m) {
+    m = std::make_unique<GlyphMarkList>();
+    const StrokeFont& f = Stroke(font);
+    const fontdata::StrokeGlyph& g = *GlyphFor(f, c);
+    const int pen = PenExtra(font);
+    DrawStrokeGlyph(f, g, Place(f, g, c, Scale(font, size), CellPixels(font, size), pen), pen, 0, 0, *m);
+  }
+  return *m;
+}
+
 }  // namespace
 
 int FontTextWidth(int font, int size, const std::string& text) {
@@ -238,11 +272,9 @@ void FontDrawText(int font, int size, int x, int y, const std::string& text, Tex
     return;
   }
   const StrokeFont& f = Stroke(font);
-  const double scale = Scale(font, size);
-  const int cell = CellPixels(font, size), pen = PenExtra(font);
+  const int cell = CellPixels(font, size);
   for (unsigned char c : text) {
-    if (const fontdata::StrokeGlyph* g = GlyphFor(f, c))
-      DrawStrokeGlyph(f, *g, Place(f, *g, c, scale, cell, pen), pen, x, y, sink);
+    if (GlyphFor(f, c)) GlyphMarks(font, size, c).DrawAt(x, y, sink);
     x += cell;
   }
 }

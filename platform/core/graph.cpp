@@ -2,9 +2,12 @@
 // in-memory screen of palette indices.
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/internal.h"
@@ -70,40 +73,91 @@ void RequireMode() {
 
 // ----------------------------------------------------------------- pixel access
 
-inline bool Visible(int ax, int ay) {
-  if (ax < 0 || ay < 0 || ax >= G().width || ay >= G().height) return false;
-  if (G().clip && (ax < G().vx1 || ax > G().vx2 || ay < G().vy1 || ay > G().vy2)) return false;
-  return true;
-}
-
-inline void Plot(int ax, int ay, int c) {
-  if (!Visible(ax, ay)) return;
-  G().changed.Add(ax, ay, ax, ay);
-  uint8_t& p = G().screen[size_t(ay) * G().width + ax];
-  p = (G().writeMode == 1) ? uint8_t((p ^ c) & G().colourMask) : uint8_t(c);
-}
-
-// Horizontal span [x1, x2] on absolute row ay, clipped; returns the pixels written.
-long Span(int ay, int x1, int x2, int c) {
-  if (x1 > x2) std::swap(x1, x2);
-  int lox = 0, hix = G().width - 1, loy = 0, hiy = G().height - 1;
-  if (G().clip) {
-    lox = std::max(lox, G().vx1);
-    hix = std::min(hix, G().vx2);
-    loy = std::max(loy, G().vy1);
-    hiy = std::min(hiy, G().vy2);
+// Where drawing lands now: the screen, within the viewport when it clips (both corners included).
+struct Area {
+  int x1, y1, x2, y2;
+  bool Holds(int ax1, int ay1, int ax2, int ay2) const {
+    return ax1 >= x1 && ay1 >= y1 && ax2 <= x2 && ay2 <= y2;
   }
-  if (ay < loy || ay > hiy) return 0;
-  x1 = std::max(x1, lox);
-  x2 = std::min(x2, hix);
-  if (x1 > x2) return 0;
-  G().changed.Add(x1, ay, x2, ay);
-  std::memset(&G().screen[size_t(ay) * G().width + x1], c, size_t(x2 - x1 + 1));
-  return x2 - x1 + 1;
+  bool Holds(int ax, int ay) const { return Holds(ax, ay, ax, ay); }
+};
+
+Area DrawArea() {
+  const Graph& g = G();
+  Area a{0, 0, g.width - 1, g.height - 1};
+  if (g.clip) {
+    a.x1 = std::max(a.x1, g.vx1);
+    a.y1 = std::max(a.y1, g.vy1);
+    a.x2 = std::min(a.x2, g.vx2);
+    a.y2 = std::min(a.y2, g.vy2);
+  }
+  return a;
 }
 
-// Thin line in absolute coordinates with a brush of `thick` pixels across the line's direction.
-long LineAbs(int x1, int y1, int x2, int y2, int c, int thick) {
+// Writes pixels of one colour for one drawing operation. The screen and the settings a pixel
+// needs are read once, when the operation starts (a byte written through a pointer may alias
+// any of them, so read at every pixel they would be loaded again each time), and the pixels
+// drawn join the screen's changed part once, when the pen goes: before the pacer is charged,
+// since that may show the screen.
+class Pen {
+ public:
+  explicit Pen(int c)
+      : area_(DrawArea()), screen_(G().screen.data()), width_(G().width),
+        xor_(G().writeMode == 1), mask_(G().colourMask), c_(c) {}
+  ~Pen() {
+    if (tx1_ <= tx2_) G().changed.Add(tx1_, ty1_, tx2_, ty2_);
+  }
+  Pen(const Pen&) = delete;
+  Pen& operator=(const Pen&) = delete;
+
+  const Area& area() const { return area_; }
+  // A pixel, if it is visible.
+  void Plot(int x, int y) {
+    if (!area_.Holds(x, y)) return;
+    Touch(x, y, x, y);
+    Put(x, y);
+  }
+  // A pixel known to be visible, inside a rectangle given to Touch.
+  void Put(int x, int y) {
+    uint8_t& p = screen_[size_t(y) * width_ + x];
+    p = xor_ ? uint8_t((p ^ c_) & mask_) : uint8_t(c_);
+  }
+  // The span [x1, x2] of row y, clipped; returns the pixels written. Spans are filled whatever
+  // the write mode.
+  long Span(int y, int x1, int x2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y < area_.y1 || y > area_.y2) return 0;
+    x1 = std::max(x1, area_.x1);
+    x2 = std::min(x2, area_.x2);
+    if (x1 > x2) return 0;
+    Touch(x1, y, x2, y);
+    std::memset(screen_ + size_t(y) * width_ + x1, c_, size_t(x2 - x1 + 1));
+    return x2 - x1 + 1;
+  }
+  // The rectangle (x1, y1)-(x2, y2) has been drawn on.
+  void Touch(int x1, int y1, int x2, int y2) {
+    tx1_ = std::min(tx1_, x1);
+    ty1_ = std::min(ty1_, y1);
+    tx2_ = std::max(tx2_, x2);
+    ty2_ = std::max(ty2_, y2);
+  }
+
+ private:
+  const Area area_;
+  uint8_t* const screen_;
+  const int width_;
+  const bool xor_;
+  const int mask_, c_;
+  int tx1_ = INT_MAX, ty1_ = INT_MAX, tx2_ = INT_MIN, ty2_ = INT_MIN;
+};
+
+inline void Plot(int ax, int ay, int c) { Pen(c).Plot(ax, ay); }
+
+
+// The pixels of a line from (x1, y1) to (x2, y2) with a brush of `thick` pixels across the
+// line's direction, in drawing order: put(x, y) for each, visible or not. Returns how many.
+template <class Put>
+long LinePixels(int x1, int y1, int x2, int y2, int thick, Put&& put) {
   int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   bool steep = dy > dx;
@@ -111,9 +165,20 @@ long LineAbs(int x1, int y1, int x2, int y2, int c, int thick) {
   long n = 0;
   int err = dx - dy;
   int x = x1, y = y1;
+  if (lo == hi) {   // a one-pixel brush: the line alone, in a loop of its own
+    for (;;) {
+      put(x, y);
+      ++n;
+      if (x == x2 && y == y2) break;
+      int e2 = 2 * err;
+      if (e2 > -dy) { err -= dy; x += sx; }
+      if (e2 < dx) { err += dx; y += sy; }
+    }
+    return n;
+  }
   for (;;) {
     for (int o = lo; o <= hi; ++o) {
-      if (steep) Plot(x + o, y, c); else Plot(x, y + o, c);
+      if (steep) put(x + o, y); else put(x, y + o);
       ++n;
     }
     if (x == x2 && y == y2) break;
@@ -122,6 +187,28 @@ long LineAbs(int x1, int y1, int x2, int y2, int c, int thick) {
     if (e2 < dx) { err += dx; y += sy; }
   }
   return n;
+}
+
+// Thin line in absolute coordinates with a brush of `thick` pixels across the line's direction.
+// A line wholly visible (the usual case) is drawn without looking at each pixel.
+long LineAbs(int x1, int y1, int x2, int y2, int c, int thick) {
+  Pen pen(c);
+  // The pixels it covers: the rectangle of its ends, widened across its direction by the brush.
+  const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+  const int lo = thick >= 3 ? -1 : 0, hi = thick >= 2 ? 1 : 0;
+  int bx1 = std::min(x1, x2), by1 = std::min(y1, y2), bx2 = std::max(x1, x2), by2 = std::max(y1, y2);
+  if (steep) {
+    bx1 += lo;
+    bx2 += hi;
+  } else {
+    by1 += lo;
+    by2 += hi;
+  }
+  if (pen.area().Holds(bx1, by1, bx2, by2)) {
+    pen.Touch(bx1, by1, bx2, by2);
+    return LinePixels(x1, y1, x2, y2, thick, [&pen](int x, int y) { pen.Put(x, y); });
+  }
+  return LinePixels(x1, y1, x2, y2, thick, [&pen](int x, int y) { pen.Plot(x, y); });
 }
 
 // ----------------------------------------------------------------- arcs and ellipses
@@ -148,9 +235,14 @@ struct ArcRange {
   }
 };
 
+// An arc's pixels are worked out from its centre, as offsets: put(dx, dy) for each single pixel
+// and row(dy, dx1, dx2) for each row of pixels, in drawing order, visible or not. Both return
+// the pixels they count.
+
 // A thin arc: the parametric ellipse sampled finely enough that successive rounded points
 // touch, joined by one-pixel lines. Handles flat ellipses (a radius of 0) as lines.
-long ThinArc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
+template <class Put>
+long ThinArcPixels(int a0, int a1, int rx, int ry, Put&& put) {
   ArcRange range(a0, a1);
   double t0 = range.full ? 0.0 : range.start;
   double span = range.full ? 360.0 : range.span;
@@ -159,17 +251,17 @@ long ThinArc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
   int lastX = 0, lastY = 0;
   for (int i = 0; i <= steps; ++i) {
     double t = (t0 + span * i / steps) * M_PI / 180.0;
-    int x = cx + int(std::lround(rx * std::cos(t)));
-    int y = cy - int(std::lround(ry * std::sin(t)));
+    int x = int(std::lround(rx * std::cos(t)));
+    int y = -int(std::lround(ry * std::sin(t)));
     if (i == 0) {
-      Plot(x, y, c);
+      put(x, y);
       ++n;
     } else if (x != lastX || y != lastY) {
       if (std::abs(x - lastX) <= 1 && std::abs(y - lastY) <= 1) {
-        Plot(x, y, c);
+        put(x, y);
         ++n;
       } else {
-        n += LineAbs(lastX, lastY, x, y, c, 1);
+        n += LinePixels(lastX, lastY, x, y, 1, put);
       }
     }
     lastX = x;
@@ -180,7 +272,8 @@ long ThinArc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
 
 // A thick arc: every pixel whose distance from the ellipse is within half the thickness, so
 // concentric thick circles two pixels apart leave no gaps between them.
-long ThickArc(int cx, int cy, int a0, int a1, int rx, int ry, int c, int thick) {
+template <class Row, class Put>
+long ThickArcPixels(int a0, int a1, int rx, int ry, int thick, Row&& row, Put&& put) {
   ArcRange range(a0, a1);
   double half = thick / 2.0;
   double ox = rx + half, oy = ry + half, ix = rx - half, iy = ry - half;
@@ -199,10 +292,10 @@ long ThickArc(int cx, int cy, int a0, int a1, int rx, int ry, int c, int thick) 
     }
     if (range.full) {
       if (xi < 0) {
-        n += Span(cy + dy, cx - xo, cx + xo, c);
+        n += row(dy, -xo, xo);
       } else if (xi + 1 <= xo) {
-        n += Span(cy + dy, cx - xo, cx - xi - 1, c);
-        n += Span(cy + dy, cx + xi + 1, cx + xo, c);
+        n += row(dy, -xo, -xi - 1);
+        n += row(dy, xi + 1, xo);
       }
       continue;
     }
@@ -212,7 +305,7 @@ long ThickArc(int cx, int cy, int a0, int a1, int rx, int ry, int c, int thick) 
       for (int dx = from; dx <= to; ++dx) {
         double a = std::atan2(-dy / std::max(oy, 1e-9), dx / std::max(ox, 1e-9)) * 180.0 / M_PI;
         if (range.Contains(a)) {
-          Plot(cx + dx, cy + dy, c);
+          put(dx, dy);
           ++n;
         }
       }
@@ -227,11 +320,91 @@ long ThickArc(int cx, int cy, int a0, int a1, int rx, int ry, int c, int thick) 
   return n;
 }
 
+// The pixels of one arc shape, from its centre: single pixels (a thin arc, a thick partial
+// one) or rows (a thick whole ellipse).
+struct ArcShape {
+  struct Row {
+    int16_t dy, dx1, dx2;
+  };
+  std::vector<std::pair<int16_t, int16_t>> points;
+  std::vector<Row> rows;
+  int x1 = INT_MAX, y1 = INT_MAX, x2 = INT_MIN, y2 = INT_MIN;   // the extent of `points`
+};
+
+// Arcs are drawn again and again in the same few shapes (a sphere's outlines at every frame of
+// a spinner), so each shape's pixels are worked out once and kept. They follow from the shape
+// alone (radii, angles, thickness), never from the run or the screen, so one memo serves every
+// run of the process. Shapes up to kMemoRadius are kept, and the memo starts afresh once it
+// holds kMemoPixels pixels; larger arcs are worked out at each drawing.
+constexpr int kMemoRadius = 1024;
+constexpr size_t kMemoPixels = size_t(1) << 20;
+
+struct ArcKey {
+  int a0, a1, rx, ry, thick;
+  bool operator==(const ArcKey&) const = default;
+};
+struct ArcKeyHash {
+  size_t operator()(const ArcKey& k) const {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (int v : {k.a0, k.a1, k.rx, k.ry, k.thick}) h = (h ^ uint32_t(v)) * 0x100000001B3ull;
+    return size_t(h ^ (h >> 29));
+  }
+};
+
+const ArcShape& ArcShapeFor(int a0, int a1, int rx, int ry, int thick) {
+  static std::unordered_map<ArcKey, ArcShape, ArcKeyHash> memo;
+  static size_t memoPixels = 0;
+  const ArcKey key{a0, a1, rx, ry, thick};
+  if (auto it = memo.find(key); it != memo.end()) return it->second;
+  ArcShape s;
+  auto put = [&s](int dx, int dy) {
+    s.points.emplace_back(int16_t(dx), int16_t(dy));
+    s.x1 = std::min(s.x1, dx);
+    s.y1 = std::min(s.y1, dy);
+    s.x2 = std::max(s.x2, dx);
+    s.y2 = std::max(s.y2, dy);
+  };
+  if (thick > 1) {
+    auto row = [&s](int dy, int dx1, int dx2) {
+      s.rows.push_back({int16_t(dy), int16_t(dx1), int16_t(dx2)});
+      return 0L;
+    };
+    ThickArcPixels(a0, a1, rx, ry, thick, row, put);
+  } else {
+    ThinArcPixels(a0, a1, rx, ry, put);
+  }
+  const size_t pixels = s.points.size() + s.rows.size();
+  if (memoPixels + pixels > kMemoPixels) {
+    memo.clear();
+    memoPixels = 0;
+  }
+  memoPixels += pixels;
+  return memo.emplace(key, std::move(s)).first->second;
+}
+
 long Arc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
   rx = std::abs(rx);
   ry = std::abs(ry);
-  return G().thickness > 1 ? ThickArc(cx, cy, a0, a1, rx, ry, c, G().thickness)
-                         : ThinArc(cx, cy, a0, a1, rx, ry, c);
+  const int thick = G().thickness > 1 ? G().thickness : 1;
+  if (std::max(rx, ry) > kMemoRadius) {
+    Pen pen(c);
+    auto put = [&](int dx, int dy) { pen.Plot(cx + dx, cy + dy); };
+    if (thick == 1) return ThinArcPixels(a0, a1, rx, ry, put);
+    auto row = [&](int dy, int dx1, int dx2) { return pen.Span(cy + dy, cx + dx1, cx + dx2); };
+    return ThickArcPixels(a0, a1, rx, ry, thick, row, put);
+  }
+  const ArcShape& s = ArcShapeFor(a0, a1, rx, ry, thick);
+  Pen pen(c);
+  long n = 0;
+  for (const ArcShape::Row& r : s.rows) n += pen.Span(cy + r.dy, cx + r.dx1, cx + r.dx2);
+  if (s.points.empty()) return n;
+  if (pen.area().Holds(cx + s.x1, cy + s.y1, cx + s.x2, cy + s.y2)) {
+    pen.Touch(cx + s.x1, cy + s.y1, cx + s.x2, cy + s.y2);
+    for (const auto& [dx, dy] : s.points) pen.Put(cx + dx, cy + dy);
+  } else {
+    for (const auto& [dx, dy] : s.points) pen.Plot(cx + dx, cy + dy);
+  }
+  return n + long(s.points.size());
 }
 
 int Masked(int c) { return c & G().colourMask; }
@@ -350,7 +523,8 @@ struct TextMarks : plat::TextSink {
   int colour;
   long pixels = 0;
   void Block(int x, int y, int w, int h) override {
-    for (int r = 0; r < h; ++r) pixels += Span(y + r, x, x + w - 1, colour);
+    Pen pen(colour);
+    for (int r = 0; r < h; ++r) pixels += pen.Span(y + r, x, x + w - 1);
   }
   void Stroke(int x1, int y1, int x2, int y2) override {
     pixels += LineAbs(x1, y1, x2, y2, colour, 1);
@@ -475,7 +649,10 @@ void ClearViewPort() {
   bool saved = G().clip;
   G().clip = true;
   long n = 0;
-  for (int y = G().vy1; y <= G().vy2; ++y) n += Span(y, G().vx1, G().vx2, 0);
+  {
+    Pen pen(0);
+    for (int y = G().vy1; y <= G().vy2; ++y) n += pen.Span(y, G().vx1, G().vx2);
+  }
   G().clip = saved;
   PaceCharge(PaceKind::Fill, n);
 }
@@ -578,7 +755,10 @@ void Bar(int x1, int y1, int x2, int y2) {
   long n = 0;
   int c = Masked(G().fillColour);
   if (G().fillPattern == 0) c = 0;   // the empty pattern fills with the background
-  for (int y = y1; y <= y2; ++y) n += Span(G().vy1 + y, G().vx1 + x1, G().vx1 + x2, c);
+  {
+    Pen pen(c);   // done with before the pacer may show the screen
+    for (int y = y1; y <= y2; ++y) n += pen.Span(G().vy1 + y, G().vx1 + x1, G().vx1 + x2);
+  }
   PaceCharge(PaceKind::Fill, n);
 }
 
@@ -607,10 +787,13 @@ void FillEllipse(int x, int y, int rx, int ry) {
   int cx = G().vx1 + x, cy = G().vy1 + y;
   int fc = G().fillPattern == 0 ? 0 : Masked(G().fillColour);
   long fill = 0;
-  for (int dy = -ry; dy <= ry; ++dy) {
-    double f = ry == 0 ? 1.0 : 1.0 - double(dy) * dy / (double(ry) * ry);
-    int hw = int(std::lround(rx * std::sqrt(std::max(0.0, f))));
-    fill += Span(cy + dy, cx - hw, cx + hw, fc);
+  {
+    Pen pen(fc);   // done with before the pacer may show the screen
+    for (int dy = -ry; dy <= ry; ++dy) {
+      double f = ry == 0 ? 1.0 : 1.0 - double(dy) * dy / (double(ry) * ry);
+      int hw = int(std::lround(rx * std::sqrt(std::max(0.0, f))));
+      fill += pen.Span(cy + dy, cx - hw, cx + hw);
+    }
   }
   PaceCharge(PaceKind::Fill, fill);
   long n = Arc(cx, cy, 0, 360, rx, ry, Masked(G().colour));

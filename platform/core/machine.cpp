@@ -13,20 +13,15 @@
 #include "platform/platform.h"
 
 namespace plat {
-namespace {
 
-Machine* current = nullptr;
-
-}  // namespace
+Machine* currentMachine = nullptr;
 
 Machine::Machine(const PlatformOptions& o, Backend& b, RunWatcher& w, std::vector<KeyEntry> keys)
     : options(o), backend(b), watcher(w), script(std::move(keys)), pacer(o.speed) {}
 
-Machine& M() { return *current; }
-bool InRun() { return current != nullptr; }
 Machine* SetCurrentMachine(Machine* m) {
-  Machine* was = current;
-  current = m;
+  Machine* was = currentMachine;
+  currentMachine = m;
   return was;
 }
 
@@ -111,8 +106,11 @@ Shot ScreenShot() {
   if (s.width == 0) return shot;
   shot.index.assign(s.pixels, s.pixels + size_t(s.width) * s.height);
   shot.rgb.resize(shot.index.size() * 3);
-  for (size_t i = 0; i < shot.index.size(); ++i)
-    for (int k = 0; k < 3; ++k) shot.rgb[i * 3 + k] = s.rgb[shot.index[i] & 15][k];
+  uint8_t* out = shot.rgb.data();
+  for (const uint8_t v : shot.index) {
+    std::memcpy(out, s.rgb[v & 15], 3);
+    out += 3;
+  }
   return shot;
 }
 

@@ -128,10 +128,13 @@ struct Machine {
   uint64_t emptyWaits = 0;        // blocking reads that found no key typed ahead (one shot each)
 };
 
+// The machine of the run in progress (set by SetCurrentMachine). Inline, as every platform
+// call starts with it.
+extern Machine* currentMachine;
 // The machine of the run in progress. Platform calls are only made inside a run.
-Machine& M();
+inline Machine& M() { return *currentMachine; }
 // Makes `m` current (null: none) and returns the one that was.
 Machine* SetCurrentMachine(Machine* m);
-bool InRun();
+inline bool InRun() { return currentMachine != nullptr; }
 
 }  // namespace plat
