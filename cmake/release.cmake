@@ -102,9 +102,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries' packages (libsdl2-2.0-0, libpng16-16, libgif7, libc6, ...) as dpkg-shlibdeps
-# (dpkg-dev) finds them in the program.
+# The libraries' packages (libpng16-16, libgif7, libc6, ...) as dpkg-shlibdeps (dpkg-dev) finds
+# them in the program. SDL is loaded when the window opens (platform/backends/sdl_library.h),
+# so shlibdeps does not see it: its package is named here, at the version of the functions the
+# window calls.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET rotavex_backend_sdl)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12)")
+endif()
 # Control files with the permissions dpkg expects (0644 and 0755).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)

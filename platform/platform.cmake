@@ -10,7 +10,8 @@
 #
 #   rotavex_platform          the runner (runner.cpp), the machine (core/), the capture
 #                             (capture/), the headless backend
-#   rotavex_backend_sdl       the SDL2 window (native builds with ROTAVEX_WITH_SDL)
+#   rotavex_backend_sdl       the SDL2 window (native builds with ROTAVEX_WITH_SDL); SDL itself
+#                             is loaded when the window is made
 #   rotavex_backend_web       the web page (emscripten builds)
 #   rotavex_platform_private  the define that opens the private headers, for white-box tests
 
@@ -76,8 +77,13 @@ else()
     find_package(SDL2 REQUIRED)
     add_library(rotavex_backend_sdl STATIC
       ${_rp}/backends/sdl_backend.cpp
-      ${_rp}/backends/sdl_keymap.cpp)
-    target_link_libraries(rotavex_backend_sdl PUBLIC rotavex_platform SDL2::SDL2
+      ${_rp}/backends/sdl_keymap.cpp
+      ${_rp}/backends/sdl_library.cpp)
+    # SDL's headers only: the library itself is loaded when a window is wanted
+    # (backends/sdl_library.h), so that headless runs never load the window system's libraries.
+    target_include_directories(rotavex_backend_sdl PUBLIC
+      $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_link_libraries(rotavex_backend_sdl PUBLIC rotavex_platform ${CMAKE_DL_LIBS}
       PRIVATE rotavex_platform_private)
     target_compile_definitions(rotavex_backend_sdl PUBLIC ROTAVEX_HAVE_SDL=1)
     target_compile_options(rotavex_backend_sdl PRIVATE -Wall -Wextra)

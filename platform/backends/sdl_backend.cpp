@@ -15,7 +15,6 @@
 // handler put in front of SDL's notes which one came; SIGHUP (the terminal closed), which SDL
 // leaves alone, has a handler of ours. A display that goes away ends the run with a plain line
 // and exit code 1, the files finished too, instead of the X library's own exit.
-#include <SDL2/SDL.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -35,6 +34,7 @@
 #include "platform/backends/frame_scaler.h"
 #include "platform/backends/present_choice.h"
 #include "platform/backends/sdl_keymap.h"
+#include "platform/backends/sdl_library.h"
 #include "platform/backends/shown_copy.h"
 #include "platform/host.h"
 
@@ -238,6 +238,10 @@ class GlProbe {
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const PlatformOptions& options) : options_(options) {
+    fullscreen_ = options.fullscreen;
+    speed_ = options.speed;
+    // The library comes now that a window is wanted (sdl_library.h); without it there is none.
+    if (!sdl_library::Load(error_)) return;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // A reader may sit on one page for long; the desktop's screen saver stays allowed, as for
     // any document on the screen.
@@ -252,8 +256,6 @@ class SdlBackend final : public Backend {
       WatchQuitSignals();
       if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchDisplay();
     }
-    fullscreen_ = options.fullscreen;
-    speed_ = options.speed;
   }
 
   ~SdlBackend() override {
