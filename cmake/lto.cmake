@@ -1,9 +1,10 @@
-# Link-time optimisation in optimised builds: the machine's small services (the current
-# machine, the screen's settings, the pacer's charge) are called from every drawing operation
-# across the platform's files, and inlined across them the whole tour takes about a quarter
-# less time. Left out of debug builds and of the sanitizer and fuzzing builds, whose
-# instrumentation it would only slow down.
-if(NOT ROTAVEX_SANITIZE AND NOT ROTAVEX_FUZZ AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+# Link-time optimisation in optimised builds: calls between the platform's files (the machine's
+# services, the pacer's charge at every operation) are inlined across them. The drawing's own
+# hot paths sit within graph.cpp, so the whole tour gains a little (about 2% of its
+# instructions). Left out of debug builds and of the sanitizer and fuzzing builds, whose
+# instrumentation it would only slow down; -DROTAVEX_LTO=OFF leaves it out anywhere.
+option(ROTAVEX_LTO "Link-time optimisation in optimised builds" ON)
+if(ROTAVEX_LTO AND NOT ROTAVEX_SANITIZE AND NOT ROTAVEX_FUZZ AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   include(CheckIPOSupported)
   check_ipo_supported(RESULT _rotavex_lto OUTPUT _rotavex_lto_why LANGUAGES CXX)
   if(_rotavex_lto)
