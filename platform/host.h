@@ -263,6 +263,16 @@ struct PlatformOptions {
   bool headless = false;
   std::string adapter = "vga";      // vga ega cga herc att pc3270 mcga none
   std::string keys;                 // key script, as given
+  // The replay mode: the run goes through the key script at full speed, as a headless run
+  // would, up to wait `replayTo` (a blocking keyboard read that finds no key typed ahead,
+  // counted from 1 as --shots numbers its shots) or the first point where the script has no key
+  // left, whichever comes first. Until then the backend is not asked to show anything, drawing
+  // is not paced, Delays do not sleep and nothing is asked of the backend's input or clock (on
+  // the page, the browser gets no turn); the program sees the key script alone. There the screen
+  // is shown and the run goes on as usual. A replay to wait N leaves the screen and the run's
+  // state (counts, trace, shots, heap) as a run with the script's first N - 1 keys leaves them at
+  // wait N. 0: no replay.
+  uint64_t replayTo = 0;
   std::string shotsDir;             // empty: no shots
   std::string traceFile;            // empty: no trace file
   std::string transcriptFile;       // empty: no transcript (the texts of each wait)

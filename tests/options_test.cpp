@@ -90,7 +90,8 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
        "rotavex: option '--S' is ambiguous; possibilities: '--shots' '--speed' '--screenshot-dir'\n"},
       {{"--h"}, 2, "rotavex: option '--h' is ambiguous; possibilities: '--headless' '--heap' '--help'\n"},
       {{"--tra"}, 2, "rotavex: option '--tra' is ambiguous; possibilities: '--trace' '--transcript'\n"},
-      {{"--r=x"}, 2, "rotavex: option '--r' is ambiguous; possibilities: '--record' '--renderer'\n"},
+      {{"--r=x"}, 2,
+       "rotavex: option '--r' is ambiguous; possibilities: '--replay' '--record' '--renderer'\n"},
       // longer than the name, or no name at all
       {{"--headlessly"}, 2, "rotavex: unknown option '--headlessly'\n"},
       {{"--=x"}, 2, "rotavex: unknown option '--=x'\n"},
@@ -300,8 +301,8 @@ TEST(Options, EveryFormComesToOneCanonicalForm) {
 // their values, never the command line's.
 TEST(Options, ThePagesAddressOptionsAndTheirMessages) {
   const std::string hint =
-      "The page takes adapter=vga|ega|cga|herc|att|pc3270|mcga|none, keys=SCRIPT, heap=BYTES, "
-      "speed=N|max in its address, for example ?adapter=ega&speed=2.\n";
+      "The page takes adapter=vga|ega|cga|herc|att|pc3270|mcga|none, keys=SCRIPT, replay=WAIT, "
+      "heap=BYTES, speed=N|max in its address, for example ?adapter=ega&speed=2.\n";
   EXPECT_EQ(Canonical({"--adapter=CGA", "--speed=max", "--keys={enter}E", "--heap=1000"},
                       OptionSource::kPage),
             (std::vector<std::string>{"--adapter=cga", "--keys={Enter}E", "--heap=1000",

@@ -65,6 +65,7 @@ void FillKeys(bool blocking) {
   if (keys.HasInput()) return;
   if (blocking) {
     ++m.emptyWaits;
+    if (m.emptyWaits >= m.options.replayTo) EndReplay();
     HandOutTexts();
     m.watcher.WaitBegins();
   }
@@ -72,6 +73,8 @@ void FillKeys(bool blocking) {
     if (blocking) m.watcher.WaitEnds(true, 0);
     return;
   }
+  // A replay ends where the script does: the keys from here on are the backend's.
+  EndReplay();
   PumpInput();
   if (keys.HasInput()) return;
   if (!b.HasTypist()) {
@@ -115,7 +118,7 @@ void Delay(unsigned ms) {
   m.counts.delayMillis += ms;
   NoteOperation();
   m.watcher.Held(ms * 1000.0);
-  if (!m.backend.SleepsInDelay()) return;
+  if (!m.backend.SleepsInDelay() || m.replaying) return;
   Backend* b = &m.backend;
   // The pause starts once the drawing before it has taken its emulated time; showing the
   // screen is part of the pause, not added to it.

@@ -21,8 +21,12 @@ void EgaColour(int v, uint8_t out[3]);
 // The screen as it would be shown now (palette, background and colour registers applied).
 // The pixel pointer stays valid until the next drawing call. Width 0 when no mode is active.
 ShownScreen ResolveScreen();
-// Shows the screen through the backend now (no-op without a mode).
+// Shows the screen through the backend now (no-op without a mode, and while replaying).
 void PresentNow();
+// The replay (PlatformOptions::replayTo) has come to its wait, or to the end of the key script:
+// from here the run is shown, paced and given input as usual, starting with the screen as it is
+// now. No-op when the run is not replaying.
+void EndReplay();
 bool ModeActive();
 // The screen as shown now, as a copy (width 0 without a mode).
 Shot ScreenShot();

@@ -17,7 +17,8 @@ namespace plat {
 Machine* currentMachine = nullptr;
 
 Machine::Machine(const PlatformOptions& o, Backend& b, RunWatcher& w, std::vector<KeyEntry> keys)
-    : options(o), backend(b), watcher(w), script(std::move(keys)), pacer(o.speed) {}
+    : options(o), backend(b), watcher(w), script(std::move(keys)), pacer(o.speed),
+      replaying(o.replayTo > 0) {}
 
 Machine* SetCurrentMachine(Machine* m) {
   Machine* was = currentMachine;
@@ -93,9 +94,18 @@ ShownScreen ResolveScreen() {
 
 void PresentNow() {
   Graph& g = M().graph;
-  if (!g.active) return;
+  if (!g.active || M().replaying) return;
   M().backend.Present(ResolveScreen());
   g.changed = ScreenRect::Nothing();
+}
+
+void EndReplay() {
+  Machine& m = M();
+  if (!m.replaying) return;
+  m.replaying = false;
+  m.graph.changed = ScreenRect();   // the backend has seen none of it
+  PaceResume();
+  PresentNow();
 }
 
 Shot ScreenShot() {

@@ -126,6 +126,7 @@ struct Machine {
   TextCollector texts;            // the texts drawn since the last wait for a key
   uint64_t stretch = 0;           // operations since the keyboard was last read
   uint64_t emptyWaits = 0;        // blocking reads that found no key typed ahead (one shot each)
+  bool replaying = false;         // PlatformOptions::replayTo not reached yet (EndReplay)
 };
 
 // The machine of the run in progress (set by SetCurrentMachine). Inline, as every platform

@@ -203,6 +203,10 @@ const std::vector<Option>& Options() {
        "{Tab} {Backspace} {Up} {Down} {Left} {Right} {PgUp}\n"
        "{PgDn} {Home} {End} {Ins} {Del} {F1}..{F12}, {{ and }}\n"
        "for braces"},
+      {"replay", 0, "WAIT", true, Whole(&O::replayTo, 0, 999'999'999),
+       "go through the key script up to wait WAIT (counted\n"
+       "as --shots numbers them) at full speed, showing\n"
+       "nothing, then go on as usual; 0: no replay"},
       {"shots", 0, "DIR", false, Path(&O::shotsDir, "the name of a folder"),
        "write the screen to DIR/0001.png ... at every wait\n"
        "for a key"},

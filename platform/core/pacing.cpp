@@ -96,6 +96,12 @@ void PaceSetSpeed(double speed) {
   if (wasMax) p.rebasePending = true;
 }
 
+void PaceResume() {
+  Pacer& p = M().pacer;
+  p.rebasePending = true;
+  p.burstStart = -1;
+}
+
 void PaceHeld(double micros) {
   Pacer& p = M().pacer;
   p.pausedMicros += micros;
@@ -112,6 +118,7 @@ void PaceCharge(PaceKind kind, long pixels) {
                              : p->totals.fillPixels) += pixels;
   p->totals.costMicros += kSpeedOne.Cost(kind, pixels);
   M().counts.drawingMicros = p->totals.costMicros;
+  if (M().replaying) return;   // counted, but neither paced nor shown
 
   if (!M().backend.PacesDrawing()) {
     if (p->rebasePending) {

@@ -22,6 +22,9 @@ void PaceSync();
 // refresh of real time, so a run of short pauses does not redraw the window hundreds of times
 // a second.
 bool PaceShowDue();
+// Drawing goes on after a stretch that was not paced (a replay): emulated time starts again from
+// the real clock.
+void PaceResume();
 // The player changed the drawing speed (0: max) while the program runs.
 void PaceSetSpeed(double speed);
 // The player held everything for `micros` of real time (Pause): that time is no drawing time,

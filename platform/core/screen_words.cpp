@@ -48,7 +48,7 @@ void HandOutTexts() {
   Machine& m = M();
   const std::vector<std::string> block = m.texts.TakeBlock();
   m.watcher.TextsAtWait(block);
-  m.backend.ShowTexts(block);
+  if (!m.replaying) m.backend.ShowTexts(block);
 }
 
 }  // namespace plat

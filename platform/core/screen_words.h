@@ -30,7 +30,8 @@ std::string Latin1ToUtf8(const std::string& latin1);
 // reaches the part of the screen that drawing can change (the screen, within the viewport when
 // it clips). A text placed wholly outside it puts nothing on the screen and is nobody's to read.
 void NoteTextDrawn(const std::string& text, int x, int y, int w, int h);
-// A wait for a key begins: the watcher and the backend get the block of texts since the last.
+// A wait for a key begins: the watcher and the backend get the block of texts since the last
+// (the backend not while the run is replaying, when nothing is shown).
 void HandOutTexts();
 
 }  // namespace plat

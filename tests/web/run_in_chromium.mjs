@@ -186,8 +186,8 @@ const cases = [
   // the command line's usage.
   { name: 'bad-option-names-page-options', query: '?Heap=lots', steps: [], exit: 2, lacks: '--',
     output: "rotavex: invalid value 'lots' for heap in the address: a whole number from 0 to 999999999999999\n" +
-            'The page takes adapter=vga|ega|cga|herc|att|pc3270|mcga|none, keys=SCRIPT, heap=BYTES, ' +
-            'speed=N|max in its address, for example ?adapter=ega&speed=2.\n' },
+            'The page takes adapter=vga|ega|cga|herc|att|pc3270|mcga|none, keys=SCRIPT, replay=WAIT, ' +
+            'heap=BYTES, speed=N|max in its address, for example ?adapter=ega&speed=2.\n' },
   { name: 'unknown-option', query: '?zoom=2', steps: [], exit: 2,
     output: "unknown page option 'zoom'" },
 ];
