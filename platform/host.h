@@ -251,7 +251,8 @@ class Backend {
 
 // ================================================================= options and running
 // Thrown by EndProgram and caught by RunPlatform, so an exit unwinds cleanly (and tests can run
-// the program in-process).
+// the program in-process). A build without exceptions (the web page) ends the run in place
+// instead (EndRunInPlace).
 struct ProgramEnd {
   int code;
 };
@@ -302,11 +303,22 @@ std::unique_ptr<Backend> MakeSdlBackend(const PlatformOptions& options);
 std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions& options);
 // Tells the page that the program has ended with `code`, so that it can say so.
 void WasmProgramEnded(int code);
+// Stops the page's program for good where it stands: it is suspended and never resumed.
+[[noreturn]] void WasmHaltProgram();
 
 // For a backend that finds the run cannot go on at a place the program cannot be unwound from
 // (the window system's callback when the display has gone away): says `why` in a plain line,
 // finishes the files of the run in progress as at its end and ends the process with `code`.
 [[noreturn]] void AbandonRun(int code, const std::string& why);
+
+#if !defined(__cpp_exceptions)
+// In a build without exceptions (the web page, where they would take a good part of the
+// program's code and slow down its calls) EndProgram cannot unwind to RunPlatform, so the run
+// ends where it stands: its files are finished, the mode is closed and the backend let go as
+// at the end of RunPlatform, and the program stops (the page is told the exit code, and the
+// program is halted; elsewhere the process ends with `code`).
+[[noreturn]] void EndRunInPlace(int code);
+#endif
 
 // ================================================================= what a run leaves
 struct Shot {

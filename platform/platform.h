@@ -16,7 +16,7 @@
 // Failure model: a drawing, text, palette or image call without an active mode prints
 // "BGI Error: Graphics not initialized (use InitGraph)" on standard output and ends the program
 // with exit code 1. An Allocate beyond the heap limit prints "Runtime error 203 at SSSS:OOOO."
-// and ends with exit code 203. EndProgram never returns; it unwinds to the runner (RunPlatform, platform/host.h).
+// and ends with exit code 203. EndProgram never returns; it unwinds to the runner (RunPlatform, platform/host.h), or in a build without exceptions ends the run where it stands.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,10 @@ namespace {
 
 // The capture of the run in progress, for AbandonRun.
 plat::Capture* activeCapture = nullptr;
+#if !defined(__cpp_exceptions)
+// And its backend, for EndRunInPlace.
+std::unique_ptr<Backend>* activeBackend = nullptr;
+#endif
 
 // The backend a run shows through: the headless one with --headless, otherwise the window's.
 std::unique_ptr<Backend> ChooseBackend(const PlatformOptions& options,
@@ -57,11 +61,17 @@ RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowB
   plat::Machine* outer = plat::SetCurrentMachine(machine.get());
   plat::Capture* outerCapture = std::exchange(activeCapture, &capture);
   int code = 0;
+#if defined(__cpp_exceptions)
   try {
     program();
   } catch (const ProgramEnd& end) {
     code = end.code;
   }
+#else
+  activeBackend = &backend;
+  program();   // EndProgram, if it comes, does not come back here (EndRunInPlace)
+  activeBackend = nullptr;
+#endif
   std::fflush(stdout);
   // A run that went well but whose files could not all be written has not done what was
   // asked of it.
@@ -84,6 +94,24 @@ void AbandonRun(int code, const std::string& why) {
   std::fflush(nullptr);
   std::_Exit(code);
 }
+
+#if !defined(__cpp_exceptions)
+void EndRunInPlace(int code) {
+  std::fflush(stdout);
+  if (activeCapture) code = activeCapture->Finish(code);
+  if (activeBackend && *activeBackend) {
+    if (plat::ModeActive()) (*activeBackend)->CloseMode();
+    activeBackend->reset();
+  }
+  std::fflush(nullptr);
+#if defined(__EMSCRIPTEN__)
+  WasmProgramEnded(code);
+  WasmHaltProgram();
+#else
+  std::_Exit(code);
+#endif
+}
+#endif
 
 int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window,
                     const char* programKeys) {

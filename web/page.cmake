@@ -35,14 +35,17 @@ set(_page_src "${CMAKE_CURRENT_SOURCE_DIR}/web")
 # drawing 8% slower (docs/web.md has the figures).
 set(ROTAVEX_WEB_OPT -O3 CACHE STRING "Optimisation of the page's program (-O3, -Oz, ...)")
 
-# EndProgram unwinds with an exception, so every library of the page catches and throws them;
-# Asyncify lets the blocking waits hand the browser its event loop.
+# Without exceptions: emscripten's take a call through the page's script for every call that
+# could unwind one, and a good part of the program's code. EndProgram ends the run where it
+# stands instead of unwinding (EndRunInPlace, platform/host.h). Link-time optimisation takes
+# another 7% off the code. Asyncify lets the blocking waits hand the browser its event loop.
 foreach(_t rotavex_platform rotavex_backend_web rotavex_essay)
-  target_compile_options(${_t} PRIVATE -fexceptions ${ROTAVEX_WEB_OPT})
+  target_compile_options(${_t} PRIVATE -fno-exceptions -flto ${ROTAVEX_WEB_OPT})
 endforeach()
 
 set(_rotavex_web_link
-  -fexceptions
+  -fno-exceptions
+  -flto
   ${ROTAVEX_WEB_OPT}
   -sASYNCIFY=1
   -sASYNCIFY_STACK_SIZE=65536
@@ -60,7 +63,7 @@ add_executable(rotavex shell/main.cpp)
 add_executable(rotavex_single shell/main.cpp)
 foreach(_t rotavex rotavex_single)
   target_link_libraries(${_t} PRIVATE rotavex_essay rotavex_backend_web)
-  target_compile_options(${_t} PRIVATE -Wall -Wextra -fexceptions ${ROTAVEX_WEB_OPT})
+  target_compile_options(${_t} PRIVATE -Wall -Wextra -fno-exceptions -flto ${ROTAVEX_WEB_OPT})
   target_link_options(${_t} PRIVATE ${_rotavex_web_link})
   set_target_properties(${_t} PROPERTIES SUFFIX ".js")
 endforeach()

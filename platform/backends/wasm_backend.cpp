@@ -41,9 +41,10 @@ EM_JS(void, rotavex_web_close, (), {
   if (page && page.close) page.close();
 });
 
-// Puts w x h RGBA pixels from the program's memory into the canvas. The ImageData is kept while
-// the memory and the buffer stay where they are.
-EM_JS(void, rotavex_web_present, (const unsigned char* rgba, int w, int h), {
+// Puts the rectangle (x, y, rw, rh) of the w x h RGBA pixels in the program's memory into the
+// canvas. The ImageData is kept while the memory and the buffer stay where they are.
+EM_JS(void, rotavex_web_present, (const unsigned char* rgba, int w, int h, int x, int y, int rw,
+                                  int rh), {
   var canvas = Module['canvas'];
   if (!Module.rotavexContext) Module.rotavexContext = canvas.getContext('2d', {alpha: false});
   var img = Module.rotavexImage;
@@ -53,23 +54,35 @@ EM_JS(void, rotavex_web_present, (const unsigned char* rgba, int w, int h), {
     Module.rotavexImage = img;
     Module.rotavexImagePtr = rgba;
   }
-  Module.rotavexContext.putImageData(img, 0, 0);
+  Module.rotavexContext.putImageData(img, 0, 0, x, y, rw, rh);
   var page = Module['rotavexPage'];
   if (page && page.presented) page.presented();
 });
 
 // Suspends the program for `ms` milliseconds, or until rotavex_web_wake is called. A pause of 0
-// still lets the browser run its event loop (painting, key events) once.
+// still lets the browser run its event loop (painting, key events) once. A timer set while a
+// timer's callback runs, as each nap's is, is held to at least 4 ms by the browser: a pause of 0
+// comes back with a message instead, and a longer one with the scheduler's delayed task where
+// the browser has one, which is not held so.
 EM_ASYNC_JS(void, rotavex_web_nap, (int ms), {
   await new Promise(function(resolve) {
-    var timer = 0;
+    var over = false;
     var done = function() {
-      clearTimeout(timer);
+      if (over) return;
+      over = true;
       Module.rotavexWake = null;
       resolve();
     };
-    timer = setTimeout(done, ms);
     Module.rotavexWake = done;
+    if (ms <= 0) {
+      if (!Module.rotavexChannel) Module.rotavexChannel = new MessageChannel();
+      Module.rotavexChannel.port1.onmessage = done;
+      Module.rotavexChannel.port2.postMessage(0);
+    } else if (globalThis.scheduler && scheduler.postTask) {
+      scheduler.postTask(done, {delay: ms});
+    } else {
+      setTimeout(done, ms);
+    }
   });
 });
 
@@ -107,6 +120,9 @@ EM_JS(void, rotavex_web_full_screen, (), {
 // The tab's title shows the speed and the pause, as the window's title does.
 EM_JS(void, rotavex_web_title, (const char* title), { document.title = UTF8ToString(title); });
 
+// Suspends the program and never resumes it.
+EM_ASYNC_JS(void, rotavex_web_halt, (), { await new Promise(function() {}); });
+
 EM_JS(void, rotavex_web_ended, (int code), {
   var page = Module['rotavexPage'];
   if (page && page.ended) page.ended(code);
@@ -142,7 +158,8 @@ class WasmBackend final : public Backend {
     modeH_ = height;
     shown_.Reset(width, height);
     rgba_.assign(size_t(width) * height, 0xff000000u);
-    dirty_ = false;
+    dirty_ = ScreenRect::Nothing();
+    flushed_ = false;
     rotavex_web_open(width, height);
     return true;
   }
@@ -153,14 +170,18 @@ class WasmBackend final : public Backend {
     rotavex_web_close();
   }
 
-  // Keeps the screen; the canvas gets it when the browser next has the event loop (Flush), which
-  // is the first moment it could be painted. So however often the program shows its screen, the
-  // canvas is written at most once per hand-over, and those come at most once per refresh while
-  // the program draws.
+  // Keeps what changed of the screen; the canvas gets it when the browser next has the event
+  // loop (Flush), which is the first moment it could be painted. So however often the program
+  // shows its screen, the canvas is written at most once per hand-over, and those come at most
+  // once per refresh while the program draws.
   void Present(const ShownScreen& screen) override {
     if (modeW_ == 0 || screen.width != modeW_ || screen.height != modeH_) return;
-    if (!shown_.Take(screen)) return;   // nothing changed since the last time it was shown
-    dirty_ = true;
+    // New colours change every pixel: TakeChanged then gives the whole screen.
+    dirty_.Add(shown_.TakeChanged(screen));
+    // The mode's first screen goes to the browser at the next look at the keyboard, however
+    // soon: drawing that starts slower than the era's (tables and images made at start-up)
+    // would otherwise hold it back for a refresh.
+    if (!flushed_) lastYield_ = 0;
   }
 
   // The page puts them into its live region and its Text view.
@@ -221,17 +242,23 @@ class WasmBackend final : public Backend {
     return r.preventDefault ? EM_TRUE : EM_FALSE;
   }
 
-  // Puts the screen last shown into the canvas, if it has changed since.
+  // Puts what changed of the screen last shown into the canvas: only those pixels are converted
+  // and written.
   void Flush() {
-    if (!dirty_ || modeW_ == 0) return;
-    dirty_ = false;
+    if (dirty_.Empty() || modeW_ == 0) return;
+    const ScreenRect r = dirty_;
+    dirty_ = ScreenRect::Nothing();
+    flushed_ = true;
     uint32_t colour[16];   // RGBA bytes in memory order, as the canvas takes them
     for (int i = 0; i < 16; ++i)
       colour[i] = 0xff000000u | uint32_t(shown_.rgb[i][2]) << 16 |
                   uint32_t(shown_.rgb[i][1]) << 8 | shown_.rgb[i][0];
-    const size_t n = shown_.pixels.size();
-    for (size_t i = 0; i < n; ++i) rgba_[i] = colour[shown_.pixels[i] & 15];
-    rotavex_web_present(reinterpret_cast<const unsigned char*>(rgba_.data()), modeW_, modeH_);
+    for (int y = r.y1; y <= r.y2; ++y) {
+      const size_t row = size_t(y) * modeW_;
+      for (int x = r.x1; x <= r.x2; ++x) rgba_[row + x] = colour[shown_.pixels[row + x] & 15];
+    }
+    rotavex_web_present(reinterpret_cast<const unsigned char*>(rgba_.data()), modeW_, modeH_,
+                        r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
   }
 
   // Hands the browser its event loop for `ms` milliseconds (or until a key), canvas up to date.
@@ -241,7 +268,7 @@ class WasmBackend final : public Backend {
   void Nap(int ms) {
     const uint64_t now = NowMicros();
     if (!maxSpeed_ || uint64_t(ms) * 1000 >= kYieldMicros || now - lastFlush_ >= kYieldMicros) {
-      if (dirty_) lastFlush_ = now;
+      if (!dirty_.Empty()) lastFlush_ = now;
       Flush();
     }
     rotavex_web_nap(ms);
@@ -263,7 +290,8 @@ class WasmBackend final : public Backend {
   int modeW_ = 0, modeH_ = 0;
   ShownCopy shown_;
   std::vector<uint32_t> rgba_;
-  bool dirty_ = false;   // shown_ differs from what the canvas has
+  ScreenRect dirty_ = ScreenRect::Nothing();   // where shown_ differs from what the canvas has
+  bool flushed_ = false;                       // the canvas has had a screen of this mode
 };
 
 }  // namespace
@@ -273,3 +301,8 @@ std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions& options) {
 }
 
 void WasmProgramEnded(int code) { rotavex_web_ended(code); }
+
+void WasmHaltProgram() {
+  rotavex_web_halt();
+  __builtin_unreachable();
+}

@@ -1,5 +1,6 @@
 // Console services: keyboard, delays, the heap and the end of the program.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,8 @@ void FillKeys(bool blocking) {
   PresentNow();
   const uint64_t waitStart = b.NowMicros();
   while (!keys.HasInput()) WaitInput(250);
+  // The reader's time: what the last Delay ran over is not made up after it.
+  m.pacer.delayLate = 0;
   m.watcher.WaitEnds(false, double(b.NowMicros() - waitStart));
 }
 
@@ -109,8 +112,10 @@ bool KeyPressed() {
   return r;
 }
 
-// How often a pause looks whether the refresh that may show the screen has come.
-constexpr int kShowCheckMs = 4;
+// The most a Delay makes up for the one before it, running short by what that one ran over
+// (or long by what it fell short): a refresh. A pause the backend held much longer (a tab in the
+// background) is not made up by a run of Delays that take no time.
+constexpr double kMostDelayCarried = pace::kRefreshMicros;
 
 void Delay(unsigned ms) {
   Trace("Delay", ms);
@@ -123,26 +128,31 @@ void Delay(unsigned ms) {
   // The pause starts once the drawing before it has taken its emulated time; showing the
   // screen is part of the pause, not added to it.
   PaceSync();
-  // A pause of the player's (Pause) holds the Delay too: its time is added to the end.
+  // A pause of the player's (Pause) holds the Delay too: its time is added to the end. Waking
+  // is never quite on time: what the Delay before this one ran over its end (or fell short of
+  // it) is taken off this one (or added), so that a run of Delays keeps the time of their sum.
   const double pausedBefore = m.pacer.pausedMicros;
-  const uint64_t end = b->NowMicros() + uint64_t(ms) * 1000;
+  const int64_t end = int64_t(b->NowMicros()) + int64_t(ms) * 1000 - int64_t(m.pacer.delayLate);
   // Unpaced, the screen is shown at most once per refresh; when that refresh comes during the
   // pause, the screen is shown then, so a pause longer than a refresh always shows what was
   // drawn before it.
   bool shown = PaceShowDue();
   if (shown) PresentNow();
+  int64_t now, until;
   for (;;) {
-    const uint64_t now = b->NowMicros();
-    const uint64_t until = end + uint64_t(m.pacer.pausedMicros - pausedBefore);
-    if (now >= until) break;
-    int waitMs = int((until - now + 999) / 1000);
-    if (!shown) waitMs = std::min(waitMs, kShowCheckMs);
+    now = int64_t(b->NowMicros());
+    until = end + int64_t(m.pacer.pausedMicros - pausedBefore);
+    // Whole milliseconds to the end, or to the refresh that may show the screen.
+    int waitMs = int((until - now) / 1000);
+    if (waitMs <= 0) break;
+    if (!shown) waitMs = std::min(waitMs, std::max(1, int(std::ceil(PaceShowDueIn() / 1000))));
     WaitInput(waitMs);
     if (!shown && PaceShowDue()) {
       PresentNow();
       shown = true;
     }
   }
+  m.pacer.delayLate = std::clamp(double(now - until), -kMostDelayCarried, kMostDelayCarried);
 }
 
 void WaitEnter() {
@@ -157,7 +167,11 @@ char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c
 
 void EndProgram(int code) {
   std::fflush(stdout);
+#if defined(__cpp_exceptions)
   throw ProgramEnd{code};
+#else
+  EndRunInPlace(code);
+#endif
 }
 
 void* Allocate(unsigned size) {

@@ -107,6 +107,8 @@ struct Pacer {
   double origin = -1;          // real time of the run's first charge, for the log
   bool paused = false;         // the player has pressed Pause and no key since
   double pausedMicros = 0;     // real time of all the player's pauses so far
+  double delayLate = 0;        // how far the last Delay ran past its end (below 0: short of it),
+                               // in real microseconds, which the next Delay takes off its own
 };
 
 struct Machine {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -508,9 +507,9 @@ int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out, const char
   const OptionParse p = ParseOptionArgs(args, source, out);
   switch (p.outcome) {
     case OptionParse::kRun: return -1;
-    case OptionParse::kHelp: std::cout << PlatformUsage(programKeys); return 0;
-    case OptionParse::kVersion: std::cout << kVersionText; return 0;
-    case OptionParse::kRefused: std::cerr << RefusalText(p, source); return 2;
+    case OptionParse::kHelp: std::fputs(PlatformUsage(programKeys), stdout); return 0;
+    case OptionParse::kVersion: std::fputs(kVersionText, stdout); return 0;
+    case OptionParse::kRefused: std::fputs(RefusalText(p, source).c_str(), stderr); return 2;
   }
   return 2;
 }

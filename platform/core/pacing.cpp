@@ -7,6 +7,7 @@
 // so far is first allowed its time; the wait itself is real time, so emulated time starts again
 // from the real clock afterwards. A backend that does not pace drawing (headless) is never
 // paced; at --speed=max the screen is still shown once per refresh of real time.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,11 @@ bool RealRefreshGate::Due(double realMicros) {
   started_ = true;
   last_ = realMicros;
   return true;
+}
+
+double RealRefreshGate::DueIn(double realMicros) const {
+  if (!started_) return 0;
+  return std::max(0.0, last_ + kRefreshMicros - realMicros);
 }
 
 int SleepSliceMs(double aheadMicros) {
@@ -176,4 +182,10 @@ bool PaceShowDue() {
   Pacer* p = &M().pacer;
   if (!M().backend.PacesDrawing() || !p->maxSpeed) return true;
   return p->gate.Due(RealNow(*p));
+}
+
+double PaceShowDueIn() {
+  Pacer* p = &M().pacer;
+  if (!M().backend.PacesDrawing() || !p->maxSpeed) return 0;
+  return p->gate.DueIn(RealNow(*p));
 }

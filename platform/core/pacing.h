@@ -22,6 +22,8 @@ void PaceSync();
 // refresh of real time, so a run of short pauses does not redraw the window hundreds of times
 // a second.
 bool PaceShowDue();
+// How long until PaceShowDue says so, in microseconds of real time: 0 when it would now.
+double PaceShowDueIn();
 // Drawing goes on after a stretch that was not paced (a replay): emulated time starts again from
 // the real clock.
 void PaceResume();

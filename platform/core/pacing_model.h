@@ -76,6 +76,8 @@ class RealRefreshGate {
  public:
   // True when `realMicros` is a refresh or more past the last time this returned true.
   bool Due(double realMicros);
+  // How long from `realMicros` until Due would say so: 0 when it would now.
+  double DueIn(double realMicros) const;
 
  private:
   bool started_ = false;
