@@ -102,6 +102,7 @@ struct SimWorld {
   std::vector<std::pair<uint64_t, uint64_t>> pauses;   // from, to
   int presentsWhenPaused = 0;     // screens shown as a pause began
   std::vector<std::string> titles;   // each title the window was given
+  uint64_t lateMicros = 0;        // how late each Wait comes back, as a real window system does
 };
 SimWorld world;
 
@@ -118,7 +119,7 @@ class SimWindow : public SimulatedWindow {
   bool Wait(KeyBuffer& keys, int timeoutMs) override {
     ++world.waits;
     world.minTimeoutMs = std::min(world.minTimeoutMs, timeoutMs);
-    const uint64_t until = world.now + uint64_t(timeoutMs) * 1000;
+    const uint64_t until = world.now + uint64_t(timeoutMs) * 1000 + world.lateMicros;
     world.now = std::min({until, world.keyAt > world.now ? world.keyAt : until, world.quitAt,
                           world.pauseAt > world.now ? world.pauseAt : until});
     if (world.now >= world.pauseAt) {
@@ -289,6 +290,43 @@ TEST(Pacer, DelayComesOnTopOfTheDrawingBeforeIt) {
   ASSERT_LT(drawing, kRefreshMicros);
   EXPECT_GE(elapsed, drawing + 10000 - 1000);
   EXPECT_LE(elapsed, drawing + 10000 + 1000);
+}
+
+// An animation of short Delays, at the era's speed and unpaced, in a window that wakes the
+// program late every time: what each Delay runs over is taken off the next, so the run keeps
+// the time of the Delays' sum (and the drawing's) instead of adding the lateness of each. A
+// wait for a key in between is the reader's time: nothing is made up after it.
+uint64_t animationMicros = 0, afterWaitMicros = 0;
+void DelayAnimationProgram() {
+  SetUpFrame();
+  uint64_t start = world.now;
+  for (int i = 0; i < 100; ++i) {
+    PutPixel(i, 0, 15);
+    Delay(10);
+  }
+  animationMicros = world.now - start;
+  world.keyAt = world.now + 1'000'000;   // the reader takes a second
+  ReadKey();
+  start = world.now;
+  Delay(10);
+  afterWaitMicros = world.now - start;
+}
+
+TEST(Pacer, ARunOfDelaysKeepsTheTimeOfTheirSum) {
+  for (double speed : {1.0, 0.0}) {
+    SCOPED_TRACE(speed);
+    world = SimWorld();
+    world.lateMicros = 700;
+    PlatformOptions o;
+    o.speed = speed;
+    ASSERT_EQ(RunPlatform(o, DelayAnimationProgram, MakeSimWindow).exitCode, 0);
+    // Without it the run would take 100 x 0.7 ms longer; with it, the last Delay's lateness at
+    // most (a drawing lead under a millisecond is left to the next refresh, as ever).
+    const double drawing = speed > 0 ? 100 * EmulatedClock(1.0).Cost(PaceKind::Pen, 1) : 0;
+    EXPECT_GE(double(animationMicros), 1'000'000);
+    EXPECT_LE(double(animationMicros), 1'000'000 + drawing + 1000);
+    EXPECT_GE(afterWaitMicros, 10'000u);
+  }
 }
 
 TEST(Pacer, ClosingTheWindowEndsAnAnimationAtOnce) {
