@@ -103,6 +103,7 @@ struct Pacer {
   pace::RealRefreshGate gate;
   bool rebasePending = true;   // the next charge starts emulated time from the real clock
   double burstStart = -1;      // unpaced: real time drawing went on after the last pause, or -1
+  int unreadOperations = 0;    // unpaced: drawing operations since the real clock was read
   pace::PaceTotals totals;
   double origin = -1;          // real time of the run's first charge, for the log
   bool paused = false;         // the player has pressed Pause and no key since

@@ -57,6 +57,7 @@ namespace {
 using plat::M;
 using plat::Pacer;
 const EmulatedClock kSpeedOne{1.0};
+constexpr int kUnpacedClockEvery = 16;
 
 double RealNow(Pacer& p) {
   const double now = double(M().backend.NowMicros());
@@ -137,7 +138,12 @@ void PaceCharge(PaceKind kind, long pixels) {
     // Unpaced, the screen is shown once per refresh of real time while drawing goes on, but not
     // in the first refresh after a pause: what is drawn then may be a passing state that the
     // next pause shows settled (section D paints its ball over and at once draws it again), and
-    // shown now it would stay up for a whole refresh.
+    // shown now it would stay up for a whole refresh. The real clock is read at the first
+    // drawing after a pause and then at every kUnpacedClockEvery-th: unpaced, an operation takes
+    // a small part of a refresh, and reading the clock costs more than most (on the page, a call
+    // into the browser).
+    if (p->burstStart >= 0 && ++p->unreadOperations < kUnpacedClockEvery) return;
+    p->unreadOperations = 0;
     const double now = RealNow(*p);
     if (p->burstStart < 0) p->burstStart = now;
     if (now - p->burstStart >= kRefreshMicros && p->gate.Due(now)) {
