@@ -1,0 +1,126 @@
+// Times the web page in headless Chromium, two builds of it side by side (scripts/measure_speed.sh
+// runs this; it prints one JSON object).
+//
+//   node scripts/measure_page.mjs RUNS WEB_DIR_A WEB_DIR_B QUERY...
+//
+// Each QUERY (the page's address options, as "?speed=max&keys=...") is opened RUNS times in each
+// build, A and B in turn, each time in a fresh tab of one browser. For every opening it gives,
+// in milliseconds of page time: `first` (the first screen put into the canvas, after
+// navigation), `start` and `end` (the program's start and end), and the exit code. The times are
+// read with hooks put in before the page's own script runs, so a build of any age can be timed.
+// Needs PLAYWRIGHT_CORE_DIR (playwright-core, as tests/web/run_in_chromium.sh installs it).
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+
+const require = createRequire(process.env.PLAYWRIGHT_CORE_DIR + '/');
+const { chromium } = require('playwright-core');
+
+const [runsText, dirA, dirB, ...queries] = process.argv.slice(2);
+const runs = Number(runsText);
+if (!(runs > 0) || !dirA || !dirB || queries.length === 0) {
+  console.error('usage: node scripts/measure_page.mjs RUNS WEB_DIR_A WEB_DIR_B QUERY...');
+  process.exit(2);
+}
+
+// One server for both builds: /a/... and /b/..., each file's .br copy when there is one, as a
+// web server that sends the build's compressed copies does.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+const roots = { a: path.resolve(dirA), b: path.resolve(dirB) };
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, 'http://localhost');
+  const [, side, ...rest] = url.pathname.split('/');
+  const root = roots[side];
+  const file = root && path.join(root, rest.join('/'));
+  if (!file || !file.startsWith(root) || rest.join('/') === 'sw.js' || !fs.existsSync(file) ||
+      fs.statSync(file).isDirectory()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                    'Cache-Control': 'no-store' };
+  let body = file;
+  if (/\bbr\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.br')) {
+    body = file + '.br';
+    headers['Content-Encoding'] = 'br';
+  }
+  headers['Content-Length'] = fs.statSync(body).size;
+  res.writeHead(200, headers);
+  fs.createReadStream(body).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'rotavex-measure-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
+  headless: true,
+  chromiumSandbox: !(process.getuid && process.getuid() === 0),
+  args: [...(process.env.EXTRA_CHROMIUM_ARGS ? process.env.EXTRA_CHROMIUM_ARGS.split(' ') : []), '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+  viewport: { width: 1024, height: 800 },
+});
+
+// Before the page's script: window.Module, when the page sets it, gets its start and its end
+// wrapped so that both are timed.
+function hooks() {
+  const times = window.rotavexMeasured = { start: null, end: null };
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get() { return module; },
+    set(m) {
+      module = m;
+      const started = m.onRuntimeInitialized;
+      m.onRuntimeInitialized = function() {
+        times.start = performance.now();
+        if (started) started.apply(this, arguments);
+      };
+      const page = m.rotavexPage;
+      if (page && page.ended) {
+        const ended = page.ended;
+        page.ended = function() {
+          times.end = performance.now();
+          return ended.apply(this, arguments);
+        };
+      }
+    },
+  });
+}
+
+// A query that ends the program is followed to its end; one that does not (no keys), to its
+// first screen.
+async function open(side, query) {
+  const page = await context.newPage();
+  await page.addInitScript(hooks);
+  await page.goto(`${base}/${side}/index.html${query}`);
+  const ends = /[?&]keys=/.test(query);
+  await page.waitForFunction((ends) => window.rotavex &&
+                             (ends ? window.rotavex.state === 'ended' : window.rotavex.firstPresentMs !== null),
+                             ends, { timeout: 120000, polling: 50 });
+  const got = await page.evaluate(() => ({
+    first: window.rotavex.firstPresentMs, start: window.rotavexMeasured.start,
+    end: window.rotavexMeasured.end, exit: window.rotavex.exitCode,
+  }));
+  await page.close();
+  return got;
+}
+
+const result = {};
+for (const query of queries) {
+  result[query] = { a: [], b: [] };
+  await open('a', query);   // not counted: the browser's own first start
+  for (let i = 0; i < runs; ++i) {
+    result[query].a.push(await open('a', query));
+    result[query].b.push(await open('b', query));
+  }
+}
+await context.close();
+server.close();
+fs.rmSync(profile, { recursive: true, force: true });
+console.log(JSON.stringify(result));
