@@ -14,9 +14,14 @@ namespace plat {
 
 namespace {
 
+// libpng's errors end the write (the caller says why, once, in its own words); its own
+// handlers would print a line of their own.
+[[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void Warned(png_structp, png_const_charp) {}
+
 // The PNG of `s` into `f`; false when libpng gave up.
 bool Encode(std::FILE* f, const ShownScreen& s) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Failed, Warned);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
