@@ -37,3 +37,16 @@ target_link_libraries(rotavex PRIVATE rotavex_essay rotavex_backend_win32)
 target_compile_options(rotavex PRIVATE -Wall -Wextra)
 # Stripped: the release carries no symbols.
 target_link_options(rotavex PRIVATE -s)
+
+# The window's icon (win32_backend.cpp): the 48 x 48 drawing as a header of RGBA pixels, from
+# the icon drawer built for this machine.
+set(_rotavex_window_icon "${CMAKE_CURRENT_BINARY_DIR}/generated/window_icon.h")
+add_custom_command(
+  OUTPUT "${_rotavex_window_icon}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/generated"
+  COMMAND "${ROTAVEX_ICONGEN_EXECUTABLE}" --header "${_rotavex_window_icon}" 48
+  DEPENDS "${ROTAVEX_ICONGEN_EXECUTABLE}"
+  COMMENT "Drawing the window's icon"
+  VERBATIM)
+target_sources(rotavex_backend_win32 PRIVATE "${_rotavex_window_icon}")
+target_include_directories(rotavex_backend_win32 PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
