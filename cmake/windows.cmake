@@ -35,8 +35,9 @@ include(cmake/essay.cmake)
 add_executable(rotavex shell/main.cpp)
 target_link_libraries(rotavex PRIVATE rotavex_essay rotavex_backend_win32)
 target_compile_options(rotavex PRIVATE -Wall -Wextra)
-# Stripped: the release carries no symbols.
-target_link_options(rotavex PRIVATE -s)
+# Stripped: the release carries no symbols; and no link time in its header, so that the same
+# sources make the same program.
+target_link_options(rotavex PRIVATE -s -Wl,--no-insert-timestamp)
 
 # The window's icon (win32_backend.cpp): the 48 x 48 drawing as a header of RGBA pixels, from
 # the icon drawer built for this machine.

@@ -4,8 +4,9 @@
 #
 #   scripts/build_windows.sh                      install what is missing, build
 #   BUILD_WINDOWS_DIR=dir scripts/build_windows.sh   build somewhere else (default build-windows)
-#   ROTAVEX_HOST_BUILD=build scripts/build_windows.sh   take the font generator and the icon
-#                                                 drawer from that native build (the test suite's)
+#   HOST_FONTGEN=... HOST_ICONGEN=... scripts/build_windows.sh
+#                       take the font generator and the icon drawer given (the test suite passes
+#                       its native build's) instead of building them
 #
 # The font generator and the icon drawer run during the build, so they are first built for this
 # machine (in build-windows/host), as scripts/build_web.sh does for the page.
@@ -21,12 +22,9 @@ PACKAGES=(g++-mingw-w64-x86-64-posix libstb-dev build-essential cmake zlib1g-dev
 source "$ROOT/scripts/apt_packages.sh"
 install_missing "${PACKAGES[@]}"
 
-HOST=${ROTAVEX_HOST_BUILD:-}
-if [ -n "$HOST" ]; then
-  case "$HOST" in /*) ;; *) HOST="$ROOT/$HOST" ;; esac
-  cmake --build "$HOST" -j"$JOBS" --target rotavex_fontgen rotavex_icongen >/dev/null
-  FONTGEN="$HOST/rotavex_fontgen"
-  ICONGEN="$HOST/rotavex_icongen"
+if [ -n "${HOST_FONTGEN:-}" ] && [ -n "${HOST_ICONGEN:-}" ]; then
+  FONTGEN=$(readlink -f "$HOST_FONTGEN")
+  ICONGEN=$(readlink -f "$HOST_ICONGEN")
 else
   # 1. The font generator, for this machine.
   FONTGEN="$OUT/host/fontgen"

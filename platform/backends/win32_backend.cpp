@@ -47,6 +47,9 @@ namespace {
 class LoneConsole {
  public:
   LoneConsole() {
+    // Windows' C library buffers standard error when it goes to a file or a pipe; a plain line
+    // is to be there when said, as on other systems.
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
     if (!Alone()) return;
     if (GetConsoleWindow()) FreeConsole();
     char folder[MAX_PATH], name[MAX_PATH];
