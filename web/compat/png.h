@@ -28,7 +28,12 @@ struct png_color {
 
 #define png_jmpbuf(png) ((png)->jmpbuf)
 
-inline png_structp png_create_write_struct(const char*, void*, void*, void*) { return nullptr; }
+using png_const_charp = const char*;
+using png_error_ptr = void (*)(png_structp, png_const_charp);
+[[noreturn]] inline void png_longjmp(png_structp png, int value) { std::longjmp(png->jmpbuf, value); }
+inline png_structp png_create_write_struct(const char*, void*, png_error_ptr, png_error_ptr) {
+  return nullptr;
+}
 inline png_infop png_create_info_struct(png_structp) { return nullptr; }
 inline void png_destroy_write_struct(png_structp* png, png_infop* info) {
   if (png) *png = nullptr;
