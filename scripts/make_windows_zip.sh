@@ -44,7 +44,7 @@ notices=(
   done
 } | crlf >"$stage/$name/LICENCES.txt"
 
-# A fixed date on every entry, so that the same files make the same zip.
+# Every entry gets one fixed date rather than the moment it was built.
 (cd "$stage" && cmake -E tar cf "$name.zip" --format=zip --mtime="2000-01-01 00:00:00 UTC" "$name")
 mv "$stage/$name.zip" "$out/$name.zip"
 echo "$out/$name.zip: $(stat -c %s "$out/$name.zip") bytes (rotavex.exe $(stat -c %s "$exe") bytes)"
