@@ -12,7 +12,6 @@ do the same).
 import argparse
 import email.utils
 import functools
-import http
 import http.server
 import os
 import re
@@ -31,7 +30,7 @@ KEEP_VERSIONED = "public, max-age=31536000, immutable"
 REVALIDATE = "no-cache"
 
 # A weight as HTTP writes it: 0 to 1 with at most three decimals.
-QVALUE = re.compile(r"(0(\.\d{0,3})?|1(\.0{0,3})?)")
+QVALUE = re.compile(r"(0(\.[0-9]{0,3})?|1(\.0{0,3})?)")
 
 
 def accepted(header):
