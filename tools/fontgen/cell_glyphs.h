@@ -39,8 +39,8 @@ inline const std::vector<CellGlyph>& SmallCellGlyphs() {
       // The Hershey flag on a centred stem, standing on a foot serif.
       {'1', -10, 10, {{-4, -8}, {-2, -9}, {0, -12}, {0, 9}, {kUp, 0}, {-5, 9}, {5, 9}}},
       // The hook of the Hershey J under a serif that reaches back over it.
-      {'J', -8, 8, {{-1, -12}, {6, -12}, {kUp, 0}, {4, -12}, {4, 4}, {3, 7}, {2, 8}, {0, 9}, {-2, 9},
-                    {-4, 8}, {-5, 7}, {-6, 4}, {-6, 2}}},
+      {'J', -8, 8, {{-1, -12}, {6, -12}, {kUp, 0}, {4, -12}, {4, 4}, {3, 7}, {2, 8}, {0, 9},
+                    {-2, 9}, {-4, 8}, {-5, 7}, {-6, 4}, {-6, 2}}},
       // A stem with a flag to the left at the top and a foot serif; i the same from the x-height.
       {'l', -6, 6, {{-4, -12}, {0, -12}, {0, 9}, {kUp, 0}, {-5, 9}, {5, 9}}},
       {'i', -6, 6, {{-1, -12}, {0, -11}, {1, -12}, {0, -13}, {-1, -12}, {kUp, 0},
