@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./go run  : install what is missing, build, start ROTAVEX in a window (extra arguments go to it)
 # ./go test : install what is missing, build, run every test: the suite, then the suite again
-#             built with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers
+#             built with AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzing (the
+#             key fuzzing's full loops in that build, and the fuzzers)
 #             (ROTAVEX_QUICK=1 runs the first only; extra arguments go to its ctest)
 # ./go build: install what the program needs and build it (./go test installs the test tools)
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")"
 # What the program needs to build and run, then what its tests need besides.
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev
           hershey-fonts-data console-setup-linux)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick
                emscripten chromium nodejs npm ca-certificates
                dpkg-dev desktop-file-utils man-db groff-base file lintian
                clang libclang-rt-14-dev llvm)
@@ -33,11 +34,15 @@ configure_and_build() {
 sanitized_tests() {
   local dir="$BUILD_DIR-asan"
   configure_and_build asan "$dir"
-  ctest --test-dir "$dir" --output-on-failure -j2 --timeout 1800 -E '^(readme_pictures|e2e\.package_e2e)$'
+  ctest --test-dir "$dir" --output-on-failure -j2 --timeout 1800 -LE '^fuzz$' \
+    -E '^(readme_pictures|e2e\.package_e2e)$'
 }
 
-# The libFuzzer harnesses, each for a bounded time (ROTAVEX_FUZZ_SECONDS, default 60).
+# The fuzzing: the key fuzzing's loops in full under the sanitizers (the ctests labelled fuzz
+# in build-asan/; the suites run a sample of them), then the libFuzzer harnesses, each for a
+# bounded time (ROTAVEX_FUZZ_SECONDS, default 60).
 fuzz_tests() {
+  ctest --test-dir "$BUILD_DIR-asan" --output-on-failure -j2 --timeout 1800 -L '^fuzz$'
   local dir="$BUILD_DIR-fuzz"
   configure_and_build fuzz "$dir" -DROTAVEX_FUZZ_SECONDS="${ROTAVEX_FUZZ_SECONDS:-60}"
   ctest --test-dir "$dir" --output-on-failure -R '^fuzz\.'
@@ -54,7 +59,7 @@ case "$cmd" in
     install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     # The web page's tools were just installed: its check must run, never be left out.
     configure_and_build default "$BUILD_DIR" -DROTAVEX_WEB_TEST=ON
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --timeout 600 "$@"
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --timeout 600 -LE '^fuzz$' "$@"
     if [ -z "${ROTAVEX_QUICK:-}" ]; then
       sanitized_tests
       fuzz_tests

@@ -25,6 +25,20 @@ add_custom_command(
   DEPENDS rotavex_icongen
   COMMENT "Drawing the icon"
   VERBATIM)
+# The window's own icon (SDL_SetWindowIcon): the 48 x 48 drawing as a header of RGBA pixels,
+# generated/window_icon.h, which the SDL backend includes.
+if(TARGET rotavex_backend_sdl)
+  set(_rotavex_window_icon "${CMAKE_CURRENT_BINARY_DIR}/generated/window_icon.h")
+  add_custom_command(
+    OUTPUT "${_rotavex_window_icon}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/generated"
+    COMMAND rotavex_icongen --header "${_rotavex_window_icon}" 48
+    DEPENDS rotavex_icongen
+    COMMENT "Drawing the window's icon"
+    VERBATIM)
+  target_sources(rotavex_backend_sdl PRIVATE "${_rotavex_window_icon}")
+  target_include_directories(rotavex_backend_sdl PRIVATE "${CMAKE_CURRENT_BINARY_DIR}")
+endif()
 
 # --- The manual page, compressed as Debian keeps them -------------------------
 find_program(ROTAVEX_GZIP gzip REQUIRED)
@@ -55,6 +69,12 @@ add_custom_target(rotavex_release_files ALL DEPENDS ${_rotavex_icons} "${_rotave
 include(GNUInstallDirs)
 set(ROTAVEX_INSTALL_GAMESDIR games CACHE STRING "Where the program is installed, under the prefix")
 install(TARGETS rotavex RUNTIME DESTINATION "${ROTAVEX_INSTALL_GAMESDIR}")
+# The package's program is stripped as Debian's packaging strips it: cpack's strip keeps the
+# compiler's notes (.comment, .note), which a package does not carry.
+if(CMAKE_STRIP)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+    --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ROTAVEX_INSTALL_GAMESDIR}/rotavex\")")
+endif()
 install(FILES dist/rotavex.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 foreach(_size ${ROTAVEX_ICON_SIZES})
   install(FILES "${_rotavex_icon_dir}/${_size}x${_size}/rotavex.png"

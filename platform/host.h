@@ -226,8 +226,13 @@ class Backend {
   // Real time in microseconds from an arbitrary start.
   virtual uint64_t NowMicros() = 0;
   // The exit code a request to quit (Pump or Wait returned false) ends the run with: 0 when the
-  // window was closed, 128 + the signal's number for SIGINT (130) and SIGTERM (143).
+  // window was closed, 128 + the signal's number for SIGINT (130), SIGTERM (143) and SIGHUP
+  // (129).
   virtual int QuitCode() const { return 0; }
+  // True once a signal has asked the program to quit. The machine looks at it at every drawing
+  // operation, so that a run that draws without reading the keyboard (an animation, a headless
+  // recording) ends at once too, with its files finished.
+  virtual bool QuitAsked() const { return false; }
 
   // --- the player's controls
   // The window and the page have them; the headless backend has none, as nobody is there to
@@ -287,6 +292,11 @@ std::unique_ptr<Backend> MakeSdlBackend(const PlatformOptions& options);
 std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions& options);
 // Tells the page that the program has ended with `code`, so that it can say so.
 void WasmProgramEnded(int code);
+
+// For a backend that finds the run cannot go on at a place the program cannot be unwound from
+// (the window system's callback when the display has gone away): says `why` in a plain line,
+// finishes the files of the run in progress as at its end and ends the process with `code`.
+[[noreturn]] void AbandonRun(int code, const std::string& why);
 
 // ================================================================= what a run leaves
 struct Shot {

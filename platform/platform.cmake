@@ -30,6 +30,7 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/core/screen_words.cpp
   ${_rp}/capture/capture.cpp
   ${_rp}/capture/gif_writer.cpp
+  ${_rp}/capture/output_file.cpp
   ${_rp}/capture/png.cpp
   ${_rp}/capture/recorder.cpp
   ${_rp}/capture/screenshot.cpp

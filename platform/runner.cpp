@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/capture/capture.h"
@@ -14,6 +15,9 @@
 #include "platform/platform.h"
 
 namespace {
+
+// The capture of the run in progress, for AbandonRun.
+plat::Capture* activeCapture = nullptr;
 
 // The backend a run shows through: the headless one with --headless, otherwise the window's.
 std::unique_ptr<Backend> ChooseBackend(const PlatformOptions& options,
@@ -51,6 +55,7 @@ RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowB
 
   auto machine = std::make_unique<plat::Machine>(options, *backend, capture, std::move(script));
   plat::Machine* outer = plat::SetCurrentMachine(machine.get());
+  plat::Capture* outerCapture = std::exchange(activeCapture, &capture);
   int code = 0;
   try {
     program();
@@ -58,9 +63,10 @@ RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowB
     code = end.code;
   }
   std::fflush(stdout);
-  // A run that went well but whose recording could not be finished has not done what was
+  // A run that went well but whose files could not all be written has not done what was
   // asked of it.
-  if (!capture.Finish(code) && code == 0) code = 2;
+  code = capture.Finish(code);
+  activeCapture = outerCapture;
   if (plat::ModeActive()) backend->CloseMode();
   result.exitCode = code;
   result.counts = machine->counts;
@@ -69,6 +75,14 @@ RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowB
   result.shots = capture.TakeShots();
   plat::SetCurrentMachine(outer);
   return result;
+}
+
+void AbandonRun(int code, const std::string& why) {
+  std::fflush(stdout);
+  PlainLine(why);
+  if (activeCapture) code = activeCapture->Finish(code);
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window,

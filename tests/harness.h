@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "generated/tour_keys.h"
 #include "platform/host.h"
 #include "shell/globals.h"
 
@@ -75,17 +77,14 @@ inline std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-// The walk of scripts/tour_traces.sh: every screen of every section, then Q at the menu. Section
-// A comes first: its prompt's S shows section D's first showing, whose blinking takes the Space
-// that A then reads; the later D is D's second showing. Section A's spinner comes down 13, 9 or
-// 5 steps on vga, ega and cga, and a person presses Down one more time.
+// The walk of the golden traces (tests/golden/tour.keys, whose notes say what each key does):
+// every screen of every section, then Q at the menu, for vga, ega or cga. The build reads the
+// file with scripts/tour_traces.sh into generated/tour_keys.h, so the tests, the golden traces
+// and the script walk the same keys.
 inline std::string TourKeys(const std::string& adapter) {
-  const int descent = adapter == "vga" ? 13 : adapter == "ega" ? 9 : 5;
-  const std::string a = "AS{Enter}{Enter}{Space}{Right}" + Repeat("{Right}", 23) + "{Enter}" +
-                        Repeat("{Down}", descent + 1) + "{Enter}" + Repeat("{Enter}", 13);
-  const std::string b = "B{Enter}{Enter}{Enter}{Enter}";
-  const std::string c = "C" + Repeat("{Enter}", 21);
-  return "{Enter}" + a + b + c + "D{Enter}xE{Space}Q";
+  for (const TourWalk& walk : kTourWalks)
+    if (adapter == walk.adapter) return walk.keys;
+  throw std::invalid_argument("tests/golden/tour.keys has no walk for " + adapter);
 }
 
 // Index of the first trace line at or after `from` that starts with `prefix`, or -1.

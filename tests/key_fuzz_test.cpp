@@ -2,8 +2,15 @@
 // with exit code 0 (Q at the menu) or 2 (the headless script ran out), never draws on without
 // reading the keyboard, and (in the sanitizer build) never touches memory it does not own.
 //
+// The two loops (every key at every wait, random scripts) run a fixed sample in the suite, and
+// in full with ROTAVEX_KEY_FUZZ_FULL=1: the ctests fuzz.keys_walk_MODE and fuzz.keys_random_MODE
+// set it, and ./go test runs them in its fuzz stage. The sample visits every place of the walk
+// with a tenth of the keys (a different tenth at each place, so every key is tried at many
+// places) and runs the first 40 random scripts.
+//
 // Environment, for longer runs by hand:
-//   ROTAVEX_KEY_FUZZ_RUNS=N      random scripts per adapter (default 400)
+//   ROTAVEX_KEY_FUZZ_FULL=1      every key at every place, and 400 random scripts per adapter
+//   ROTAVEX_KEY_FUZZ_RUNS=N      random scripts per adapter (default 400 in full, else 40)
 //   ROTAVEX_KEY_FUZZ_SEED=S      first seed (default 1); script i uses seed S + i
 //   ROTAVEX_KEY_FUZZ_SECONDS=T   stop starting new scripts after T seconds per adapter (default 300)
 // A failing run prints its seed, adapter and script, and the command line that replays it.
@@ -133,6 +140,14 @@ uint64_t EnvNumber(const char* name, uint64_t fallback) {
   return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
 }
 
+// Whether the loops run in full or their sample (the opening comment says which runs which).
+bool FullLoops() { return EnvNumber("ROTAVEX_KEY_FUZZ_FULL", 0) != 0; }
+
+// In the sample, the keys tried at place `at` of the walk are those whose index i has
+// (at + i) % kKeyStride == 0; the random scripts are the first kSampledScripts.
+constexpr size_t kKeyStride = 10;
+constexpr uint64_t kSampledScripts = 40;
+
 class KeyFuzz : public ::testing::TestWithParam<const char*> {};
 
 // The whole walk ends at the menu with Q, and nothing in it comes near the budget.
@@ -152,16 +167,19 @@ TEST_P(KeyFuzz, TheLongestStretchOfAWalkIsFarBelowTheBudget) {
 
 // Every key in place of each key of the whole walk, the keys that go on or leave also twice in
 // a row; the rest of the walk follows. Within a run of the same key, the first, second and last
-// places stand for the others.
+// places stand for the others. The sample tries a tenth of the keys at each place.
 TEST_P(KeyFuzz, EveryKeyAtEveryWaitOfAWalk) {
   const std::string adapter = GetParam();
   const std::vector<std::string> walk = Tokens(TourKeys(adapter));
+  const bool full = FullLoops();
   uint64_t runs = 0, keys = 0, waits = 0;
   for (size_t at = 0; at < walk.size(); ++at) {
     const bool inRun = at >= 2 && walk[at] == walk[at - 1] && walk[at] == walk[at - 2] &&
                        at + 1 < walk.size() && walk[at + 1] == walk[at];
     if (inRun) continue;
-    for (const std::string& key : kKeys) {
+    for (size_t k = 0; k < kKeys.size(); ++k) {
+      if (!full && (at + k) % kKeyStride != 0) continue;
+      const std::string& key = kKeys[k];
       const bool twice = key == "{Enter}" || key == "{Space}" || key == "Q" || key == "{Right}" ||
                          key == "{PgDn}";
       for (int times = 1; times <= (twice ? 2 : 1); ++times) {
@@ -177,15 +195,15 @@ TEST_P(KeyFuzz, EveryKeyAtEveryWaitOfAWalk) {
       }
     }
   }
-  std::printf("[ %s ] every key at every wait: %llu scripts, %llu keys, %llu waits\n",
-              adapter.c_str(), (unsigned long long)runs, (unsigned long long)keys,
-              (unsigned long long)waits);
+  std::printf("[ %s ] every key at every wait%s: %llu scripts, %llu keys, %llu waits\n",
+              adapter.c_str(), full ? "" : " (a sample; ROTAVEX_KEY_FUZZ_FULL=1 runs all)",
+              (unsigned long long)runs, (unsigned long long)keys, (unsigned long long)waits);
 }
 
-// Seeded random scripts.
+// Seeded random scripts: 400 in full, the first 40 in the sample.
 TEST_P(KeyFuzz, RandomScripts) {
   const std::string adapter = GetParam();
-  const uint64_t count = EnvNumber("ROTAVEX_KEY_FUZZ_RUNS", 400);
+  const uint64_t count = EnvNumber("ROTAVEX_KEY_FUZZ_RUNS", FullLoops() ? 400 : kSampledScripts);
   const uint64_t firstSeed = EnvNumber("ROTAVEX_KEY_FUZZ_SEED", 1);
   const auto limit = std::chrono::seconds(EnvNumber("ROTAVEX_KEY_FUZZ_SECONDS", 300));
   const auto start = std::chrono::steady_clock::now();

@@ -1,4 +1,5 @@
 // Keys, key scripts, the heap and the runner's options.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,15 +199,33 @@ TEST(Screenshots, PrintScreenSavesTheScreenAsDrawnThroughTheCapture) {
   EXPECT_EQ(FindTrace(run.trace, "KeyPressed() -> 0"), int(run.trace.size()) - 2);
 }
 
+// Gives back HOME, the current folder and the umask when a test ends, however it ends.
+struct ProcessStateKept {
+  ProcessStateKept() : hadHome(std::getenv("HOME") != nullptr), mask(umask(022)) {
+    if (hadHome) home = std::getenv("HOME");
+    if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
+    umask(mask);
+  }
+  ~ProcessStateKept() {
+    if (hadHome) setenv("HOME", home.c_str(), 1);
+    else unsetenv("HOME");
+    if (cwd[0] && chdir(cwd) != 0) std::perror("chdir");
+    umask(mask);
+  }
+  bool hadHome;
+  std::string home;
+  char cwd[4096];
+  mode_t mask;
+};
+
 // Where the player's screenshots go: the folder chosen, else the pictures folder xdg-user-dir
-// names (not the home folder it answers with when none is configured), else ~/Pictures, else
-// the current folder; always as an absolute path.
+// names (not the home folder it answers with when none is configured), else ~/Pictures; never
+// the current folder, always as an absolute path.
 TEST(Screenshots, FolderFromTheOptionXdgOrHome) {
   const std::string home = testing::TempDir() + "rotavex-home";
   const std::string pictures = home + "/Bilder";
   ASSERT_EQ(std::system(("rm -rf " + home + " && mkdir -p " + home + "/.config").c_str()), 0);
-  const char* oldHome = std::getenv("HOME");
-  const std::string savedHome = oldHome ? oldHome : "";
+  const ProcessStateKept kept;
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
   char cwd[4096];
@@ -214,9 +233,12 @@ TEST(Screenshots, FolderFromTheOptionXdgOrHome) {
 
   EXPECT_EQ(plat::ScreenshotFolder("/tmp/shots"), "/tmp/shots");
   EXPECT_EQ(plat::ScreenshotFolder("rel/dir"), std::string(cwd) + "/rel/dir");
-  EXPECT_EQ(plat::ScreenshotFolder(""), cwd);   // no pictures folder anywhere
+  EXPECT_EQ(plat::ScreenshotFolder(""), home + "/Pictures");   // not there yet: made when saving
   ASSERT_EQ(mkdir((home + "/Pictures").c_str(), 0777), 0);
   EXPECT_EQ(plat::ScreenshotFolder(""), home + "/Pictures");
+  setenv("HOME", (home + "/").c_str(), 1);
+  EXPECT_EQ(plat::ScreenshotFolder(""), home + "/Pictures");
+  setenv("HOME", home.c_str(), 1);
   if (std::system("command -v xdg-user-dir >/dev/null") == 0) {
     ASSERT_EQ(mkdir(pictures.c_str(), 0777), 0);
     std::FILE* f = std::fopen((home + "/.config/user-dirs.dirs").c_str(), "w");
@@ -225,8 +247,75 @@ TEST(Screenshots, FolderFromTheOptionXdgOrHome) {
     std::fclose(f);
     EXPECT_EQ(plat::ScreenshotFolder(""), pictures);
   }
-  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
-  else unsetenv("HOME");
+  unsetenv("HOME");
+  EXPECT_EQ(plat::ScreenshotFolder(""), "");
+  EXPECT_EQ(plat::ScreenshotFolder("/tmp/shots"), "/tmp/shots");
+}
+
+// How many entries a folder holds, besides . and ..
+int FolderEntries(const std::string& path) {
+  DIR* d = opendir(path.c_str());
+  if (!d) return -1;
+  int n = 0;
+  while (const dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++n;
+  closedir(d);
+  return n;
+}
+
+// Saving with no folder chosen and no pictures folder configured: into ~/Pictures, made with
+// mode 0755 (and the home above it, when missing), or one line saying why not; never a file
+// in the current folder.
+TEST(Screenshots, SavedIntoPicturesMadeWhenMissingOrRefusedWithTheReason) {
+  const std::string root = testing::TempDir() + "rotavex-save";
+  const std::string cwdDir = root + "/cwd";
+  ASSERT_EQ(std::system(("rm -rf " + root + " && mkdir -p " + cwdDir + " && touch " + root +
+                         "/a-file").c_str()), 0);
+  const ProcessStateKept kept;
+  unsetenv("XDG_CONFIG_HOME");
+  ASSERT_EQ(chdir(cwdDir.c_str()), 0);
+  umask(0);
+
+  const uint8_t pixels[4] = {1, 1, 1, 1};
+  ShownScreen screen;
+  screen.width = screen.height = 2;
+  screen.pixels = pixels;
+  struct Case {
+    const char* what;
+    const char* home;     // under root; nullptr: HOME not set
+    const char* saved;    // the folder it lands in, under root; nullptr: not saved
+    const char* refusal;  // the line when not saved, root written as @
+  };
+  const Case cases[] = {
+      {"home without Pictures", "home", "home/Pictures", nullptr},
+      {"home not there at all", "gone/deeper", "gone/deeper/Pictures", nullptr},
+      {"home is a file", "a-file", nullptr,
+       "cannot save the screen in @/a-file/Pictures: Not a directory"},
+      {"HOME not set", nullptr, nullptr,
+       "cannot save the screen: HOME is not set, so there is no ~/Pictures "
+       "(--screenshot-dir chooses a folder)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.home) setenv("HOME", (root + "/" + c.home).c_str(), 1);
+    else unsetenv("HOME");
+    const std::string line = plat::SaveScreenshot(screen, "");
+    if (c.saved) {
+      const std::string folder = root + "/" + c.saved;
+      const std::string prefix = "screen saved as " + folder + "/rotavex-";
+      EXPECT_EQ(line.substr(0, prefix.size()), prefix);
+      struct stat st;
+      ASSERT_EQ(stat(folder.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0755u);
+      EXPECT_EQ(stat(line.substr(std::string("screen saved as ").size()).c_str(), &st), 0);
+    } else {
+      std::string want = c.refusal;
+      const size_t at = want.find('@');
+      if (at != std::string::npos) want.replace(at, 1, root);
+      EXPECT_EQ(line, want);
+    }
+    EXPECT_EQ(FolderEntries("."), 0) << "something was written into the current folder";
+  }
 }
 
 }  // namespace

@@ -1,15 +1,45 @@
 // The headless backend: the screen lives in memory only and nobody types. Drawing takes no
 // time, a Delay returns at once, and a wait with no scripted key left ends the run. Used for
 // tests, recordings and shots (--headless).
+//
+// SIGINT, SIGTERM and SIGHUP end the run as they end the window's, with exit code 130, 143 and
+// 129 and the run's files finished (the recording closed, the trace whole). A signal the
+// program was started ignoring (nohup, a shell without job control) stays ignored.
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <memory>
 
 #include "platform/host.h"
 
 namespace {
 
+volatile std::sig_atomic_t quitSignal = 0;
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void NoteQuitSignal(int sig) {
+  if (quitSignal == 0) quitSignal = sig;
+}
+
 class HeadlessBackend final : public Backend {
  public:
+  HeadlessBackend() {
+    quitSignal = 0;
+    for (size_t i = 0; i < std::size(kQuitSignals); ++i) {
+      struct sigaction ours {};
+      ours.sa_handler = NoteQuitSignal;
+      sigemptyset(&ours.sa_mask);
+      watched_[i] = sigaction(kQuitSignals[i], nullptr, &before_[i]) == 0 &&
+                    before_[i].sa_handler != SIG_IGN &&
+                    sigaction(kQuitSignals[i], &ours, nullptr) == 0;
+    }
+  }
+  ~HeadlessBackend() override {
+    for (size_t i = 0; i < std::size(kQuitSignals); ++i)
+      if (watched_[i]) sigaction(kQuitSignals[i], &before_[i], nullptr);
+  }
+
   bool PacesDrawing() const override { return false; }
   bool SleepsInDelay() const override { return false; }
   bool HasTypist() const override { return false; }
@@ -17,13 +47,19 @@ class HeadlessBackend final : public Backend {
   bool OpenMode(int, int) override { return true; }
   void CloseMode() override {}
   void Present(const ShownScreen&) override {}
-  bool Pump(KeyBuffer&) override { return true; }
-  bool Wait(KeyBuffer&, int) override { return true; }
+  bool Pump(KeyBuffer&) override { return quitSignal == 0; }
+  bool Wait(KeyBuffer&, int) override { return quitSignal == 0; }
   uint64_t NowMicros() override {
     return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count());
   }
+  int QuitCode() const override { return quitSignal ? 128 + quitSignal : 0; }
+  bool QuitAsked() const override { return quitSignal != 0; }
+
+ private:
+  struct sigaction before_[std::size(kQuitSignals)] = {};
+  bool watched_[std::size(kQuitSignals)] = {};
 };
 
 }  // namespace

@@ -10,10 +10,14 @@
 // shown. The GPU path presents with vertical sync. Waiting blocks on the window system's event
 // queue with a timeout, so a program waiting for a key costs next to nothing.
 //
-// SIGINT and SIGTERM end the run as closing the window does, with exit code 130 and 143: SDL
-// turns them into a quit event, and the handler put in front of SDL's notes which one came.
+// SIGINT, SIGTERM and SIGHUP end the run as closing the window does, with exit code 130, 143
+// and 129 and the run's files finished: SDL turns the first two into a quit event, and the
+// handler put in front of SDL's notes which one came; SIGHUP (the terminal closed), which SDL
+// leaves alone, has a handler of ours. A display that goes away ends the run with a plain line
+// and exit code 1, the files finished too, instead of the X library's own exit.
 #include <SDL2/SDL.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -34,44 +38,67 @@
 #include "platform/backends/shown_copy.h"
 #include "platform/host.h"
 
+// The window's icon, drawn at build time by tools/icongen (cmake/release.cmake).
+#include "generated/window_icon.h"
+
 namespace {
 
 // The signal that asked the program to quit, 0 for none.
 volatile std::sig_atomic_t quitSignal = 0;
-struct sigaction sdlHandlers[2];   // SDL's own handlers of SIGINT and SIGTERM, called after ours
-constexpr int kQuitSignals[2] = {SIGINT, SIGTERM};
+constexpr int kQuitSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction sdlHandlers[3];   // the handlers before ours (SDL's), called after ours
+bool watched[3];
 
 void NoteQuitSignal(int sig) {
   if (quitSignal == 0) quitSignal = sig;
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < 3; ++i)
     if (kQuitSignals[i] == sig && sdlHandlers[i].sa_handler != SIG_DFL &&
         sdlHandlers[i].sa_handler != SIG_IGN)
       sdlHandlers[i].sa_handler(sig);
 }
 
-// Puts NoteQuitSignal in front of the handlers SDL installed. A signal SDL left alone (ignored,
-// as a shell without job control makes SIGINT for a program in the background) stays so.
+// Puts NoteQuitSignal in front of the handlers SDL installed (and in place of the default end
+// of SIGHUP). A signal the program was started ignoring (nohup; a shell without job control
+// makes SIGINT so for a program in the background) stays so.
 void WatchQuitSignals() {
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
+    watched[i] = false;
     struct sigaction current;
     if (sigaction(kQuitSignals[i], nullptr, &current) != 0) continue;
-    if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN ||
-        current.sa_handler == NoteQuitSignal || (current.sa_flags & SA_SIGINFO))
+    if (current.sa_handler == SIG_IGN || current.sa_handler == NoteQuitSignal ||
+        (current.sa_flags & SA_SIGINFO))
       continue;
+    // SDL handles SIGINT and SIGTERM itself; where it left one at its default, it is left so.
+    if (current.sa_handler == SIG_DFL && kQuitSignals[i] != SIGHUP) continue;
     sdlHandlers[i] = current;
     struct sigaction ours = current;
     ours.sa_handler = NoteQuitSignal;
-    sigaction(kQuitSignals[i], &ours, nullptr);
+    sigemptyset(&ours.sa_mask);
+    watched[i] = sigaction(kQuitSignals[i], &ours, nullptr) == 0;
   }
 }
 
 // Gives SDL its handlers back, for SDL_Quit to remove.
 void UnwatchQuitSignals() {
-  for (int i = 0; i < 2; ++i) {
-    struct sigaction current;
-    if (sigaction(kQuitSignals[i], nullptr, &current) == 0 && current.sa_handler == NoteQuitSignal)
-      sigaction(kQuitSignals[i], &sdlHandlers[i], nullptr);
-  }
+  for (int i = 0; i < 3; ++i)
+    if (watched[i]) sigaction(kQuitSignals[i], &sdlHandlers[i], nullptr);
+}
+
+// The X library ends the process when its connection to the display breaks; its handler is
+// replaced by one that ends the run the program's own way. The library is the one SDL loaded.
+int OnDisplayLost(void*) {
+  const char* display = std::getenv("DISPLAY");
+  AbandonRun(1, std::string("the connection to the display ") + (display ? display : "") +
+                    " was lost");
+}
+
+void WatchDisplay() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(OnDisplayLost);
+  dlclose(x11);   // SDL keeps it loaded
 }
 
 // The area a mode fills on a 4:3 monitor, in window pixels at zoom 1.
@@ -223,6 +250,7 @@ class SdlBackend final : public Backend {
     if (ready_) {
       SDL_StopTextInput();   // keys are read as key events; no input method is involved
       WatchQuitSignals();
+      if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchDisplay();
     }
     fullscreen_ = options.fullscreen;
     speed_ = options.speed;
@@ -321,17 +349,17 @@ class SdlBackend final : public Backend {
   bool Pump(KeyBuffer& keys) override {
     FlipIfDue();
     SDL_Event ev;
-    while (!quit_ && SDL_PollEvent(&ev)) Handle(ev, keys);
-    return !quit_;
+    while (!Quitting() && SDL_PollEvent(&ev)) Handle(ev, keys);
+    return !Quitting();
   }
 
   bool Wait(KeyBuffer& keys, int timeoutMs) override {
-    if (quit_) return false;
+    if (Quitting()) return false;
     bool gotKey = false;
     SDL_Event ev;
-    while (!quit_ && SDL_PollEvent(&ev)) gotKey |= Handle(ev, keys);
+    while (!Quitting() && SDL_PollEvent(&ev)) gotKey |= Handle(ev, keys);
     const uint64_t deadline = NowMicros() + uint64_t(timeoutMs > 0 ? timeoutMs : 0) * 1000;
-    while (!gotKey && !quit_) {
+    while (!gotKey && !Quitting()) {
       FlipIfDue();
       const uint64_t now = NowMicros();
       if (now >= deadline) break;
@@ -340,10 +368,10 @@ class SdlBackend final : public Backend {
       const int ms = until > now ? int((until - now + 999) / 1000) : 0;
       if (SDL_WaitEventTimeout(&ev, ms)) {
         gotKey |= Handle(ev, keys);
-        while (!quit_ && SDL_PollEvent(&ev)) gotKey |= Handle(ev, keys);
+        while (!Quitting() && SDL_PollEvent(&ev)) gotKey |= Handle(ev, keys);
       }
     }
-    return !quit_;
+    return !Quitting();
   }
 
   uint64_t NowMicros() override {
@@ -353,6 +381,7 @@ class SdlBackend final : public Backend {
   }
 
   int QuitCode() const override { return quitSignal ? 128 + quitSignal : 0; }
+  bool QuitAsked() const override { return quitSignal != 0; }
 
   bool TakeControl(Control& c) override { return controls_.Take(c); }
 
@@ -363,17 +392,29 @@ class SdlBackend final : public Backend {
   }
 
  private:
+  // The window was closed or a signal asked to quit.
+  bool Quitting() const { return quit_ || quitSignal != 0; }
+
   bool CreateWindow() {
     int dw, dh;
     DisplaySize(modeW_, dw, dh);
     int zoom = options_.zoom;
     int w = dw, h = dh;
+    SDL_Rect usable;
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const int roomH = known && usable.h > 64 ? usable.h - 32 : known ? usable.h : 0;
+    zoomNote_.clear();
+    if (zoom >= 1 && known && (dw * zoom > usable.w || dh * zoom > roomH)) {
+      // A window is never opened larger than the screen it is on: the zoom is lowered to the
+      // largest that fits, as if none had been given.
+      zoomNote_ = "--zoom=" + std::to_string(zoom) + " lowered to fit the screen's " +
+                  std::to_string(usable.w) + " x " + std::to_string(usable.h);
+      zoom = 0;
+    }
     if (zoom <= 0) {
       // The largest whole multiple that fits the desktop, leaving room for a title bar;
       // a desktop smaller than the mode gets the largest 4:3 area that fits.
-      SDL_Rect usable;
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const int roomH = usable.h > 64 ? usable.h - 32 : usable.h;
+      if (known) {
         zoom = std::min(usable.w / dw, roomH / dh);
         if (zoom < 1) {
           zoom = 0;
@@ -399,6 +440,7 @@ class SdlBackend final : public Backend {
     window_ = SDL_CreateWindow(PlayerTitle(speed_, paused_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                flags);
     if (!window_) return false;
+    windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
     SDL_SetWindowMinimumSize(window_, dw / 2, dh / 2);
     PresentChoice choice = ChoosePresentPath(options_.renderer, probe_.Finish());
     if (choice.gpu && !StartRenderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
@@ -419,10 +461,25 @@ class SdlBackend final : public Backend {
     const int hz = SDL_GetWindowDisplayMode(window_, &display) == 0 ? display.refresh_rate : 0;
     refreshMicros_ = 1000000 / uint64_t(hz > 0 ? hz : 60);
     presenting_ = std::string(choice.gpu ? "gpu" : "software") + " (" + choice.why + "), " +
-                  std::to_string(hz > 0 ? hz : 60) + " Hz" + (hz > 0 ? "" : " (assumed)");
+                  std::to_string(hz > 0 ? hz : 60) + " Hz" + (hz > 0 ? "" : " (assumed)") +
+                  (zoomNote_.empty() ? "" : "; " + zoomNote_ + " (" + std::to_string(w) + " x " +
+                                                std::to_string(h) + ")");
+    SetIcon();
     SDL_ShowWindow(window_);
     ShowPointer();
     return true;
+  }
+
+  // The program's own icon, the essay's spinner, rather than the window manager's generic one.
+  // Set on the window as it will be shown (an OpenGL renderer may have replaced the first).
+  void SetIcon() {
+    static_assert(sizeof window_icon::kRgba == size_t(window_icon::kSize) * window_icon::kSize * 4);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(window_icon::kRgba), window_icon::kSize, window_icon::kSize, 32,
+        window_icon::kSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);   // SDL keeps a copy
+    SDL_FreeSurface(icon);
   }
 
   bool StartRenderer(Uint32 flags) {
@@ -547,10 +604,24 @@ class SdlBackend final : public Backend {
     if (pending_ && NowMicros() - lastFlip_ >= refreshMicros_) Flip();
   }
 
+  // Full screen is asked of the window manager. With none (a bare X server) nobody acts on the
+  // request: the window keeps its place and size while SDL takes it for the desktop's size, and
+  // still does after leaving full screen, so the picture was laid out for the desktop in the
+  // smaller window: low, its bottom cut off. Leaving therefore sets the window's place and size
+  // from before again; a window manager has restored them already, and this changes nothing.
+  // (In full screen itself, with no window manager, the picture stays laid out so.)
   void ToggleFullscreen() {
     if (!window_) return;
     fullscreen_ = !fullscreen_;
+    if (fullscreen_) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen_) {
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     ShowPointer();
     Render();
   }
@@ -603,6 +674,7 @@ class SdlBackend final : public Backend {
   Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
   PixelPacking texturePacking_;
   SDL_Surface* surface_ = nullptr;   // the window surface, on the software path
+  SDL_Rect windowed_{};   // the window's place and size out of full screen
   int modeW_ = 0, modeH_ = 0;
   double speed_ = 1;      // as the title shows it
   bool paused_ = false;
@@ -611,6 +683,7 @@ class SdlBackend final : public Backend {
   FrameScaler scaler_;
   GlProbe probe_;
   std::string presenting_;
+  std::string zoomNote_;   // why the window is smaller than --zoom asked, for the pace log
   ScreenRect flipRect_ = ScreenRect::Nothing();   // converted, not yet on the display
   bool pending_ = false;                          // a picture waits for the next refresh
   uint64_t lastFlip_ = 0, refreshMicros_ = 1000000 / 60;

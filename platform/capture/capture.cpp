@@ -12,12 +12,12 @@
 #include "platform/capture/png.h"
 #include "platform/capture/screenshot.h"
 #include "platform/core/internal.h"
+#include "platform/platform.h"
 
 namespace plat {
 namespace {
 
-// The system's reason for the last failure, as strerror words it.
-std::string Reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+std::string Reason() { return SystemReason(); }
 
 }  // namespace
 
@@ -48,33 +48,55 @@ Capture::~Capture() {
 }
 
 bool Capture::OpenFiles(std::string& error) {
+  // Two outputs into one file would write over each other.
+  const struct {
+    const char* option;
+    const std::string& path;
+  } files[] = {{"--trace", options_.traceFile},
+               {"--transcript", options_.transcriptFile},
+               {"--record", options_.recordFile}};
+  for (size_t i = 0; i < std::size(files); ++i)
+    for (size_t j = i + 1; j < std::size(files); ++j)
+      if (SameOutputFile(files[i].path, files[j].path)) {
+        error = std::string(files[i].option) + " and " + files[j].option + " name one file, '" +
+                files[j].path + "': give each its own";
+        return false;
+      }
   errno = 0;
   if (!options_.shotsDir.empty() && !MakeDirs(options_.shotsDir)) {
     error = "--shots: cannot write into '" + options_.shotsDir + "': " + Reason();
     return false;
   }
+  std::string why;
   if (!options_.traceFile.empty()) {
-    errno = 0;
-    traceFile_.open(options_.traceFile, std::ios::out | std::ios::trunc);
-    if (!traceFile_) {
-      error = "--trace: cannot write '" + options_.traceFile + "': " + Reason();
+    if (!traceFile_.Create(options_.traceFile, why) || !(trace_ = traceFile_.Stream("w"))) {
+      error = "--trace: cannot write '" + options_.traceFile + "': " + why;
       return false;
     }
   }
   if (!options_.transcriptFile.empty()) {
-    errno = 0;
-    transcript_.open(options_.transcriptFile, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!transcript_) {
-      error = "--transcript: cannot write '" + options_.transcriptFile + "': " + Reason();
+    if (!transcript_.Create(options_.transcriptFile, why) ||
+        !(transcriptOut_ = transcript_.Stream("wb"))) {
+      error = "--transcript: cannot write '" + options_.transcriptFile + "': " + why;
       return false;
     }
   }
-  tracing_ = traceFile_.is_open() || options_.keepTraceInMemory;
+  tracing_ = trace_ || options_.keepTraceInMemory;
   if (!paceLogPath_.empty()) {
     paceLog_ = std::fopen(paceLogPath_.c_str(), "w");
     if (paceLog_) std::fputs("# event real_us cost_us pen_px block_px fill_px refreshes\n", paceLog_);
   }
   return true;
+}
+
+void Capture::WriteFailed(const char* option, const std::string& path, const std::string& reason) {
+  if (!failed_) PlainLine(std::string(option) + ": cannot write '" + path + "': " + reason);
+  failed_ = true;
+  if (!finishing_) EndProgram(2);
+}
+
+void Capture::CheckRecording() {
+  if (!failed_ && recorder_.Failed()) WriteFailed("--record", options_.recordFile, recorder_.Failure());
 }
 
 bool Capture::StartRecording(std::string& error) {
@@ -84,19 +106,41 @@ bool Capture::StartRecording(std::string& error) {
   return false;
 }
 
-bool Capture::Finish(int code) {
-  const bool recorded = recorder_.Finish();
+int Capture::Finish(int code) {
+  finishing_ = true;
+  std::string why;
+  if (!recorder_.Finish(why)) WriteFailed("--record", options_.recordFile, why);
   Trace("EndProgram(" + std::to_string(code) + ")");
-  if (traceFile_.is_open()) traceFile_.close();
-  if (transcript_.is_open()) transcript_.close();
+  trace_ = nullptr;
+  if (traceFile_.Open() && !traceFile_.Commit(why)) WriteFailed("--trace", options_.traceFile, why);
+  transcriptOut_ = nullptr;
+  if (transcript_.Open() && !transcript_.Commit(why))
+    WriteFailed("--transcript", options_.transcriptFile, why);
   tracing_ = false;
-  return recorded;
+  return failed_ && code == 0 ? 2 : code;
 }
 
 void Capture::Trace(const std::string& line) {
   if (!tracing_) return;
   if (options_.keepTraceInMemory) traceLines_.push_back(line);
-  if (traceFile_.is_open()) traceFile_ << line << '\n';
+  if (!trace_) return;
+  errno = 0;
+  if (std::fputs(line.c_str(), trace_) < 0 || std::fputc('\n', trace_) == EOF) {
+    const std::string why = Reason();
+    trace_ = nullptr;    // nothing more goes into it; Finish gives it up
+    traceFile_.Discard();
+    WriteFailed("--trace", options_.traceFile, why);
+  }
+}
+
+void Capture::Drawn(PaceKind kind, long pixels) {
+  recorder_.Charge(kind, pixels);
+  CheckRecording();
+}
+
+void Capture::Held(double micros) {
+  recorder_.Pause(micros);
+  CheckRecording();
 }
 
 void Capture::WaitBegins() {
@@ -108,21 +152,32 @@ void Capture::WaitBegins() {
   if (toDisk) {
     char name[32];
     std::snprintf(name, sizeof name, "/%04d.png", shotNumber_);
-    if (!WritePng(options_.shotsDir + name, ResolveScreen()))
-      PlainLine("cannot write " + options_.shotsDir + name);
+    std::string why;
+    if (!WritePng(options_.shotsDir + name, ResolveScreen(), &why))
+      WriteFailed("--shots", options_.shotsDir + name, why);
   }
 }
 
 // One block per wait: its lines, then an empty line (an empty block is the empty line alone).
-// Flushed at once, so the file can be read while the run goes on.
+// Flushed at once, so that a full disk is found at the wait where it happens.
 void Capture::TextsAtWait(const std::vector<std::string>& lines) {
-  if (!transcript_.is_open()) return;
-  for (const std::string& line : lines) transcript_ << line << '\n';
-  transcript_ << '\n' << std::flush;
+  if (!transcriptOut_) return;
+  errno = 0;
+  bool ok = true;
+  for (const std::string& line : lines)
+    ok = ok && std::fputs(line.c_str(), transcriptOut_) >= 0 && std::fputc('\n', transcriptOut_) != EOF;
+  ok = ok && std::fputc('\n', transcriptOut_) != EOF && std::fflush(transcriptOut_) == 0;
+  if (!ok) {
+    const std::string why = Reason();
+    transcriptOut_ = nullptr;
+    transcript_.Discard();
+    WriteFailed("--transcript", options_.transcriptFile, why);
+  }
 }
 
 void Capture::WaitEnds(bool scripted, double realMicros) {
   recorder_.Pause(scripted ? Recorder::kScriptedKeyHoldMicros : realMicros);
+  CheckRecording();
 }
 
 void Capture::Paced(const char* event, double realMicros, const pace::PaceTotals& t) {

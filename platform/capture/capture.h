@@ -7,10 +7,10 @@
 #include "platform/private.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/capture/output_file.h"
 #include "platform/capture/recorder.h"
 #include "platform/core/machine.h"
 #include "platform/host.h"
@@ -26,14 +26,16 @@ class Capture final : public RunWatcher {
   Capture(const PlatformOptions& options, std::string paceLogPath);
   ~Capture() override;
 
-  // Creates the shots folder, the trace file and the transcript. False, with `error` set, when one cannot be
-  // written.
+  // Refuses two outputs that name one file, then creates the shots folder, the trace file and
+  // the transcript. False, with `error` set, when one cannot be written.
   bool OpenFiles(std::string& error);
   // Starts the GIF recording, when asked for. False, with `error` set, when it cannot.
   bool StartRecording(std::string& error);
-  // The run has ended with `code`: the recording is finished and the files are closed. False
-  // when the recording could not be written completely (a plain line has said so).
-  bool Finish(int code);
+  // The run has ended with `code`: the recording is finished and every file is put in place
+  // whole (output_file.h). Returns the run's exit code: `code`, or 2 (a file that cannot be
+  // written) when a write failed during the run or now and the run had otherwise gone well.
+  // The first failure has been said in one plain line.
+  int Finish(int code);
 
   std::vector<std::string> TakeTraceLines() { return std::move(traceLines_); }
   std::vector<Shot> TakeShots() { return std::move(shots_); }
@@ -44,18 +46,29 @@ class Capture final : public RunWatcher {
   void WaitBegins() override;
   void TextsAtWait(const std::vector<std::string>& lines) override;
   void WaitEnds(bool scripted, double realMicros) override;
-  void Drawn(PaceKind kind, long pixels) override { recorder_.Charge(kind, pixels); }
-  void Held(double micros) override { recorder_.Pause(micros); }
+  void Drawn(PaceKind kind, long pixels) override;
+  void Held(double micros) override;
   void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) override;
   void ModeOpened(const std::string& presenting) override;
   void ScreenshotAsked(const ShownScreen& screen) override;
 
  private:
+  // A write has failed: the first failure is said in one plain line ("--shots: cannot write
+  // 'DIR/0003.png': No space left on device"). During the run the program then ends with exit
+  // code 2, and what can be finished is finished by Finish.
+  void WriteFailed(const char* option, const std::string& path, const std::string& reason);
+  // The recording's first failure, if it has just happened.
+  void CheckRecording();
+
   const PlatformOptions& options_;
   std::string paceLogPath_;
-  std::ofstream traceFile_;
-  std::ofstream transcript_;
+  OutputFile traceFile_;
+  OutputFile transcript_;
+  std::FILE* trace_ = nullptr;        // traceFile_'s stream, when there is a trace file
+  std::FILE* transcriptOut_ = nullptr;
   bool tracing_ = false;
+  bool failed_ = false;               // a write has failed
+  bool finishing_ = false;            // the run has ended: failures no longer end it
   std::vector<std::string> traceLines_;
   std::vector<Shot> shots_;
   int shotNumber_ = 0;

@@ -63,7 +63,7 @@ void GifWriter::Accept(uint64_t endTick, bool last) {
     heldDelay_ += delay;
     return;
   }
-  if (haveHeld_) ok_ = Write(held_, int(std::min<uint64_t>(heldDelay_, kGifLongestDelay))) && ok_;
+  if (haveHeld_) Put(held_, int(std::min<uint64_t>(heldDelay_, kGifLongestDelay)));
   std::swap(held_, pending_);
   heldDelay_ = delay;
   haveHeld_ = true;
@@ -86,24 +86,34 @@ GifWriter::~GifWriter() {
   if (gif_) EGifCloseFile(gif_, nullptr);
 }
 
+void GifWriter::Put(const Screen& frame, int delay) {
+  if (!ok_) return;   // after a failed write nothing more is written
+  errno = 0;
+  if (Write(frame, delay)) return;
+  ok_ = false;
+  failure_ = errno ? std::strerror(errno) : "the GIF library could not write a frame";
+}
+
 bool GifWriter::Open(const std::string& path, std::string& error) {
   // Opened here rather than by giflib, which would make the file readable by its owner only.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
+  std::string why;
+  if (!file_.Create(path, why)) {
+    error = "cannot write '" + path + "': " + why;
     return false;
   }
+  const int fd = file_.TakeFd();
   int code = 0;
   gif_ = EGifOpenFileHandle(fd, &code);
   if (!gif_) {
     close(fd);
+    file_.Discard();
     error = "cannot write '" + path + "': " + GifErrorString(code);
     return false;
   }
   EGifSetGifVersion(gif_, true);
-  path_ = path;
   width_ = height_ = 0;
   ok_ = true;
+  failure_.clear();
   frames_ = 0;
   havePending_ = haveHeld_ = false;
   givenCs_ = 0;
@@ -183,16 +193,27 @@ bool GifWriter::Write(const Screen& frame, int delay) {
 bool GifWriter::Close(uint64_t endTick) {
   if (!gif_) return false;
   if (havePending_) Accept(endTick, true);
-  if (haveHeld_) ok_ = Write(held_, int(std::min<uint64_t>(heldDelay_, kGifLongestDelay))) && ok_;
+  if (haveHeld_) Put(held_, int(std::min<uint64_t>(heldDelay_, kGifLongestDelay)));
   haveHeld_ = false;
   int code = 0;
+  errno = 0;
   const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
   gif_ = nullptr;
-  if (frames_ == 0) {
-    std::remove(path_.c_str());
+  if (!closed && ok_) {
+    ok_ = false;
+    failure_ = errno ? std::strerror(errno) : GifErrorString(code);
+  }
+  if (frames_ == 0 || !ok_) {
+    file_.Discard();
     return false;
   }
-  return ok_ && closed;
+  std::string why;
+  if (!file_.Commit(why)) {
+    ok_ = false;
+    failure_ = why;
+    return false;
+  }
+  return true;
 }
 
 #else
@@ -206,6 +227,7 @@ bool GifWriter::Open(const std::string&, std::string& error) {
 
 bool GifWriter::Close(uint64_t) { return false; }
 bool GifWriter::Write(const Screen&, int) { return false; }
+void GifWriter::Put(const Screen&, int) {}
 
 #endif
 

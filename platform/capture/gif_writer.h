@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/capture/output_file.h"
 #include "platform/host.h"
 
 struct GifFileType;
@@ -37,15 +38,21 @@ constexpr int kGifLongestDelay = 65535;
 class GifWriter {
  public:
   ~GifWriter();
-  // Starts `path`. False (with `error` set) when the file cannot be written or this build has
-  // no GIF library.
+  // Starts `path`, written whole or not at all (output_file.h). False (with `error` set) when
+  // the file cannot be written or this build has no GIF library.
   bool Open(const std::string& path, std::string& error);
   // From refresh `tick` on (ticks never go back), the screen shows `screen`. The first screen
   // sets the size of the picture; a screen of another size is not taken (false).
   bool Show(const ShownScreen& screen, uint64_t tick);
-  // The last screen ends at refresh `endTick`; writes what is left and closes the file. False
-  // when something could not be written. A file that got no screen at all is removed.
+  // The last screen ends at refresh `endTick`; writes what is left, closes the file and puts
+  // it in place. False when something could not be written (Failure() says why); then, as for
+  // a file that got no screen at all, nothing is left at the path.
   bool Close(uint64_t endTick);
+  // Whether a write has failed so far, and the system's reason for the first failure.
+  bool Failed() const { return !ok_; }
+  const std::string& Failure() const { return failure_; }
+  // Whether a screen has been written.
+  bool HasFrames() const { return frames_ > 0; }
 
 
  private:
@@ -57,8 +64,12 @@ class GifWriter {
   void Accept(uint64_t endTick, bool last);
   bool Write(const Screen& frame, int delay);
 
+  // Writes a frame and notes the reason of a first failure.
+  void Put(const Screen& frame, int delay);
+
   GifFileType* gif_ = nullptr;
-  std::string path_;
+  OutputFile file_;
+  std::string failure_;
   int width_ = 0, height_ = 0;
   bool ok_ = true;
   int frames_ = 0;

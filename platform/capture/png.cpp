@@ -1,23 +1,30 @@
 // PNG files of the screen, through libpng.
 #include "platform/capture/png.h"
 
+#include "platform/capture/output_file.h"
+
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace plat {
 
-bool WritePng(const std::string& path, const ShownScreen& s) {
-  if (s.width == 0) return false;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+namespace {
+
+// libpng's errors end the write (the caller says why, once, in its own words); its own
+// handlers would print a line of their own.
+[[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void Warned(png_structp, png_const_charp) {}
+
+// The PNG of `s` into `f`; false when libpng gave up.
+bool Encode(std::FILE* f, const ShownScreen& s) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Failed, Warned);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     return false;
   }
   png_init_io(png, f);
@@ -41,7 +48,24 @@ bool WritePng(const std::string& path, const ShownScreen& s) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const ShownScreen& s, std::string* error) {
+  std::string why = "no screen";
+  OutputFile out;
+  bool ok = s.width != 0 && out.Create(path, why);
+  if (ok) {
+    std::FILE* f = out.Stream("wb");
+    errno = 0;
+    ok = f && Encode(f, s);
+    if (!ok) why = errno ? std::strerror(errno) : "the PNG could not be written";
+    ok = ok && out.Commit(why);
+  }
+  if (!ok && error) *error = why;
+  return ok;
 }
 
 }  // namespace plat

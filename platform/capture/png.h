@@ -9,8 +9,8 @@
 
 namespace plat {
 
-// Writes `screen` as a 4-bit palette PNG of its 16 colours as shown; false when the file cannot
-// be written.
-bool WritePng(const std::string& path, const ShownScreen& screen);
+// Writes `screen` as a 4-bit palette PNG of its 16 colours as shown, whole or not at all
+// (output_file.h); false when the file cannot be written, with the system's reason in `error`.
+bool WritePng(const std::string& path, const ShownScreen& screen, std::string* error = nullptr);
 
 }  // namespace plat

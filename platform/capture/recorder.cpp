@@ -40,9 +40,10 @@ void Recorder::Sample() {
     r.origin = from = now;
   }
   if (!r.gif.Show(screen, from - r.origin)) {
+    if (r.gif.Failed()) return;   // the capture ends the run
     PlainLine("the recording ends where the screen changes to " + std::to_string(screen.width) +
               " x " + std::to_string(screen.height));
-    r.gif.Close(from - r.origin);
+    if (!r.gif.Close(from - r.origin) && r.gif.Failed()) failure_ = r.gif.Failure();
     session_.reset();
     return;
   }
@@ -71,17 +72,26 @@ void Recorder::Pause(double micros) {
   Sample();
 }
 
-bool Recorder::Finish() {
-  if (!session_) return true;
+bool Recorder::Failed() const { return !failure_.empty() || (session_ && session_->gif.Failed()); }
+
+std::string Recorder::Failure() const {
+  return !failure_.empty() ? failure_ : session_ ? session_->gif.Failure() : "";
+}
+
+bool Recorder::Finish(std::string& failure) {
+  failure = failure_;
+  if (!session_) return failure_.empty();
   Pause(kScriptedKeyHoldMicros);
-  if (!session_) return true;   // ended by a change of mode
+  failure = failure_;
+  if (!session_) return failure_.empty();   // ended by a change of mode
   Session& r = *session_;
   const bool started = r.started;
   const bool ok = r.gif.Close(started ? RefreshNow() + 1 - r.origin : 0);
+  const bool wrote = ok || !r.gif.Failed();   // no screen at all is no failure to write
+  failure = r.gif.Failure();
   session_.reset();
   if (!started) PlainLine("no screen was shown, so nothing was recorded");
-  else if (!ok) PlainLine("the recording could not be written completely");
-  return ok;
+  return wrote;
 }
 
 }  // namespace plat

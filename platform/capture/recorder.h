@@ -37,15 +37,20 @@ class Recorder {
   void Charge(PaceKind kind, long pixels);
   // The screen stays as it is for `micros` (a Delay, a wait for a key).
   void Pause(double micros);
-  // The end of the run: the last screen is held for a second and the file is closed. False
-  // when the file could not be written completely.
-  bool Finish();
+  // The end of the run: the last screen is held for a second and the file is closed and put
+  // in place. False when the file could not be written completely, with the system's reason
+  // in `failure` (nothing is left at the path then).
+  bool Finish(std::string& failure);
+  // Whether a write of the recording has failed so far, and why.
+  bool Failed() const;
+  std::string Failure() const;
 
  private:
   struct Session;
   uint64_t RefreshNow() const;
   void Sample();
   std::unique_ptr<Session> session_;
+  std::string failure_;   // why the recording, ended early by a change of mode, was not written
 };
 
 }  // namespace plat

@@ -46,23 +46,40 @@ std::string XdgPictures() {
   return out;
 }
 
+// Makes the folder `path` (absolute) and those above it that are missing, with `mode`; true
+// when it is there afterwards, with errno saying why not otherwise.
+bool MakeFolder(const std::string& path, mode_t mode) {
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
+    if (end == std::string::npos) break;
+  }
+  if (IsFolder(path)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
 }  // namespace
 
 std::string ScreenshotFolder(const std::string& chosen) {
   if (!chosen.empty()) return Absolute(chosen);
   const char* home = std::getenv("HOME");
-  const std::string homeDir = home ? home : "";
+  std::string homeDir = home ? home : "";
+  while (homeDir.size() > 1 && homeDir.back() == '/') homeDir.pop_back();
   // Without a configured pictures folder xdg-user-dir answers with the home folder itself.
   const std::string xdg = XdgPictures();
   if (IsFolder(xdg) && xdg != homeDir && xdg != homeDir + "/") return Absolute(xdg);
-  if (!homeDir.empty() && IsFolder(homeDir + "/Pictures")) return Absolute(homeDir + "/Pictures");
-  return Absolute(".");
+  if (homeDir.empty()) return "";
+  return Absolute((homeDir == "/" ? "" : homeDir) + "/Pictures");
 }
 
 std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen) {
   const std::string folder = ScreenshotFolder(chosen);
+  if (folder.empty())
+    return "cannot save the screen: HOME is not set, so there is no ~/Pictures "
+           "(--screenshot-dir chooses a folder)";
   errno = 0;
-  if (!chosen.empty() && !MakeDirs(folder))
+  if (chosen.empty() ? !MakeFolder(folder, 0755) : !MakeDirs(folder))
     return "cannot save the screen in " + folder + ": " + std::strerror(errno);
   std::time_t t = std::time(nullptr);
   std::tm local{};
@@ -71,10 +88,8 @@ std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen)
   std::strftime(stamp, sizeof stamp, "rotavex-%Y%m%d-%H%M%S", &local);
   std::string path = folder + "/" + stamp + ".png";
   for (int n = 2; Exists(path); ++n) path = folder + "/" + stamp + "-" + std::to_string(n) + ".png";
-  errno = 0;
-  if (!WritePng(path, screen))
-    return "cannot save the screen as " + path + ": " +
-           (errno ? std::strerror(errno) : "the PNG could not be written");
+  std::string why;
+  if (!WritePng(path, screen, &why)) return "cannot save the screen as " + path + ": " + why;
   return "screen saved as " + path;
 }
 

@@ -11,13 +11,16 @@
 namespace plat {
 
 // The folder screenshots go to, as an absolute path: `chosen` (--screenshot-dir) when given;
-// else the pictures folder `xdg-user-dir PICTURES` names, when it names one other than the home
-// folder; else ~/Pictures when it exists; else the current folder.
+// else the pictures folder `xdg-user-dir PICTURES` names, when it names an existing one other
+// than the home folder; else ~/Pictures, whether it exists or not. Never the current folder:
+// empty when none of these can be had (HOME is not set).
 std::string ScreenshotFolder(const std::string& chosen);
 
 // Writes `screen` as rotavex-YYYYMMDD-HHMMSS.png (with -2, -3, ... when that name is taken)
-// into ScreenshotFolder(chosen), creating a chosen folder that does not exist. Returns the plain
-// line (PlainLine) to show the player: "screen saved as /abs/path.png", or why it could not be.
+// into ScreenshotFolder(chosen), creating that folder when it does not exist (~/Pictures with
+// mode 0755, and the folders above it that are missing). Returns the plain line (PlainLine) to
+// show the player: "screen saved as /abs/path.png", or why it could not be (HOME not set, the
+// folder not made, the file not written).
 std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen);
 
 }  // namespace plat

@@ -34,6 +34,7 @@ Machine* SetCurrentMachine(Machine* m) {
 
 void NoteOperation() {
   Machine& m = M();
+  if (m.backend.QuitAsked()) QuitNow();
   ++m.counts.operations;
   if (++m.stretch > m.counts.longestStretch) m.counts.longestStretch = m.stretch;
   const uint64_t budget = m.options.drawingBudget;

@@ -230,7 +230,7 @@ const std::vector<Option>& Options() {
       {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
        "where PrintScreen and Ctrl+F5 save the screen\n"
        "(default: the pictures folder xdg-user-dir names,\n"
-       "else ~/Pictures, else the current folder)"},
+       "else ~/Pictures, made when missing)"},
       {"version", 'V', nullptr, false, {nullptr, nullptr, false}, "show the version",
        OptionParse::kVersion},
       {"help", 'h', nullptr, false, {nullptr, nullptr, false}, "show this text", OptionParse::kHelp},
@@ -475,7 +475,7 @@ std::string UsageText(const std::string& programKeys) {
        "Exit codes: 0 after Q at the menu or when the window is closed; 1 when the\n"
        "graphics cannot be set up; 2 for a bad option, a file that cannot be written or\n"
        "a key script that ended; 203 when the heap cannot hold the images; 130 after\n"
-       "Ctrl+C (SIGINT) and 143 after SIGTERM.\n";
+       "Ctrl+C (SIGINT), 143 after SIGTERM and 129 after SIGHUP.\n";
   return t;
 }
 

@@ -3,7 +3,7 @@
 # a scratch root with dpkg -x, and the program installed there runs headless; the desktop
 # entry, the icons and the manual page are where a desktop looks for them, and they are valid;
 # the description reads cleanly, the copyright file is machine-readable, the changelog is there,
-# and lintian finds no error (its other findings are printed).
+# and lintian finds no error and no want of hardening (its other findings are printed).
 #
 #   tests/e2e/package_e2e.sh BUILD_DIR/rotavex
 #
@@ -128,9 +128,13 @@ grep -q '^Files: \*$' "$copyright" && grep -q '^Copyright: .*ROTAVEX developers'
 zcat "$root/usr/share/doc/rotavex/changelog.gz" | head -1 | grep -q "^rotavex ($number) " ||
   fail "changelog.gz does not start with version $number"
 
-# lintian: no errors; the rest is printed.
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
+# lintian, its informational tags too: no errors, the program hardened and stripped as Debian's
+# packages are; the rest is printed.
+lintian -I --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
 { grep -v 'running with root privileges' "$work/lintian.txt" || true; } | sed 's/^/lintian: /'
 if grep -q '^E: ' "$work/lintian.txt"; then fail "lintian reports errors"; fi
+if grep -Eq 'hardening-|binary-has-unneeded-section' "$work/lintian.txt"; then
+  fail "lintian finds the program not hardened or not stripped"
+fi
 
 echo "OK: $(basename "$deb") installs and runs; desktop entry, icons, manual page, copyright and changelog in place; lintian finds no error"

@@ -5,19 +5,21 @@
 # Each screen the window shows at a wait must be, pixel for pixel, the screen a headless run of
 # the same keys records there; a few named points are checked besides, so that a failure says
 # what is wrong. The presenting path chosen here (no GPU) is the window surface; the title and
-# the menu are also checked on both presenting paths at zoom 2. Then the player's keys: PrintScreen and Ctrl+F5 save the screen into
-# --screenshot-dir; Ctrl+F12 and Ctrl+F11 step the speed and the title shows it; Pause holds the
-# drawing until a key, which the program never sees. Last, the end of a run by SIGINT (130) and
-# SIGTERM (143) in the middle of the title animation.
+# the menu are also checked on both presenting paths at zoom 2. The window carries the program's
+# icon, the package's 48 x 48 drawing. Then the player's keys: Alt+Enter twice leaves the
+# picture where and as big as it was (no window manager acts on full screen here); PrintScreen
+# and Ctrl+F5 save the screen into --screenshot-dir; Ctrl+F12 and Ctrl+F11 step the speed and
+# the title shows it; Pause holds the drawing until a key, which the program never sees. Last,
+# the end of a run by SIGINT (130) and SIGTERM (143) in the middle of the title animation.
 #
 # usage: window_e2e.sh path/to/rotavex
-# Outside CI a machine without Xvfb, xdotool, xwd or ImageMagick skips the test (exit 0).
+# Outside CI a machine without Xvfb, xdotool, xwd, xprop or ImageMagick skips the test (exit 0).
 set -uo pipefail
 
 ROTAVEX=${1:?usage: window_e2e.sh path/to/rotavex}
 
 missing=()
-for tool in Xvfb xdotool xwd convert compare; do
+for tool in Xvfb xdotool xwd xprop convert compare; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -25,7 +27,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "FAIL: ${missing[*]} missing; .ci/run installs them" >&2
     exit 1
   fi
-  echo "SKIP: ${missing[*]} not installed (apt-get install xvfb xdotool x11-apps imagemagick)"
+  echo "SKIP: ${missing[*]} not installed (apt-get install xvfb xdotool x11-apps x11-utils imagemagick)"
   exit 0
 fi
 
@@ -75,6 +77,7 @@ expect_pixel() {   # file x y r,g,b what
   [ "$got" = "$4" ] || fail "$5: pixel ($2, $3) is $got, expected $4"
 }
 grab() { xwd -silent -id "$WIN" 2>/dev/null | convert xwd:- "png:$1" 2>/dev/null; }
+grab_root() { xwd -silent -root 2>/dev/null | convert xwd:- "png:$1" 2>/dev/null; }
 # Waits until the window shows exactly the reference screen $1, saving the last grab as $2.
 wait_for_screen() {
   for _ in $(seq 100); do
@@ -142,10 +145,52 @@ find_window 'ROTAVEX - speed max'
 geometry=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "640x480" ] || fail "window is $geometry, expected 640x480 at --zoom=1"
 
+# The window's icon: 48 x 48, and (when the build's icons are beside the program) the package's
+# 48 x 48 icon pixel for pixel, as the ARGB numbers _NET_WM_ICON holds.
+xprop -id "$WIN" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' |
+  tr ',' '\n' >"$WORK/icon.txt"
+[ "$(head -2 "$WORK/icon.txt" | tr '\n' ' ')" = "48 48 " ] &&
+  [ "$(wc -l <"$WORK/icon.txt")" -eq $((2 + 48 * 48)) ] ||
+  fail "the window's icon is not 48 x 48: $(xprop -id "$WIN" _NET_WM_ICON | head -c 200)"
+ICON_PNG="$(dirname "$ROTAVEX")/icons/48x48/rotavex.png"
+if [ -s "$ICON_PNG" ]; then
+  convert "$ICON_PNG" -depth 8 rgba:- | od -An -v -tu1 |
+    awk '{ for (i = 1; i <= NF; i++) v[n++] = $i }
+         END { print 48; print 48
+               for (i = 0; i < n; i += 4)
+                 printf "%.0f\n", v[i+3] * 16777216 + v[i] * 65536 + v[i+1] * 256 + v[i+2] }' \
+    >"$WORK/icon-want.txt"
+  cmp -s "$WORK/icon.txt" "$WORK/icon-want.txt" || fail "the window's icon differs from $ICON_PNG"
+fi
+
 # Title screen, after the animation: the title box's yellow frame on blue.
 wait_for_screen ref/0001.png title.png
 expect_pixel title.png 126 337 "$YELLOW" "title box frame"
 expect_pixel title.png 600 300 "$BLUE" "title background"
+
+# Alt+Enter twice: full screen and back. No window manager runs here, so nobody acts on the
+# request for full screen; the window must still end where it was, as big as it was, showing the
+# same picture. (The first Alt+Enter changes what the screen shows; that is waited for, so the
+# comparison after the second is not made before the keys were taken.)
+grab_root root-before.png
+press alt+Return
+for _ in $(seq 50); do
+  grab_root root-full.png
+  [ "$(compare -metric AE root-full.png root-before.png null: 2>&1)" != "0" ] && break
+  sleep 0.1
+done
+[ "$(compare -metric AE root-full.png root-before.png null: 2>&1)" != "0" ] ||
+  fail "Alt+Enter changed nothing on the screen"
+press alt+Return
+for _ in $(seq 50); do
+  grab_root root-after.png
+  [ "$(compare -metric AE root-after.png root-before.png null: 2>&1)" = "0" ] && break
+  sleep 0.1
+done
+[ "$(compare -metric AE root-after.png root-before.png null: 2>&1)" = "0" ] ||
+  fail "after Alt+Enter twice the screen differs from before by $(compare -metric AE root-after.png root-before.png null: 2>&1) pixels"
+geometry=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "640x480" ] || fail "after Alt+Enter twice the window is $geometry, expected 640x480"
 
 # Enter: the menu, white letters on blue, the title gone.
 press Return
@@ -254,5 +299,62 @@ for sig in INT TERM; do
   want=$([ "$sig" = INT ] && echo 130 || echo 143)
   [ "$rc" -eq "$want" ] || fail "exit code $rc after SIG$sig, expected $want: $(cat "$WORK/err.txt")"
 done
+
+# SIGHUP (the terminal the program runs in closed) ends the run as the other two do, with 129,
+# and the recording and the trace are finished: a GIF that decodes, a trace that ends with the
+# end.
+"$ROTAVEX" --zoom=1 --record="$WORK/hup.gif" --trace="$WORK/hup.txt" >/dev/null 2>"$WORK/err.txt" &
+APP_PID=$!
+find_window ROTAVEX
+sleep 0.5
+kill -HUP "$APP_PID"
+wait_for_end SIGHUP 20
+[ "$rc" -eq 129 ] || fail "exit code $rc after SIGHUP, expected 129: $(cat "$WORK/err.txt")"
+[ "$(tail -1 "$WORK/hup.txt")" = "EndProgram(129)" ] || fail "the trace after SIGHUP ends: $(tail -1 "$WORK/hup.txt")"
+identify "$WORK/hup.gif" >/dev/null 2>&1 || fail "the recording after SIGHUP does not decode"
+
+# ----------------------------------------------------------------- a zoom larger than the screen
+# --zoom=4 asks for 2560 x 1920 on a 1280 x 1024 screen: the window is the largest that fits,
+# and the pace log says why it is smaller.
+ROTAVEX_PACE_LOG="$WORK/pace-zoom.log" "$ROTAVEX" --zoom=4 --speed=max >/dev/null 2>"$WORK/err.txt" &
+APP_PID=$!
+find_window 'ROTAVEX - speed max'
+size=$(xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p')
+[ "$size" = "1280x960" ] || fail "--zoom=4 on a 1280 x 1024 screen made a window of $size"
+grep -q '^# presenting: .*--zoom=4 lowered to fit the screen' "$WORK/pace-zoom.log" ||
+  fail "the pace log does not say the zoom was lowered: $(grep '^# presenting' "$WORK/pace-zoom.log")"
+press Return
+press q
+wait_for_end "Enter and Q at zoom 4" 50
+
+# ----------------------------------------------------------------- a display that goes away
+# The X server ends under the program: it says so in its own line and ends with exit code 1,
+# its recording and trace finished, rather than with the X library's message and a cut file.
+exec 3>"$WORK/display2"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$WORK/xvfb2.log" 2>&1 &
+LOST_PID=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$WORK/display2" ] && break
+  sleep 0.05
+done
+[ -s "$WORK/display2" ] || fail "the second Xvfb did not start: $(cat "$WORK/xvfb2.log")"
+LOST=":$(head -1 "$WORK/display2")"
+DISPLAY=$LOST "$ROTAVEX" --zoom=1 --record="$WORK/lost.gif" --trace="$WORK/lost.txt" \
+  >/dev/null 2>"$WORK/err.txt" &
+APP_PID=$!
+for _ in $(seq 100); do
+  [ -n "$(DISPLAY=$LOST xdotool search --onlyvisible --name '^ROTAVEX$' 2>/dev/null)" ] && break
+  sleep 0.05
+done
+sleep 0.3
+kill "$LOST_PID"
+wait "$LOST_PID" 2>/dev/null
+wait_for_end "the display went away" 50
+[ "$rc" -eq 1 ] || fail "exit code $rc when the display went away, expected 1: $(cat "$WORK/err.txt")"
+grep -qxF "rotavex: the connection to the display $LOST was lost" "$WORK/err.txt" ||
+  fail "when the display went away the program said: $(cat "$WORK/err.txt")"
+[ "$(tail -1 "$WORK/lost.txt")" = "EndProgram(1)" ] || fail "the trace after the display went away ends: $(tail -1 "$WORK/lost.txt")"
+identify "$WORK/lost.gif" >/dev/null 2>&1 || fail "the recording after the display went away does not decode"
 
 echo "PASS: window e2e on $DISPLAY"

@@ -1,6 +1,7 @@
 // icongen: the program's icon, drawn by the essay's own sphere drawing.
 //
 //   icongen OUTDIR [N...]
+//   icongen --header FILE N
 //
 // Writes OUTDIR/NxN/rotavex.png for each N (default 48, 64, 128 and 256; the web page takes
 // others): a shaded spinner of seven spheres in the essay's purple shades and yellow outlines on
@@ -8,12 +9,17 @@
 // (no scaling, so the pixels stay sharp, as the essay's are) and written through the platform
 // layer's PNG writer. A size taller than the screen is drawn at half the size with each pixel
 // doubled.
+//
+// With --header it writes instead FILE, a C++ header holding the N x N icon's pixels as RGBA
+// bytes, for the window to set as its own icon (the SDL backend includes it).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -27,6 +33,7 @@ std::vector<int> sizes = {48, 64, 128, 256};
 constexpr int kLargestDrawn = 256;
 
 std::string outDir;
+std::string headerPath;   // --header: the one file to write
 bool allWritten = true;
 
 // The spinner with spheres of radius r, its axis at x = axisX and its base row at baseY.
@@ -82,8 +89,8 @@ void DrawIcon(int n) {
   DrawSpinnerAt(r, int16_t(cx + dx), int16_t(cy + dy));
 }
 
-// The n x n square at the top left of the screen, each pixel written `scale` x `scale` times.
-bool WriteSquare(int n, int scale, const std::string& path) {
+// The n x n square at the top left of the screen, each pixel taken `scale` x `scale` times.
+Shot Square(int n, int scale) {
   const Shot screen = CurrentScreen();
   Shot icon;
   icon.width = icon.height = n * scale;
@@ -95,7 +102,37 @@ bool WriteSquare(int n, int scale, const std::string& path) {
       icon.rgb.insert(icon.rgb.end(), &screen.rgb[at * 3], &screen.rgb[at * 3 + 3]);
     }
   }
-  return WriteShotPng(path, icon);
+  return icon;
+}
+
+// Writes `icon` as a header of RGBA bytes, through a temporary file renamed into place, so that
+// a failed write leaves no half-written header for the build to take.
+bool WriteHeader(const std::string& path, const Shot& icon) {
+  const std::string temp = path + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f,
+               "// The window's icon, %d x %d RGBA pixels row by row, drawn by tools/icongen.\n"
+               "// Generated at build time; do not edit.\n"
+               "#pragma once\n\n"
+               "#include \"platform/private.h\"\n\n"
+               "#include <cstdint>\n\n"
+               "namespace window_icon {\n\n"
+               "constexpr int kSize = %d;\n"
+               "constexpr uint8_t kRgba[] = {",
+               icon.width, icon.height, icon.width);
+  const size_t pixels = size_t(icon.width) * icon.height;
+  for (size_t i = 0; i < pixels; ++i) {
+    std::fputs(i % 4 == 0 ? "\n   " : "", f);
+    std::fprintf(f, " %u, %u, %u, 255,", icon.rgb[i * 3], icon.rgb[i * 3 + 1], icon.rgb[i * 3 + 2]);
+  }
+  std::fputs("\n};\n\n}  // namespace window_icon\n", f);
+  const bool written = !std::ferror(f);
+  if (std::fclose(f) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 void IconProgram() {
@@ -106,8 +143,10 @@ void IconProgram() {
   for (int n : sizes) {
     const int scale = n > kLargestDrawn ? 2 : 1;
     DrawIcon(n / scale);
-    const std::string path = outDir + "/" + std::to_string(n) + "x" + std::to_string(n) + "/rotavex.png";
-    if (!WriteSquare(n / scale, scale, path)) {
+    const Shot icon = Square(n / scale, scale);
+    const std::string path = !headerPath.empty() ? headerPath
+        : outDir + "/" + std::to_string(n) + "x" + std::to_string(n) + "/rotavex.png";
+    if (!(headerPath.empty() ? WriteShotPng(path, icon) : WriteHeader(path, icon))) {
       std::fprintf(stderr, "icongen: cannot write %s\n", path.c_str());
       allWritten = false;
     }
@@ -118,13 +157,15 @@ void IconProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs("usage: icongen OUTDIR [N...]\n", stderr);
+  const bool header = argc > 1 && std::string(argv[1]) == "--header";
+  if (argc < 2 || (header && argc != 4)) {
+    std::fputs("usage: icongen OUTDIR [N...]\n       icongen --header FILE N\n", stderr);
     return 2;
   }
-  outDir = argv[1];
-  if (argc > 2) sizes.clear();
-  for (int i = 2; i < argc; ++i) {
+  const int first = header ? 3 : 2;   // the first size's argument
+  (header ? headerPath : outDir) = argv[header ? 2 : 1];
+  if (argc > first) sizes.clear();
+  for (int i = first; i < argc; ++i) {
     char* end = nullptr;
     const long n = std::strtol(argv[i], &end, 10);
     if (*end != '\0' || n < 16 || n > 2 * kLargestDrawn || (n > kLargestDrawn && n % 2 != 0)) {

@@ -1,0 +1,55 @@
+// The files a run writes (shots, screenshots, the trace, the transcript, the recording) are
+// whole or absent. Each is written under a temporary name beside its target, in the same
+// folder, and renamed onto the target only once it is complete; a file that failed, or a run
+// that could not finish it, leaves nothing at the target (and the temporary file is removed).
+//
+// A target that exists and is not a regular file (a device such as /dev/stderr or /dev/full,
+// a pipe) is written in place: there is nothing to rename onto it.
+#pragma once
+
+#include "platform/private.h"
+
+#include <cstdio>
+#include <string>
+
+namespace plat {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() { Discard(); }
+
+  // Creates the file to write `target` through. False with `error` (the system's reason) when
+  // it cannot be created.
+  bool Create(const std::string& target, std::string& error);
+  // The open descriptor; whoever takes it closes it (fdopen, giflib) before Commit.
+  int TakeFd();
+  // The descriptor as a stdio stream ("w" or "wb"); closed by Commit or Discard.
+  std::FILE* Stream(const char* mode);
+  bool Open() const { return open_; }
+  const std::string& Target() const { return target_; }
+
+  // The file is complete: the stream (if any) is flushed and closed, and the file renamed onto
+  // its target. False with `error` when a write, the close or the rename failed; the
+  // temporary file is removed then.
+  bool Commit(std::string& error);
+  // The file is given up: the stream is closed and the temporary file removed.
+  void Discard();
+
+ private:
+  std::string target_, temp_;   // temp_ empty: written in place
+  int fd_ = -1;
+  std::FILE* stream_ = nullptr;
+  bool open_ = false;
+};
+
+// Whether two targets name one file: the same path once their folders are resolved (a
+// device named twice, such as /dev/stderr, is no conflict).
+bool SameOutputFile(const std::string& a, const std::string& b);
+
+// The system's reason for the last failure, as strerror words it.
+std::string SystemReason();
+
+}  // namespace plat
