@@ -240,7 +240,7 @@ Laid Lay(int font, int size, const fontdata::StrokeGlyph& g, unsigned char c) {
   return {pl, cell, true};
 }
 
-// A code the font has no glyph for is laid out as a blank.
+// How a code is laid out; one the font has no glyph for, as a blank.
 Laid LayCode(int font, int size, unsigned char c) {
   const StrokeFont& f = Stroke(font);
   const fontdata::StrokeGlyph* g = GlyphFor(f, c);
@@ -294,9 +294,8 @@ void FontDrawText(int font, int size, int x, int y, const std::string& text, Tex
   const StrokeFont& f = Stroke(font);
   const int pen = PenExtra(font);
   for (unsigned char c : text) {
-    const fontdata::StrokeGlyph* g = GlyphFor(f, c);
-    const Laid laid = g ? Lay(font, size, *g, c) : LayCode(font, size, c);
-    if (g && laid.ink) DrawStrokeGlyph(f, *g, laid.pl, pen, x, y, sink);
+    const Laid laid = LayCode(font, size, c);
+    if (laid.ink) DrawStrokeGlyph(f, *GlyphFor(f, c), laid.pl, pen, x, y, sink);
     x += laid.advance;
   }
 }
