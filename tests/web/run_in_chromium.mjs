@@ -84,7 +84,7 @@ const cases = [
     steps: [
       { shot: 1, label: 'title', press: 'Enter', texts: 'WAIT FOR SPINNERS TO STOP, PRESS ENTER',
         points: { 'corner top left': [0, 0, BLUE], 'left edge of the notice box': [126, 290, YELLOW],
-                  'stroke of the title lettering': [231, 290, LIGHT_GREEN],
+                  'stem of the R of the title': [219, 290, LIGHT_GREEN],
                   'front sphere of the spinner': [128, 122, PURPLE] } },
       { shot: 2, label: 'menu', press: 'e', fullScreen: true, texts: 'Press a Letter',
         points: { 'corner top left': [2, 2, BLUE], 'top of the P of "Press"': [213, 159, WHITE],
