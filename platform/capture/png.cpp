@@ -91,8 +91,10 @@ bool Encode(std::FILE* f, const ShownScreen& s) {
 [[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Warned(png_structp, png_const_charp) {}
 
-// The PNG of `s` into `f`; false when libpng gave up.
-bool Encode(std::FILE* f, const ShownScreen& s) {
+// The PNG of `s` into `f`, a row at a time through `row` ((width + 1) / 2 bytes); false when
+// libpng gave up. libpng leaves by a long jump to the setjmp below, so nothing here has a
+// destructor: the row is the caller's.
+bool EncodeRows(std::FILE* f, const ShownScreen& s, uint8_t* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Failed, Warned);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -110,17 +112,21 @@ bool Encode(std::FILE* f, const ShownScreen& s) {
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);
   png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(s.width + 1) / 2);
   for (int y = 0; y < s.height; ++y) {
     const uint8_t* src = s.pixels + size_t(y) * s.width;
     for (int x = 0; x + 1 < s.width; x += 2)
       row[size_t(x) / 2] = uint8_t((src[x] & 15) << 4 | (src[x + 1] & 15));
-    if (s.width % 2) row.back() = uint8_t((src[s.width - 1] & 15) << 4);
-    png_write_row(png, row.data());
+    if (s.width % 2) row[size_t(s.width) / 2] = uint8_t((src[s.width - 1] & 15) << 4);
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool Encode(std::FILE* f, const ShownScreen& s) {
+  std::vector<uint8_t> row(size_t(s.width + 1) / 2);
+  return EncodeRows(f, s, row.data());
 }
 
 #endif
