@@ -48,8 +48,8 @@ grab_root() {
   return 0
 }
 differs() { compare -metric AE "$1" "$2" null: 2>&1; }
-wait_for_screen() {   # reference grab-name
-  for _ in $(seq 100); do
+wait_for_screen() {   # reference grab-name (Wine on a busy machine: up to 30 s)
+  for _ in $(seq 300); do
     grab "$2" || true
     [ -s "$2" ] && [ "$(differs "$2" "$1")" = 0 ] && return 0
     kill -0 "$APP_PID" 2>/dev/null || fail "rotavex.exe ended early while waiting for $(basename "$1")"
