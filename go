@@ -14,7 +14,8 @@ PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev lib
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick
                emscripten chromium nodejs npm ca-certificates
                dpkg-dev desktop-file-utils man-db groff-base file lintian
-               clang libclang-rt-14-dev llvm)
+               clang libclang-rt-14-dev llvm
+               g++-mingw-w64-x86-64-posix wine64 libstb-dev)
 BUILD_DIR=${ROTAVEX_BUILD_DIR:-build}
 JOBS=$(nproc)
 
@@ -57,8 +58,9 @@ case "$cmd" in
     exec "$BUILD_DIR/rotavex" "$@" ;;
   test)
     install_missing "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    # The web page's tools were just installed: its check must run, never be left out.
-    configure_and_build default "$BUILD_DIR" -DROTAVEX_WEB_TEST=ON
+    # The web page's and the Windows build's tools were just installed: their checks must run,
+    # never be left out.
+    configure_and_build default "$BUILD_DIR" -DROTAVEX_WEB_TEST=ON -DROTAVEX_WINE_TEST=ON
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j2 --timeout 600 -LE '^fuzz$' "$@"
     if [ -z "${ROTAVEX_QUICK:-}" ]; then
       sanitized_tests

@@ -119,4 +119,6 @@ include(CPack)
 if(TARGET rotavex_tests)
   add_test(NAME readme_pictures
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/make_pictures.sh" --check $<TARGET_FILE:rotavex>)
+  # The Windows program and its zip, under Wine.
+  include(cmake/wine_tests.cmake)
 endif()

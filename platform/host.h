@@ -297,10 +297,12 @@ struct PlatformOptions {
 using WindowBackendFactory = std::unique_ptr<Backend> (*)(const PlatformOptions&);
 
 // The backends of this build. MakeSdlBackend exists when built with SDL (ROTAVEX_HAVE_SDL),
-// MakeWasmBackend in the web build (__EMSCRIPTEN__).
+// MakeWasmBackend in the web build (__EMSCRIPTEN__), MakeWin32Backend in the Windows build
+// (ROTAVEX_HAVE_WIN32).
 std::unique_ptr<Backend> MakeHeadlessBackend();
 std::unique_ptr<Backend> MakeSdlBackend(const PlatformOptions& options);
 std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions& options);
+std::unique_ptr<Backend> MakeWin32Backend(const PlatformOptions& options);
 // Tells the page that the program has ended with `code`, so that it can say so.
 void WasmProgramEnded(int code);
 // Stops the page's program for good where it stands: it is suspended and never resumed.

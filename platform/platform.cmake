@@ -13,6 +13,7 @@
 #   rotavex_backend_sdl       the SDL2 window (native builds with ROTAVEX_WITH_SDL); SDL itself
 #                             is loaded when the window is made
 #   rotavex_backend_web       the web page (emscripten builds)
+#   rotavex_backend_win32     the Win32 window (Windows builds, cmake/windows.cmake)
 #   rotavex_platform_private  the define that opens the private headers, for white-box tests
 
 set(_rp "${CMAKE_CURRENT_LIST_DIR}")
@@ -60,6 +61,28 @@ if(EMSCRIPTEN)
     ${_rp}/backends/wasm_keymap.cpp)
   target_link_libraries(rotavex_backend_web PUBLIC rotavex_platform PRIVATE rotavex_platform_private)
   target_compile_options(rotavex_backend_web PRIVATE -Wall -Wextra)
+elseif(WIN32)
+  # Debian has no libpng or giflib for Windows: PNG files through stb_image_write's compressor
+  # (libstb-dev, one header), GIF recordings through the program's own encoder.
+  find_path(ROTAVEX_STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb
+    PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT ROTAVEX_STB_INCLUDE_DIR)
+    message(FATAL_ERROR "stb_image_write.h not found: apt-get install libstb-dev")
+  endif()
+  target_sources(rotavex_platform PRIVATE ${_rp}/capture/gif_encoder.cpp
+    ${_rp}/backends/win32_quit.cpp)
+  set_property(SOURCE ${_rp}/capture/png.cpp APPEND PROPERTY
+    INCLUDE_DIRECTORIES "${ROTAVEX_STB_INCLUDE_DIR}")
+  target_compile_definitions(rotavex_platform PUBLIC ROTAVEX_OWN_GIF=1 ROTAVEX_PNG_STB=1)
+  # The Pictures folder (shell32, ole32 for its memory).
+  target_link_libraries(rotavex_platform PUBLIC shell32 ole32)
+  add_library(rotavex_backend_win32 STATIC
+    ${_rp}/backends/win32_backend.cpp
+    ${_rp}/backends/win32_keymap.cpp)
+  target_link_libraries(rotavex_backend_win32 PUBLIC rotavex_platform gdi32 user32
+    PRIVATE rotavex_platform_private)
+  target_compile_definitions(rotavex_backend_win32 PUBLIC ROTAVEX_HAVE_WIN32=1)
+  target_compile_options(rotavex_backend_win32 PRIVATE -Wall -Wextra)
 else()
   find_package(PNG REQUIRED)
   target_link_libraries(rotavex_platform PUBLIC PNG::PNG)

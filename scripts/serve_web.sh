@@ -6,7 +6,8 @@
 #   HOST=0.0.0.0 scripts/serve_web.sh   reachable from other machines too
 #
 # Any static web server will do for the folder; this one (scripts/web_server.py, on Python's)
-# sends the compressed copies (.br, .gz) to browsers that accept them.
+# sends the compressed copies (.br, .gz) to browsers that accept them, and says how long browsers
+# may keep each file (docs/web.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=${BUILD_WEB_DIR:-build-web}

@@ -22,8 +22,18 @@ size() {
   stat -c %s "$WEB/$1"
 }
 
+# The script and the program are named by their contents (rotavex-<hash>.js, .wasm): the one of
+# each that the build left.
+versioned() {
+  local found=("$WEB"/rotavex-*."$1")
+  [ "${#found[@]}" -eq 1 ] && [ -f "${found[0]}" ] ||
+    { echo "web_sizes.sh: $WEB needs one rotavex-*.$1 (found ${found[*]})" >&2; return 1; }
+  basename "${found[0]}"
+}
+script=$(versioned js)
+program=$(versioned wasm)
 declare -A bytes
-for f in index.html rotavex.js rotavex.wasm rotavex.html; do
+for f in index.html "$script" "$program" rotavex.html; do
   for s in "" .gz .br; do bytes[$f$s]=$(size "$f$s"); done
 done
 row() { echo "| $1 | $(kb "$2") | $(kb "$3") | $(kb "$4") |"; }
@@ -31,8 +41,8 @@ table=$(
   echo '| file | as built | gzip -9 | brotli -q 11 |'
   echo '|---|--:|--:|--:|'
   total=(0 0 0)
-  for f in index.html rotavex.js rotavex.wasm; do
-    row "\`$f\`" "${bytes[$f]}" "${bytes[$f.gz]}" "${bytes[$f.br]}"
+  for f in index.html "$script" "$program"; do
+    row "\`${f/-*./-HASH.}\`" "${bytes[$f]}" "${bytes[$f.gz]}" "${bytes[$f.br]}"
     total=($(( total[0] + bytes[$f] )) $(( total[1] + bytes[$f.gz] )) $(( total[2] + bytes[$f.br] )))
   done
   row 'the served page (the three above)' "${total[@]}"

@@ -297,6 +297,17 @@ bool PhotonScreen() {
 // ---------------------------------------------------------------- screens 8 to 17: the sums
 // A page is a block of lines whose rows are design y coordinates: a line is drawn at
 // (20 * XStep, row * YStep), after its `lead` blanks.
+//
+// The formulas are set in the columns of the Small font, where every character takes one cell:
+// a fraction bar is as many underscores as its numerator has characters, in the same columns; a
+// raised exponent begins in the blank after the ink of its 10, with a blank left before the unit;
+// results meant to stand one over the other have their "=" in the same column. Their texts were
+// once spaced by eye for a proportional face, so three of them are set here with other blanks
+// than they had there: the second result line has one blank more before its "=" (page 12), the bar
+// for h is 5 blanks and 42 underscores under the 42 characters of its numerator, with the
+// denominator two blanks further right to stand under the bar's middle (page 13), and the two
+// values of h have four blanks between "10" and "ERG-SECONDS" instead of two, their exponents one
+// blank more in front (page 14).
 
 // How a page starts.
 enum class PageStart {
@@ -380,7 +391,7 @@ const TextLine kPage12[] = {
     {130, "WITH THE WILD ASSUMPTION OF SO MANY ELECTRONS, THE"},
     {150, "PROBABILITY OF A PHOTON FINDING AN ELECTRON IS NOW:"},
     {170, ".7814 x 4 x 4 x ME DIVIDED BY MN =.0068077"},
-    {190, "THE FINE STRUCTURE CONSTANT     =.0072976"},
+    {190, "THE FINE STRUCTURE CONSTANT      =.0072976"},
     {210, "PRESS ENTER", 38},
 };
 
@@ -404,17 +415,17 @@ const TextLine kPage13[] = {
     {330, "ELECTRON MASS AND THE SPEED OF LIGHT, WHICH ARE"},
     {350, "AMONG THE EXCLUSIVE FOUR STABLE CONSTANTS:"},
     {375, " h = ELECTRONIC CHARGE (SQUARED) x NEUTRON MASS"},
-    {379, "_________________________________", 6},
-    {400, "             2 x C x ELECTRON MASS"},
+    {379, "__________________________________________", 5},
+    {400, "               2 x C x ELECTRON MASS"},
     {420, " "},
     {460, "PRESS ENTER", 31},
 };
 
 const TextLine kPage14[] = {
-    {5, "-27", 37},
-    {15, "THIS HAPPENS TO EQUAL     7.07324 x 10  ERG-SECONDS"},
-    {40, "-27", 36},
-    {50, "WHEREAS h ACTUALLY EQUALS 6.6237 x 10  ERG-SECONDS"},
+    {5, "-27", 38},
+    {15, "THIS HAPPENS TO EQUAL     7.07324 x 10    ERG-SECONDS"},
+    {40, "-27", 37},
+    {50, "WHEREAS h ACTUALLY EQUALS 6.6237 x 10    ERG-SECONDS"},
     {80, " "},
     {100, "THE NEW h HAS THE SAME UNITS AS THE REAL h, AND THE"},
     {120, "NEW EQUATION HAS A REAL MEANING: THE NEW h IS THE"},

@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
   const int code = RunPlatformMain(argc, argv, RotavexProgram, MakeWasmBackend, kEssayKeysHelp);
   WasmProgramEnded(code);
   return code;
+#elif defined(ROTAVEX_HAVE_WIN32)
+  return RunPlatformMain(argc, argv, RotavexProgram, MakeWin32Backend, kEssayKeysHelp);
 #elif defined(ROTAVEX_HAVE_SDL)
   return RunPlatformMain(argc, argv, RotavexProgram, MakeSdlBackend, kEssayKeysHelp);
 #else

@@ -13,6 +13,7 @@
 
 #include "platform/core/fonts.h"
 #include "tests/harness.h"
+#include "tests/letter_gaps.h"
 
 namespace {
 
@@ -206,14 +207,15 @@ TEST(ColumnLayout, CharactersInTheSameColumnShareACell) {
   }
 }
 
-// The raised "-27" is the base line's width of blanks and then the exponent, so it begins in the
-// column of the "0" of "10": column 37 over the first value of h, 36 over the second.
-TEST(ColumnLayout, RaisedExponentsStandOverTheZeroOfTheirTen) {
+// A raised exponent stands after its 10: the "-27" begins in the blank after the "10", its ink
+// right of the ink of the "0"; its minus stands over no glyph of the line below, and nothing of
+// the exponent touches a mark of either line. Both values of h, in the modes that show them.
+TEST(ColumnLayout, RaisedExponentsStandAfterTheirTen) {
   struct Case {
     const char* base;
-    int column;
+    int column;   // the exponent's first column: the blank after "10"
   };
-  const Case cases[] = {{"THIS HAPPENS TO EQUAL", 37}, {"WHEREAS h ACTUALLY", 36}};
+  const Case cases[] = {{"THIS HAPPENS TO EQUAL", 38}, {"WHEREAS h ACTUALLY", 37}};
   for (const char* adapter : {"vga", "ega"}) {
     const Walk& w = WalkIn(adapter);
     const int c = Cell();
@@ -223,46 +225,71 @@ TEST(ColumnLayout, RaisedExponentsStandOverTheZeroOfTheirTen) {
       ASSERT_NE(base, nullptr);
       const Drawn* exponent = base - 1;
       ASSERT_EQ(exponent->text, std::string(k.column, ' ') + "-27");
-      ASSERT_EQ(base->text.substr(k.column - 1, 2), "10");
       ASSERT_EQ(exponent->x, base->x);
+      ASSERT_EQ(base->text.substr(k.column - 2, 6), "10    ") << "blanks for it and after it";
+      ASSERT_LT(exponent->y, base->y);
       const Shot& s = ShotOf(w, *base);
-      const int cellLeft = base->x + k.column * c, cellRight = cellLeft + c - 1;
-      // Above the base line only the exponent is drawn: nothing of it left of its first cell, and
-      // its minus in that cell.
-      const Ink above = InkIn(s, 0, exponent->y, w.maxX, base->y - 1);
-      EXPECT_EQ(above.lo, InkIn(s, cellLeft, exponent->y, cellRight, base->y - 1).lo);
-      EXPECT_GE(above.lo, cellLeft);
-      EXPECT_LE(above.hi, cellLeft + 3 * c - 1);
-      // The "0" below it, in the same cell.
-      const Ink zero = InkIn(s, cellLeft, base->y, cellRight, base->y + kCaps);
-      EXPECT_GT(zero.count, 0);
-      EXPECT_GE(zero.lo, cellLeft);
-      EXPECT_LT(zero.hi, cellRight);
+      const int left = base->x + k.column * c, right = left + 3 * c - 1;   // the exponent's cells
+      const int bottom = base->y + plat::FontTextHeight(kSmall, kSmallSize) - 1;
+      // The "0" of the base line, and the exponent: all the ink of its three cells from its top
+      // down to the bottom of the base line, since the base line has blanks under it.
+      const Ink zero = InkIn(s, left - c, base->y, left - 1, base->y + kCaps);
+      const Ink raised = InkIn(s, left, exponent->y, right, bottom);
+      ASSERT_GT(zero.count, 0);
+      ASSERT_GT(raised.count, 0);
+      EXPECT_GT(raised.lo, zero.hi + 1) << "after the ink of the 10";
+      EXPECT_EQ(InkIn(s, left, base->y, right, bottom).count,
+                InkIn(s, left, base->y, right, exponent->y + kCaps).count)
+          << "the line below has no ink under the exponent";
+      // Nothing touches the exponent: the columns either side of its cells are blank from a row
+      // above its top to a row below the base line.
+      EXPECT_EQ(InkIn(s, left - 1, exponent->y - 1, right + 1, bottom + 1).count, raised.count);
+      // The minus: the ink of the first cell, a flat stroke in the upper half of the exponent,
+      // with nothing of the line below in its columns.
+      const Ink minus = InkIn(s, left, exponent->y, left + c - 1, bottom);
+      ASSERT_GT(minus.count, 0);
+      EXPECT_EQ(minus.count, minus.hi - minus.lo + 1) << "one flat stroke";
+      EXPECT_EQ(InkIn(s, minus.lo - 1, base->y, minus.hi + 1, bottom).count, 0);
     }
   }
 }
 
 // A fraction bar is a run of underscores: one unbroken row of pixels over exactly the cells its
-// underscores stand in, the columns of the numerator above it.
-TEST(ColumnLayout, FractionBarsCoverTheCellsOfTheirUnderscores) {
+// underscores stand in, which are the columns of its numerator, so the bar spans the numerator's
+// ink; and nothing touches it from above or below. The area fraction in the modes that show it,
+// the fraction for h at 640 x 480 (at 640 x 350 it lies below the screen).
+TEST(ColumnLayout, FractionBarsSpanTheirNumeratorsAndTouchNothing) {
   struct Case {
-    const char* numerator;
-    int first, last;   // the columns of the underscores
+    const char* line;        // how the numerator's line starts
+    const char* numerator;   // the numerator's words, over the bar
+    std::vector<const char*> adapters;
   };
-  // "12.5664 x R(SQUARED)" is columns 2 to 21 of its line; the bar for h stands in 6 to 38.
-  const Case cases[] = {{"12.5664 x R(SQUARED)", 2, 21}, {"h = ELECTRONIC CHARGE", 6, 38}};
-  for (const char* adapter : {"vga", "ega"}) {
-    const Walk& w = WalkIn(adapter);
-    const int c = Cell();
-    for (const Case& k : cases) {
+  const Case cases[] = {
+      {"12.5664 x R(SQUARED)", "12.5664 x R(SQUARED)", {"vga", "ega"}},
+      {"h = ELECTRONIC", "ELECTRONIC CHARGE (SQUARED) x NEUTRON MASS", {"vga"}},
+  };
+  const int c = Cell();
+  for (const Case& k : cases) {
+    for (const char* adapter : kAdapters) {
       SCOPED_TRACE(std::string(adapter) + ": " + k.numerator);
-      const Drawn* top = Find(w, k.numerator);
+      const Walk& w = WalkIn(adapter);
+      const Drawn* top = Find(w, k.line);
       ASSERT_NE(top, nullptr);
       const Drawn* bar = Next(w, top);
       const Drawn* bottom = Next(w, bar);
       ASSERT_NE(bottom, nullptr);
-      ASSERT_EQ(bar->text, std::string(k.first, ' ') + std::string(k.last - k.first + 1, '_'));
-      if (bottom->y > bottom->viewBottom) continue;   // cut off at 640 x 350, as laid out
+      const size_t first = top->text.find(k.numerator);
+      ASSERT_NE(first, std::string::npos);
+      const size_t last = first + std::string(k.numerator).size() - 1;
+      ASSERT_EQ(bar->text, std::string(first, ' ') + std::string(last - first + 1, '_'));
+      const bool shown = std::find_if(k.adapters.begin(), k.adapters.end(), [&](const char* a) {
+                           return std::string(a) == adapter;
+                         }) != k.adapters.end();
+      if (!shown) {
+        // Piled up at the top left at 320 x 200, below the screen at 640 x 350: as laid out.
+        EXPECT_TRUE(bottom->y > bottom->viewBottom || top->y == bar->y);
+        continue;
+      }
       const Shot& s = ShotOf(w, *bar);
       // The bar's row: the one between the two lines with the most text pixels.
       int row = -1, most = 0;
@@ -272,14 +299,69 @@ TEST(ColumnLayout, FractionBarsCoverTheCellsOfTheirUnderscores) {
       }
       ASSERT_GE(row, 0);
       const Ink ink = InkIn(s, bar->x, row, w.maxX, row);
-      EXPECT_EQ(ink.lo, bar->x + k.first * c);
-      EXPECT_EQ(ink.hi, bar->x + (k.last + 1) * c - 1);
+      EXPECT_EQ(ink.lo, bar->x + int(first) * c);
+      EXPECT_EQ(ink.hi, bar->x + int(last + 1) * c - 1);
       EXPECT_EQ(ink.count, ink.hi - ink.lo + 1) << "unbroken";
-      // The numerator's columns over the bar hold its characters in the same cells.
-      if (std::string(k.numerator).rfind("12.5664", 0) == 0)
-        EXPECT_EQ(top->text.substr(k.first, k.last - k.first + 1), k.numerator);
+      const Ink words = InkIn(s, bar->x + int(first) * c, top->y, bar->x + int(last + 1) * c - 1,
+                              top->y + kCaps);
+      EXPECT_LE(std::abs(ink.lo - words.lo), 6) << "left end under the numerator's first letter";
+      EXPECT_LE(std::abs(ink.hi - words.hi), 6) << "right end under its last letter";
+      EXPECT_EQ(InkIn(s, ink.lo - 1, row - 1, ink.hi + 1, row - 1).count, 0) << "touched above";
+      EXPECT_EQ(InkIn(s, ink.lo - 1, row + 1, ink.hi + 1, row + 1).count, 0) << "touched below";
     }
   }
+}
+
+// The two results of the hit probability, ".0068077" and ".0072976", stand one over the other:
+// the ink of their "=" in the same columns, within a pixel, in the modes that show the page.
+TEST(ColumnLayout, ResultsStandOneOverTheOther) {
+  for (const char* adapter : {"vga", "ega"}) {
+    SCOPED_TRACE(adapter);
+    const Walk& w = WalkIn(adapter);
+    const Drawn* first = Find(w, ".7814 x 4 x 4 x ME");
+    ASSERT_NE(first, nullptr);
+    const Drawn* second = Next(w, first);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->text.rfind("THE FINE STRUCTURE CONSTANT", 0), 0u) << second->text;
+    const Shot& s = ShotOf(w, *first);
+    const int c = Cell();
+    Ink equals[2];
+    for (int k = 0; k < 2; ++k) {
+      const Drawn* d = k == 0 ? first : second;
+      const size_t at = d->text.find('=');
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(d->text.substr(at + 1, 3), ".00");
+      equals[k] = InkIn(s, d->x + int(at) * c, d->y, d->x + int(at + 1) * c - 1, d->y + kCaps);
+      ASSERT_GT(equals[k].count, 0);
+    }
+    EXPECT_LE(std::abs(equals[0].lo - equals[1].lo), 1);
+    EXPECT_LE(std::abs(equals[0].hi - equals[1].hi), 1);
+  }
+}
+
+// The letters of a word stand close and evenly, words stand apart: over every Small text of the
+// walk at 640 x 480, the widest gap inside a word is at most 4 blank columns and every gap between
+// words is at least twice that.
+TEST(ColumnLayout, WordsHoldTogetherAndStandApart) {
+  const Walk& w = WalkIn("vga");
+  LetterGaps worst;
+  std::string insideLine, betweenLine;
+  int lines = 0;
+  for (const Drawn& d : w.texts) {
+    if (!IsSmall(d)) continue;
+    ++lines;
+    const LetterGaps g = MeasureLetterGaps(kSmall, kSmallSize, d.text);
+    if (g.insideWord > worst.insideWord)
+      worst.insideWord = g.insideWord, worst.insideAt = g.insideAt, insideLine = d.text;
+    if (g.betweenWords < worst.betweenWords)
+      worst.betweenWords = g.betweenWords, worst.betweenAt = g.betweenAt, betweenLine = d.text;
+  }
+  EXPECT_GT(lines, 400);
+  EXPECT_LE(worst.insideWord, 4) << "\"" << worst.insideAt << "\" in \"" << insideLine << "\"";
+  EXPECT_GE(worst.betweenWords, 2 * worst.insideWord)
+      << "\"" << worst.betweenAt << "\" in \"" << betweenLine << "\"";
+  RecordProperty("widest_gap_inside_a_word", worst.insideWord);
+  RecordProperty("narrowest_gap_between_words", worst.betweenWords);
 }
 
 // No Small text of any section runs past the right edge of the screen, with two exceptions at

@@ -107,7 +107,7 @@ TEST(OutputFaults, AFailedWriteIsOneLineExitCode2AndNoPartialFile) {
   };
   const Case cases[] = {
       {"shots into a full folder", [](PlatformOptions& o, const std::string& d) { o.shotsDir = d; },
-       4096, "rotavex: --shots: cannot write '@/0001.png': File too large\n", "0001.png"},
+       1000, "rotavex: --shots: cannot write '@/0001.png': File too large\n", "0001.png"},
       {"the trace into a full folder",
        [](PlatformOptions& o, const std::string& d) { o.traceFile = d + "/t.txt"; }, 4096,
        "rotavex: --trace: cannot write '@/t.txt': File too large\n", "t.txt"},

@@ -434,7 +434,10 @@ TEST(SectionC, FixedLinesOfThePagesAreExact) {
     int wait, y;
     std::string text;
   };
-  const std::string bar = "_________________________________";   // 33
+  // The formulas as set for the font's columns: the bar for h is as long as its numerator's 42
+  // characters, the exponents stand in the blanks after their 10 and the two results have their
+  // "=" in one column.
+  const std::string bar(42, '_');
   const Fixed fixed[] = {
       {12, 90, "WHOSE SIDES ARE 2.488 TIMES THE RADIUS OF A SPHERE."},
       {12, 130, "THE SPHERES HAS 2.1547 TIMES THE SPHERE RADIUS."},
@@ -450,18 +453,18 @@ TEST(SectionC, FixedLinesOfThePagesAreExact) {
       {14, 210, Spaces(39) + "PRESS ENTER"},
       {15, 210, Spaces(37) + "PRESS ENTER"},
       {16, 170, ".7814 x 4 x 4 x ME DIVIDED BY MN =.0068077"},
-      {16, 190, "THE FINE STRUCTURE CONSTANT     =.0072976"},
+      {16, 190, "THE FINE STRUCTURE CONSTANT      =.0072976"},
       {16, 210, Spaces(38) + "PRESS ENTER"},
       {17, 50, "IS IT? THE 6.7 PERCENT ERROR SHOULD NOT DISCOURAGE"},
       {17, 375, " h = ELECTRONIC CHARGE (SQUARED) x NEUTRON MASS"},
-      {17, 379, Spaces(6) + bar},
-      {17, 400, "             2 x C x ELECTRON MASS"},
+      {17, 379, Spaces(5) + bar},
+      {17, 400, Spaces(15) + "2 x C x ELECTRON MASS"},
       {17, 420, " "},
       {17, 460, Spaces(31) + "PRESS ENTER"},
-      {18, 5, Spaces(37) + "-27"},
-      {18, 15, "THIS HAPPENS TO EQUAL     7.07324 x 10  ERG-SECONDS"},
-      {18, 40, Spaces(36) + "-27"},
-      {18, 50, "WHEREAS h ACTUALLY EQUALS 6.6237 x 10  ERG-SECONDS"},
+      {18, 5, Spaces(38) + "-27"},
+      {18, 15, "THIS HAPPENS TO EQUAL     7.07324 x 10    ERG-SECONDS"},
+      {18, 40, Spaces(37) + "-27"},
+      {18, 50, "WHEREAS h ACTUALLY EQUALS 6.6237 x 10    ERG-SECONDS"},
       {18, 80, " "},
       {18, 300, "AND SINCE IT HAS TO BE REDUCED BY 6+ PERCENT TO"},
       {18, 420, "ALPHA =  2 x PI x ELECTRONIC CHARGE (SQUARED)"},

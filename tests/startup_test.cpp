@@ -1,4 +1,6 @@
 // Start-up: display set-up, layout scale, palette, title screen, shutdown and the failure exits.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -143,6 +145,54 @@ TEST(TitleScreen, RingedLetterIsDrawnInsideTheCircle) {
       for (int x = c.cx - c.r + 3; x <= c.cx + c.r - 3; ++x)
         inside += title.IndexAt(x, y) == c.colour;
     EXPECT_GE(inside, 8) << c.adapter;
+  }
+}
+
+// The title's visible word stands in the middle of its box, within a pixel, although the line
+// is "  ROTAVEX!" centred a little left of the box's middle: its two blanks are word spaces that
+// make up the difference. Its strokes are two pixels thick across, flat ones as well as steep
+// ones: every pixel of the lettering has a neighbour of the lettering beside it and one in the
+// row above or below.
+TEST(TitleScreen, TitleWordIsCentredInItsBoxAndEvenlyHeavy) {
+  struct Case {
+    const char* adapter;
+    int top, bottom;   // the rows of the title's capitals
+    int tmLeft;        // where the "TM" begins, in the title's colour
+    int colour, frame;
+  };
+  for (const Case& c : {Case{"vga", 277, 307, 474, 10, 14}, Case{"ega", 202, 232, 474, 10, 14},
+                        Case{"cga", 115, 133, 237, 1, 3}}) {
+    SCOPED_TRACE(c.adapter);
+    CapturedRun run = RunHeadless("{Enter}Q", c.adapter);
+    ASSERT_FALSE(run.shots.empty());
+    const Shot& s = run.shots.front();
+    auto lettering = [&](int x, int y) {
+      return x >= 0 && x < c.tmLeft && y >= c.top && y <= c.bottom && s.IndexAt(x, y) == c.colour;
+    };
+    int lo = INT_MAX, hi = INT_MIN, thin = 0, pixels = 0;
+    for (int y = c.top; y <= c.bottom; ++y)
+      for (int x = 0; x < c.tmLeft; ++x) {
+        if (!lettering(x, y)) continue;
+        ++pixels;
+        lo = std::min(lo, x), hi = std::max(hi, x);
+        const bool across = lettering(x - 1, y) || lettering(x + 1, y);
+        bool along = false;   // the tip of a diagonal may have its neighbour a column aside
+        for (int dx = -1; dx <= 1; ++dx)
+          along = along || lettering(x + dx, y - 1) || lettering(x + dx, y + 1);
+        if (!across || !along) ++thin;
+      }
+    ASSERT_GT(pixels, 100);
+    EXPECT_EQ(thin, 0) << "pixels one pixel thick";
+    EXPECT_EQ(s.IndexAt(lo, c.bottom - 1), c.colour) << "the R's stem starts the word";
+    // The frame's columns on the title's middle row.
+    const int row = (c.top + c.bottom) / 2;
+    int left = INT_MAX, right = INT_MIN;
+    for (int x = 0; x < s.width; ++x)
+      if (s.IndexAt(x, row) == c.frame) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_LT(left, lo);
+    ASSERT_GT(right, hi);
+    EXPECT_LE(std::abs((lo + hi) - (left + right)), 2)
+        << "word " << lo << " to " << hi << ", box " << left << " to " << right;
   }
 }
 

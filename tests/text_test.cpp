@@ -14,6 +14,7 @@
 #include "platform/core/fonts.h"
 #include "platform/host.h"
 #include "platform/platform.h"
+#include "tests/letter_gaps.h"
 
 namespace {
 
@@ -99,38 +100,54 @@ TEST(StrokedFont, CapitalsStartAtTheTextTopInEveryFontAndSize) {
   }
 }
 
-TEST(StrokedFont, AnIIsOneVerticalStrokeAsTallAsTheCapitals) {
-  // Small draws it once; SansSerif, the title's font, draws its steep strokes twice, one pixel
-  // apart.
-  for (auto [font, strokes] : {std::pair{kSmall, 1}, std::pair{kSansSerif, 2}}) {
-    std::vector<Mark> marks = Draw(font, 7, 30, 100, "I");
-    ASSERT_EQ(int(marks.size()), strokes) << font;
-    for (int k = 0; k < strokes; ++k) {
-      const Mark& m = marks[k];
+// SansSerif, the title's font, is drawn with a doubled pen: every stroke a second time one
+// pixel toward the middle of its glyph, across for steep strokes and up or down for flat ones, so
+// that bars are as heavy as stems and the letters keep their height.
+TEST(StrokedFont, TheTitleFontDrawsEveryStrokeTwiceTowardTheMiddleOfItsGlyph) {
+  for (int size : {3, 5, 7}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    // The I: one stem, drawn twice one pixel apart, from the cap top down.
+    std::vector<Mark> i = Draw(kSansSerif, size, 30, 100, "I");
+    ASSERT_EQ(i.size(), 2u);
+    for (const Mark& m : i) {
       EXPECT_FALSE(m.block);
       EXPECT_EQ(m.a, m.c) << "vertical";
-      EXPECT_EQ(m.a, marks[0].a + k);
       EXPECT_EQ(std::min(m.b, m.d), 100);
-      EXPECT_GT(m.a, 30) << "drawn inside its cell, not on its left edge";
-      EXPECT_LT(m.a, 30 + plat::FontTextWidth(font, 7, "I"));
     }
+    EXPECT_EQ(i[1].a, i[0].a + 1);
+    // The E: its stem doubled to the right, its top bar downward, its bottom bar upward, so it is
+    // no taller than the stem of the I.
+    Recorder e;
+    plat::FontDrawText(kSansSerif, size, 0, 100, "E", e);
+    const int top = e.MinY(), bottom = e.MaxY();
+    EXPECT_EQ(top, 100);
+    std::set<int> flatRows;
+    for (const Mark& m : e.marks)
+      if (m.b == m.d) flatRows.insert(m.b);
+    EXPECT_TRUE(flatRows.count(top) && flatRows.count(top + 1)) << "top bar two rows";
+    EXPECT_TRUE(flatRows.count(bottom) && flatRows.count(bottom - 1)) << "bottom bar two rows";
+    EXPECT_EQ(flatRows.size(), 6u) << "three bars, each twice";
+    Recorder single;
+    plat::FontDrawText(kSansSerif, size, 0, 100, "I", single);
+    EXPECT_EQ(bottom, single.MaxY()) << "no taller than a stem";
   }
   // Small size 7 has 12-pixel capitals, SansSerif 7 is much larger.
-  EXPECT_EQ(std::max(Draw(kSmall, 7, 0, 0, "I")[0].b, Draw(kSmall, 7, 0, 0, "I")[0].d), 12);
-  EXPECT_GT(std::max(Draw(kSansSerif, 7, 0, 0, "I")[0].b, Draw(kSansSerif, 7, 0, 0, "I")[0].d), 30);
+  Recorder small, large;
+  plat::FontDrawText(kSmall, 7, 0, 0, "I", small);
+  plat::FontDrawText(kSansSerif, 7, 0, 0, "I", large);
+  EXPECT_EQ(small.MaxY(), 12);
+  EXPECT_GT(large.MaxY(), 30);
 }
 
-// The stroked fonts are laid out in columns: every character advances one cell of its font and
-// size, its ink stays inside the cell with a free column left for the neighbour, and only the
-// underscore runs from edge to edge, so that underscores join into one fraction bar.
+// Small, Triplex and Gothic are laid out in columns: every character advances one cell of its
+// font and size, its ink stays inside the cell with a free column left for the neighbour, and
+// only the underscore runs from edge to edge, so that underscores join into one fraction bar.
 TEST(StrokedFont, EveryCharacterTakesOneCellOfItsFontAndSize) {
   struct Case {
     int font, size, cell;
   };
   const Case cases[] = {
       {kSmall, 7, 11},       // the essay's texts: 53 characters fit across 640 pixels
-      {kSansSerif, 5, 27},   // the title at 640 pixels wide
-      {kSansSerif, 3, 16},   // the title at 320 pixels wide
       {kSmall, 4, 6},
       {kTriplex, 4, 23},
       {kGothic, 4, 23},
@@ -226,6 +243,145 @@ TEST(StrokedFont, PointsAtSmallSevenAreSolidDots) {
       }
     EXPECT_EQ(pieces, c.pieces);
     EXPECT_EQ(dots, c.dots);
+  }
+}
+
+// The white pixels of the cell of column `column` of a text drawn at (x, y) in Small 7, from the
+// cap top down to the descenders: rows[r][c] for row y + r and column c of the cell.
+struct CellInk {
+  std::vector<std::string> rows;   // '#' for ink
+  int lo = INT_MAX, hi = INT_MIN;  // the columns of the ink
+  int Width() const { return hi - lo + 1; }
+  int InRow(int r) const { return int(std::count(rows[r].begin(), rows[r].end(), '#')); }
+};
+CellInk InkOfCell(const Shot& s, int x, int y, int column) {
+  const int cell = plat::FontTextWidth(kSmall, 7, " ");
+  CellInk k;
+  for (int r = 0; r < plat::FontTextHeight(kSmall, 7); ++r) {
+    std::string row;
+    for (int c = 0; c < cell; ++c) {
+      const bool on = s.IndexAt(x + column * cell + c, y + r) == 15;
+      row += on ? '#' : '.';
+      if (on) k.lo = std::min(k.lo, c), k.hi = std::max(k.hi, c);
+    }
+    k.rows.push_back(row);
+  }
+  return k;
+}
+
+// Small is laid out in 11-pixel cells, so its letters are drawn for them, as in a monospaced
+// face: the I and the 1 stand on serifs, M and W are as wide as H with shorter middle strokes,
+// the hyphen is half a cell long, and every letter and digit covers at least 7 of the 11 columns,
+// so that two side by side never leave more than 4 blank columns between them.
+TEST(StrokedFont, SmallLettersAreDrawnForTheirCells) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const Shot s = Screen([&] {
+    SetColor(15);
+    SetTextStyle(kSmall, 0, 7);
+    OutTextXY(20, 100, letters);
+    OutTextXY(20, 140, "-");
+    OutTextXY(20, 180, "(SQUARED)");
+    OutTextXY(20, 184, "_________");
+  });
+  const int caps = 12;   // rows 0 to 12, cap top to baseline
+  auto ink = [&](char c) { return InkOfCell(s, 20, 100, int(letters.find(c))); };
+  for (char c : letters) {
+    SCOPED_TRACE(std::string(1, c));
+    const CellInk k = ink(c);
+    EXPECT_GE(k.Width(), 7);
+    EXPECT_GT(k.InRow(0) + k.InRow(1), 0) << "reaches the cap top";
+    EXPECT_GT(k.InRow(caps) + k.InRow(caps - 1), 0) << "reaches the baseline";
+  }
+  // I: serifs across its whole width at the cap top and on the baseline, a single stem between
+  // them, in the middle.
+  const CellInk i = ink('I');
+  EXPECT_EQ(i.InRow(0), i.Width());
+  EXPECT_EQ(i.InRow(caps), i.Width());
+  for (int r = 2; r <= caps - 2; ++r) {
+    ASSERT_EQ(i.InRow(r), 1) << "row " << r;
+    EXPECT_LE(std::abs(2 * int(i.rows[r].find('#')) - (i.lo + i.hi)), 1) << "row " << r;
+  }
+  // 1: a stem on a foot serif as wide as the glyph.
+  const CellInk one = ink('1');
+  EXPECT_EQ(one.InRow(caps), one.Width());
+  for (int r = 5; r <= caps - 2; ++r) EXPECT_EQ(one.InRow(r), 1) << "row " << r;
+  // M and W as wide as H; the M on two upright stems.
+  const CellInk h = ink('H'), m = ink('M');
+  EXPECT_EQ(m.Width(), h.Width());
+  EXPECT_EQ(ink('W').Width(), h.Width());
+  for (int r = 0; r <= caps; ++r)
+    EXPECT_TRUE(m.rows[r][m.lo] == '#' && m.rows[r][m.hi] == '#') << "row " << r;
+  // The hyphen: one row in the middle of the capitals, about half the cell, centred.
+  const CellInk hyphen = InkOfCell(s, 20, 140, 0);
+  int hyphenRows = 0;
+  for (int r = 0; r < int(hyphen.rows.size()); ++r)
+    if (hyphen.InRow(r)) {
+      ++hyphenRows;
+      EXPECT_GE(r, caps / 2 - 1);
+      EXPECT_LE(r, caps / 2 + 1);
+    }
+  EXPECT_EQ(hyphenRows, 1);
+  EXPECT_EQ(hyphen.Width(), 6);
+  EXPECT_LE(std::abs(hyphen.lo - (10 - hyphen.hi)), 1) << "centred";
+  // A run of underscores four rows below a line, as a fraction bar, leaves a clear row under
+  // the line's parentheses.
+  int parens = -1, bar = -1;
+  for (int y = 180; y < 180 + 24; ++y) {
+    int n = 0;
+    for (int x = 20; x < 20 + 9 * 11; ++x) n += s.IndexAt(x, y) == 15;
+    if (n == 9 * 11) bar = y;
+    else if (n > 0 && bar < 0) parens = y;
+  }
+  ASSERT_GT(bar, 0);
+  EXPECT_LT(parens, bar - 1);
+}
+
+// The widest gap between the letters of a word and the narrowest between words, in blank pixel
+// columns at Small 7. Letters are about 2 pixels apart in a word and words one cell and more.
+TEST(StrokedFont, LettersOfAWordStandEvenlyAndWordsApart) {
+  struct Case {
+    const char* text;
+    int inside;    // the widest gap inside a word
+    int between;   // the narrowest between words, or -1
+  };
+  const Case cases[] = {
+      {"FIRST", 3, -1},       {"POSSIBILITY", 3, -1}, {"SUMMARY", 2, -1},  {"WALL", 3, -1},
+      {"ERG-SECONDS", 4, -1}, {"RADII", 3, -1},       {"UNITS", 3, -1},    {"10", 3, -1},
+      {"TRON-LIKE", 4, -1},   {"MINIMUM", 3, -1},     {"WAVE", 2, -1},     {"GOING ON", 3, 12},
+      {"IT IS", 3, 13},       {"x 10", 3, 15},        {"AWAY WITH", 3, 13}, {"M W", -1, 13},
+  };
+  for (const Case& c : cases) {
+    const LetterGaps g = MeasureLetterGaps(kSmall, 7, c.text);
+    EXPECT_EQ(g.insideWord, c.inside) << c.text << " at \"" << g.insideAt << "\"";
+    EXPECT_EQ(g.betweenWords == INT_MAX ? -1 : g.betweenWords, c.between) << c.text;
+  }
+}
+
+// The title's font is set proportionally: each letter takes the columns of its ink and an even
+// gap, half before and half after, so the "!" stands after the X as every letter after the one
+// before; a blank is a word space of a third of the capital height.
+TEST(StrokedFont, TheTitleFontSetsItsLettersAnEvenGapApart) {
+  struct Case {
+    int size, gap, space;
+  };
+  for (const Case& c : {Case{3, 3, 6}, Case{5, 6, 10}}) {
+    SCOPED_TRACE("size " + std::to_string(c.size));
+    const std::string title = "ROTAVEX!";
+    int x = 0, prevHi = INT_MIN, width = 0;
+    for (char ch : title) {
+      letter_gaps::Columns k;
+      plat::FontDrawText(kSansSerif, c.size, x, 0, std::string(1, ch), k);
+      ASSERT_TRUE(k.Inked()) << ch;
+      if (prevHi != INT_MIN) EXPECT_EQ(k.lo - prevHi - 1, c.gap) << ch;
+      EXPECT_EQ(k.lo - x, c.gap / 2) << ch;
+      prevHi = k.hi;
+      const int advance = plat::FontTextWidth(kSansSerif, c.size, std::string(1, ch));
+      EXPECT_EQ(advance, k.hi - k.lo + 1 + c.gap) << ch;
+      x += advance, width += advance;
+    }
+    EXPECT_EQ(plat::FontTextWidth(kSansSerif, c.size, title), width);
+    EXPECT_EQ(plat::FontTextWidth(kSansSerif, c.size, " "), c.space);
+    EXPECT_EQ(plat::FontTextWidth(kSansSerif, c.size, "  " + title), width + 2 * c.space);
   }
 }
 

@@ -1,8 +1,9 @@
-# The web page: the essay and its platform library compiled with emscripten into rotavex.js and
-# rotavex.wasm, with the page index.html, its manifest, service worker and icons beside them (in
-# web/ under the build directory), each text file also compressed (.gz, and .br when brotli is
-# here). The folder is all a static web server needs. A second product, web/rotavex.html, holds
-# the page, the script and the program in one file that opens from disk.
+# The web page: the essay and its platform library compiled with emscripten into a script and a
+# program, named by their contents (rotavex-<hash>.js and rotavex-<hash>.wasm), with the page
+# index.html, its manifest, service worker and icons beside them (in web/ under the build
+# directory), each text file also compressed (.gz, and .br when brotli is here). The folder is
+# all a static web server needs. A second product, web/rotavex.html, holds the page, the script
+# and the program in one file that opens from disk.
 #
 # Included by the top-level CMakeLists.txt when it is configured with emscripten's toolchain
 # (the `web` preset, through scripts/build_web.sh). Two tools run during the build and cannot be
@@ -57,7 +58,8 @@ set(_rotavex_web_link
   # The smaller allocator: the program allocates its images once and little else.
   -sMALLOC=emmalloc)
 
-# The served program: rotavex.js loads rotavex.wasm beside it.
+# The served program: rotavex.js and rotavex.wasm, linked into program/ and put into web/ under
+# versioned names (below).
 add_executable(rotavex shell/main.cpp)
 # The same program with the WebAssembly inside the script, for the one-file page.
 add_executable(rotavex_single shell/main.cpp)
@@ -68,7 +70,7 @@ foreach(_t rotavex rotavex_single)
   set_target_properties(${_t} PROPERTIES SUFFIX ".js")
 endforeach()
 target_link_options(rotavex_single PRIVATE -sSINGLE_FILE=1)
-set_target_properties(rotavex PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${_web}")
+set_target_properties(rotavex PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/program")
 set_target_properties(rotavex_single PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/single")
 
 # --- The icons, drawn by the program's own sphere drawing (tools/icongen) -----
@@ -89,16 +91,32 @@ add_custom_command(
   VERBATIM)
 
 # --- The pages ---------------------------------------------------------------
-# index.html loads rotavex.js (unless it was opened from a file, where it says what to do);
-# rotavex.html has the program's script inside it.
-set(ROTAVEX_PAGE_SINGLE false)
-set(ROTAVEX_PAGE_HEAD "<link rel=\"manifest\" href=\"manifest.webmanifest\">
-<link rel=\"icon\" type=\"image/png\" sizes=\"32x32\" href=\"icons/32x32/rotavex.png\">
-<link rel=\"apple-touch-icon\" href=\"icons/180x180/rotavex.png\">")
-set(ROTAVEX_PAGE_SCRIPT "<script>rotavexStart('rotavex.js');</script>")
-configure_file("${_page_src}/index.html.in" "${_web}/index.html" @ONLY)
+# index.html loads the versioned script and program (unless it was opened from a file, where it
+# says what to do), and sw.js keeps them with the rest as one version: both are written with
+# the names by web/versioned_page.cmake. rotavex.html has the program's script inside it.
 configure_file("${_page_src}/manifest.webmanifest" "${_web}/manifest.webmanifest" COPYONLY)
-configure_file("${_page_src}/sw.js.in" "${_web}/sw.js" @ONLY)
+find_program(ROTAVEX_GZIP gzip REQUIRED)
+find_program(ROTAVEX_BROTLI brotli)
+if(NOT ROTAVEX_BROTLI)
+  message(STATUS "brotli not found (apt-get install brotli): the page gets .gz copies only")
+endif()
+set(_versioned_outputs "")
+foreach(_f index.html sw.js)
+  list(APPEND _versioned_outputs "${_web}/${_f}" "${_web}/${_f}.gz")
+  if(ROTAVEX_BROTLI)
+    list(APPEND _versioned_outputs "${_web}/${_f}.br")
+  endif()
+endforeach()
+add_custom_command(
+  OUTPUT ${_versioned_outputs}
+  COMMAND "${CMAKE_COMMAND}" -DSCRIPT=$<TARGET_FILE:rotavex>
+    -DPROGRAM=${CMAKE_BINARY_DIR}/program/rotavex.wasm -DTEMPLATE=${_page_src}/index.html.in
+    -DWORKER=${_page_src}/sw.js.in -DWEB=${_web} -DGZIP=${ROTAVEX_GZIP}
+    -DBROTLI=$<$<BOOL:${ROTAVEX_BROTLI}>:${ROTAVEX_BROTLI}> -P "${_page_src}/versioned_page.cmake"
+  DEPENDS rotavex "${_page_src}/index.html.in" "${_page_src}/sw.js.in"
+    "${_page_src}/versioned_page.cmake" "${_web}/manifest.webmanifest" ${_icons}
+  COMMENT "Naming the script and the program by their contents; writing index.html and sw.js"
+  VERBATIM)
 
 add_custom_command(
   OUTPUT "${_web}/rotavex.html"
@@ -111,32 +129,24 @@ add_custom_command(
   VERBATIM)
 
 # --- Compressed copies beside each text file, for servers that send them ------
-find_program(ROTAVEX_GZIP gzip REQUIRED)
-find_program(ROTAVEX_BROTLI brotli)
-if(NOT ROTAVEX_BROTLI)
-  message(STATUS "brotli not found (apt-get install brotli): the page gets .gz copies only")
-endif()
+# (versioned_page.cmake makes those of the files it writes.)
 set(_compressed "")
-foreach(_f index.html rotavex.js rotavex.wasm rotavex.html manifest.webmanifest sw.js)
-  if(_f MATCHES "^rotavex\\.(js|wasm)$")
-    set(_dep rotavex)
-  else()
-    set(_dep "${_web}/${_f}")
-  endif()
+foreach(_f rotavex.html manifest.webmanifest)
   add_custom_command(
     OUTPUT "${_web}/${_f}.gz"
     COMMAND "${ROTAVEX_GZIP}" -9 -n -k -f "${_web}/${_f}"
-    DEPENDS ${_dep}
+    DEPENDS "${_web}/${_f}"
     VERBATIM)
   list(APPEND _compressed "${_web}/${_f}.gz")
   if(ROTAVEX_BROTLI)
     add_custom_command(
       OUTPUT "${_web}/${_f}.br"
       COMMAND "${ROTAVEX_BROTLI}" -f -q 11 -o "${_web}/${_f}.br" "${_web}/${_f}"
-      DEPENDS ${_dep}
+      DEPENDS "${_web}/${_f}"
       VERBATIM)
     list(APPEND _compressed "${_web}/${_f}.br")
   endif()
 endforeach()
 
-add_custom_target(rotavex_page_files ALL DEPENDS ${_icons} "${_web}/rotavex.html" ${_compressed})
+add_custom_target(rotavex_page_files ALL DEPENDS ${_icons} ${_versioned_outputs} "${_web}/rotavex.html"
+  ${_compressed})

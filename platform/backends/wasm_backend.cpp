@@ -140,6 +140,8 @@ class WasmBackend final : public Backend {
   explicit WasmBackend(const PlatformOptions& options) : maxSpeed_(!(options.speed > 0)) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, &OnKeyDown);
     lastYield_ = NowMicros();
+    // The tab's title says a speed given in the address from the start, as the window's does.
+    rotavex_web_title(PlayerTitle(options.speed, false).c_str());
   }
 
   ~WasmBackend() override {

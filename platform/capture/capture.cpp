@@ -21,6 +21,24 @@ std::string Reason() { return SystemReason(); }
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows: '\' separates folders too, and a drive ("C:") or a share ("\\host\share") at
+// the start cannot be made, so failures on the way are left to the final check.
+bool MakeDirs(const std::string& path) {
+  for (size_t i = path.find_first_of("/\\", 1); i != std::string::npos;
+       i = path.find_first_of("/\\", i + 1))
+    mkdir(path.substr(0, i).c_str());
+  errno = 0;
+  if (mkdir(path.c_str()) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return access(path.c_str(), W_OK) == 0;
+}
+#else
 bool MakeDirs(const std::string& path) {
   std::string partial;
   for (size_t i = 0; i <= path.size(); ++i) {
@@ -39,6 +57,7 @@ bool MakeDirs(const std::string& path) {
   }
   return access(path.c_str(), W_OK) == 0;
 }
+#endif
 
 Capture::Capture(const PlatformOptions& options, std::string paceLogPath)
     : options_(options), paceLogPath_(std::move(paceLogPath)) {}

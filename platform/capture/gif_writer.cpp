@@ -1,5 +1,6 @@
-// The GIF writer behind --record (giflib). A build without giflib (the web page) refuses to
-// open a recording.
+// The GIF writer behind --record: giflib's encoder, or in the Windows build (ROTAVEX_OWN_GIF)
+// our own (gif_encoder.h), which writes the same bytes. A build with neither (the web page)
+// refuses to open a recording.
 #include "platform/capture/gif_writer.h"
 
 #include <algorithm>
@@ -12,6 +13,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#elif defined(ROTAVEX_OWN_GIF)
+#include <cerrno>
+
+#include "platform/capture/gif_encoder.h"
 #endif
 
 namespace plat {
@@ -28,7 +33,7 @@ bool GifWriter::Screen::Same(const Screen& o) const {
 }
 
 bool GifWriter::Show(const ShownScreen& screen, uint64_t tick) {
-  if (!gif_ || screen.width <= 0) return false;
+  if ((!gif_ && !own_) || screen.width <= 0) return false;
   if (width_ == 0) {
     width_ = screen.width;
     height_ = screen.height;
@@ -50,6 +55,30 @@ bool GifWriter::Show(const ShownScreen& screen, uint64_t tick) {
 
 // The pending screen ends at `endTick`: it becomes a frame, lengthens the held one, or is left
 // out when its share of time is under the shortest delay (never the last screen).
+// Only the rectangle that changed, unless the colours changed: then every pixel may look
+// different and the whole screen is drawn again.
+void GifWriter::ChangedArea(const Screen& frame, int& left, int& top, int& right,
+                            int& bottom) const {
+  left = 0, top = 0, right = width_ - 1, bottom = height_ - 1;
+  if (frames_ == 0 || std::memcmp(frame.rgb, written_.rgb, sizeof frame.rgb) != 0) return;
+  left = width_;
+  top = height_;
+  right = bottom = -1;
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* a = &frame.pixels[size_t(y) * width_];
+    const uint8_t* b = &written_.pixels[size_t(y) * width_];
+    if (std::memcmp(a, b, size_t(width_)) == 0) continue;
+    top = std::min(top, y);
+    bottom = y;
+    int x0 = 0, x1 = width_ - 1;
+    while (a[x0] == b[x0]) ++x0;
+    while (a[x1] == b[x1]) --x1;
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+  }
+  if (bottom < 0) left = right = top = bottom = 0;   // nothing changed: one pixel
+}
+
 void GifWriter::Accept(uint64_t endTick, bool last) {
   havePending_ = false;
   const uint64_t end = Centiseconds(endTick);
@@ -136,27 +165,8 @@ bool GifWriter::Write(const Screen& frame, int delay) {
       return false;
   }
 
-  // Only the rectangle that changed, unless the colours changed: then every pixel may look
-  // different and the whole screen is drawn again.
-  int left = 0, top = 0, right = width_ - 1, bottom = height_ - 1;
-  if (!first && std::memcmp(frame.rgb, written_.rgb, sizeof frame.rgb) == 0) {
-    left = width_;
-    top = height_;
-    right = bottom = -1;
-    for (int y = 0; y < height_; ++y) {
-      const uint8_t* a = &frame.pixels[size_t(y) * width_];
-      const uint8_t* b = &written_.pixels[size_t(y) * width_];
-      if (std::memcmp(a, b, size_t(width_)) == 0) continue;
-      top = std::min(top, y);
-      bottom = y;
-      int x0 = 0, x1 = width_ - 1;
-      while (a[x0] == b[x0]) ++x0;
-      while (a[x1] == b[x1]) --x1;
-      left = std::min(left, x0);
-      right = std::max(right, x1);
-    }
-    if (bottom < 0) left = right = top = bottom = 0;   // nothing changed: one pixel
-  }
+  int left, top, right, bottom;
+  ChangedArea(frame, left, top, right, bottom);
 
   GraphicsControlBlock gcb;
   gcb.DisposalMode = DISPOSE_DO_NOT;
@@ -203,6 +213,75 @@ bool GifWriter::Close(uint64_t endTick) {
     ok_ = false;
     failure_ = errno ? std::strerror(errno) : GifErrorString(code);
   }
+  if (frames_ == 0 || !ok_) {
+    file_.Discard();
+    return false;
+  }
+  std::string why;
+  if (!file_.Commit(why)) {
+    ok_ = false;
+    failure_ = why;
+    return false;
+  }
+  return true;
+}
+
+#elif defined(ROTAVEX_OWN_GIF)
+
+GifWriter::~GifWriter() = default;
+
+void GifWriter::Put(const Screen& frame, int delay) {
+  if (!ok_) return;   // after a failed write nothing more is written
+  errno = 0;
+  if (Write(frame, delay)) return;
+  ok_ = false;
+  failure_ = errno ? std::strerror(errno) : "a frame could not be written";
+}
+
+bool GifWriter::Open(const std::string& path, std::string& error) {
+  std::string why;
+  std::FILE* stream = file_.Create(path, why) ? file_.Stream("wb") : nullptr;
+  if (!stream) {
+    file_.Discard();
+    error = "cannot write '" + path + "': " + why;
+    return false;
+  }
+  own_ = std::make_unique<GifEncoder>(stream);
+  width_ = height_ = 0;
+  ok_ = true;
+  failure_.clear();
+  frames_ = 0;
+  havePending_ = haveHeld_ = false;
+  givenCs_ = 0;
+  return true;
+}
+
+bool GifWriter::Write(const Screen& frame, int delay) {
+  if (frames_ == 0 && !own_->Begin(width_, height_, global_)) return false;
+  int left, top, right, bottom;
+  ChangedArea(frame, left, top, right, bottom);
+  const bool ownColours = std::memcmp(frame.rgb, global_, sizeof global_) != 0;
+  if (!own_->Frame(left, top, right - left + 1, bottom - top + 1, delay,
+                   ownColours ? frame.rgb : nullptr,
+                   &frame.pixels[size_t(top) * width_ + left], size_t(width_)))
+    return false;
+  written_.pixels = frame.pixels;
+  std::memcpy(written_.rgb, frame.rgb, sizeof written_.rgb);
+  ++frames_;
+  return true;
+}
+
+bool GifWriter::Close(uint64_t endTick) {
+  if (!own_) return false;
+  if (havePending_) Accept(endTick, true);
+  if (haveHeld_) Put(held_, int(std::min<uint64_t>(heldDelay_, kGifLongestDelay)));
+  haveHeld_ = false;
+  errno = 0;
+  if (ok_ && frames_ > 0 && !own_->End()) {
+    ok_ = false;
+    failure_ = errno ? std::strerror(errno) : "the end of the file could not be written";
+  }
+  own_.reset();
   if (frames_ == 0 || !ok_) {
     file_.Discard();
     return false;

@@ -21,9 +21,11 @@
 #include "platform/private.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/capture/gif_encoder.h"
 #include "platform/capture/output_file.h"
 #include "platform/host.h"
 
@@ -63,11 +65,15 @@ class GifWriter {
   };
   void Accept(uint64_t endTick, bool last);
   bool Write(const Screen& frame, int delay);
+  // The rectangle of `frame` to write (both corners included): what differs from the picture
+  // the frames so far leave, or the whole screen for the first frame and new colours.
+  void ChangedArea(const Screen& frame, int& left, int& top, int& right, int& bottom) const;
 
   // Writes a frame and notes the reason of a first failure.
   void Put(const Screen& frame, int delay);
 
-  GifFileType* gif_ = nullptr;
+  GifFileType* gif_ = nullptr;   // giflib's writer
+  std::unique_ptr<GifEncoder> own_;   // or our own (builds without giflib)
   OutputFile file_;
   std::string failure_;
   int width_ = 0, height_ = 0;

@@ -1,9 +1,22 @@
-// PNG files of the screen, through libpng.
+// PNG files of the screen, through libpng; in the Windows build (ROTAVEX_PNG_STB), which has no
+// libpng, the same kind of file is put together here around stb_image_write's compressor.
 #include "platform/capture/png.h"
 
 #include "platform/capture/output_file.h"
 
+#if defined(ROTAVEX_PNG_STB)
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+#include <cstdlib>
+#else
 #include <png.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -14,9 +27,75 @@ namespace plat {
 
 namespace {
 
-// The PNG of `s` into `f`; false when libpng gave up.
+#if defined(ROTAVEX_PNG_STB)
+
+uint32_t Crc(const uint8_t* data, size_t n, uint32_t crc = 0) {
+  static uint32_t table[256];
+  if (table[1] == 0)
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
+  return ~crc;
+}
+
+void Big32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+// A chunk: its length, type, data and the CRC of type and data.
+void Chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t n) {
+  Big32(out, uint32_t(n));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + n);
+  Big32(out, Crc(&out[start], n + 4));
+}
+
+// The file libpng writes for the same screen: a 4-bit palette image of the 16 colours, no
+// filter on its rows (each row starts with filter byte 0), one IDAT chunk.
 bool Encode(std::FILE* f, const ShownScreen& s) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // Each row: filter byte 0, then two pixels a byte.
+  const size_t rowBytes = size_t(s.width + 1) / 2;
+  std::vector<uint8_t> raw((rowBytes + 1) * size_t(s.height), 0);
+  for (int y = 0; y < s.height; ++y) {
+    const uint8_t* src = s.pixels + size_t(y) * s.width;
+    uint8_t* row = &raw[(rowBytes + 1) * size_t(y) + 1];
+    for (int x = 0; x + 1 < s.width; x += 2)
+      row[x / 2] = uint8_t((src[x] & 15) << 4 | (src[x + 1] & 15));
+    if (s.width % 2) row[rowBytes - 1] = uint8_t((src[s.width - 1] & 15) << 4);
+  }
+  int packedSize = 0;
+  unsigned char* packed = stbi_zlib_compress(raw.data(), int(raw.size()), &packedSize, 8);
+  if (!packed) return false;
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> header;
+  Big32(header, uint32_t(s.width));
+  Big32(header, uint32_t(s.height));
+  header.insert(header.end(), {4, 3, 0, 0, 0});   // 4 bits, palette, deflate, no filter, not interlaced
+  Chunk(out, "IHDR", header.data(), header.size());
+  Chunk(out, "PLTE", &s.rgb[0][0], 16 * 3);
+  Chunk(out, "IDAT", packed, size_t(packedSize));
+  std::free(packed);
+  Chunk(out, "IEND", nullptr, 0);
+  return std::fwrite(out.data(), 1, out.size(), f) == out.size();
+}
+
+#else
+
+// libpng's errors end the write (the caller says why, once, in its own words); its own
+// handlers would print a line of their own.
+[[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void Warned(png_structp, png_const_charp) {}
+
+// The PNG of `s` into `f`, a row at a time through `row` ((width + 1) / 2 bytes); false when
+// libpng gave up. libpng leaves by a long jump to the setjmp below, so nothing here has a
+// destructor: the row is the caller's.
+bool EncodeRows(std::FILE* f, const ShownScreen& s, uint8_t* row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Failed, Warned);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
@@ -33,18 +112,24 @@ bool Encode(std::FILE* f, const ShownScreen& s) {
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);
   png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(s.width + 1) / 2);
   for (int y = 0; y < s.height; ++y) {
     const uint8_t* src = s.pixels + size_t(y) * s.width;
     for (int x = 0; x + 1 < s.width; x += 2)
       row[size_t(x) / 2] = uint8_t((src[x] & 15) << 4 | (src[x + 1] & 15));
-    if (s.width % 2) row.back() = uint8_t((src[s.width - 1] & 15) << 4);
-    png_write_row(png, row.data());
+    if (s.width % 2) row[size_t(s.width) / 2] = uint8_t((src[s.width - 1] & 15) << 4);
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
 }
+
+bool Encode(std::FILE* f, const ShownScreen& s) {
+  std::vector<uint8_t> row(size_t(s.width + 1) / 2);
+  return EncodeRows(f, s, row.data());
+}
+
+#endif
 
 }  // namespace
 

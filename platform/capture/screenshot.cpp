@@ -3,6 +3,11 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -16,14 +21,38 @@
 namespace plat {
 namespace {
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+#ifdef _WIN32
+std::string Absolute(const std::string& path) {
+  char full[_MAX_PATH];
+  return _fullpath(full, path.empty() ? "." : path.c_str(), sizeof full) ? full : path;
+}
+
+// The user's Pictures folder as Windows names it (it may have been moved, or be named in the
+// user's language); empty when Windows names none.
+std::string WindowsPictures() {
+  PWSTR wide = nullptr;
+  std::string out;
+  if (SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, &wide) == S_OK) {
+    // In the code page the program's other paths (its arguments) are in.
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (n > 1) {
+      out.resize(size_t(n));
+      WideCharToMultiByte(CP_ACP, 0, wide, -1, out.data(), n, nullptr, nullptr);
+      out.resize(size_t(n - 1));
+    }
+  }
+  CoTaskMemFree(wide);
+  return out;
+}
+#else
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string Absolute(const std::string& path) {
@@ -58,9 +87,19 @@ bool MakeFolder(const std::string& path, mode_t mode) {
   errno = ENOTDIR;
   return false;
 }
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+std::string ScreenshotFolder(const std::string& chosen) {
+  if (!chosen.empty()) return Absolute(chosen);
+  const std::string pictures = WindowsPictures();
+  if (!pictures.empty()) return pictures;
+  const char* profile = std::getenv("USERPROFILE");
+  return profile && *profile ? Absolute(std::string(profile) + "\\Pictures") : "";
+}
+#else
 std::string ScreenshotFolder(const std::string& chosen) {
   if (!chosen.empty()) return Absolute(chosen);
   const char* home = std::getenv("HOME");
@@ -72,9 +111,21 @@ std::string ScreenshotFolder(const std::string& chosen) {
   if (homeDir.empty()) return "";
   return Absolute((homeDir == "/" ? "" : homeDir) + "/Pictures");
 }
+#endif
 
 std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen) {
   const std::string folder = ScreenshotFolder(chosen);
+#ifdef _WIN32
+  if (folder.empty())
+    return "cannot save the screen: Windows names no Pictures folder "
+           "(--screenshot-dir chooses a folder)";
+  errno = 0;
+  if (!MakeDirs(folder)) return "cannot save the screen in " + folder + ": " + std::strerror(errno);
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_s(&local, &t);
+  const char* separator = "\\";
+#else
   if (folder.empty())
     return "cannot save the screen: HOME is not set, so there is no ~/Pictures "
            "(--screenshot-dir chooses a folder)";
@@ -84,10 +135,13 @@ std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen)
   std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
+  const char* separator = "/";
+#endif
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "rotavex-%Y%m%d-%H%M%S", &local);
-  std::string path = folder + "/" + stamp + ".png";
-  for (int n = 2; Exists(path); ++n) path = folder + "/" + stamp + "-" + std::to_string(n) + ".png";
+  std::string path = folder + separator + stamp + ".png";
+  for (int n = 2; Exists(path); ++n)
+    path = folder + separator + stamp + "-" + std::to_string(n) + ".png";
   std::string why;
   if (!WritePng(path, screen, &why)) return "cannot save the screen as " + path + ": " + why;
   return "screen saved as " + path;

@@ -13,7 +13,8 @@ namespace plat {
 // The folder screenshots go to, as an absolute path: `chosen` (--screenshot-dir) when given;
 // else the pictures folder `xdg-user-dir PICTURES` names, when it names an existing one other
 // than the home folder; else ~/Pictures, whether it exists or not. Never the current folder:
-// empty when none of these can be had (HOME is not set).
+// empty when none of these can be had (HOME is not set). On Windows: the Pictures folder
+// Windows names for the user, else %USERPROFILE%\Pictures.
 std::string ScreenshotFolder(const std::string& chosen);
 
 // Writes `screen` as rotavex-YYYYMMDD-HHMMSS.png (with -2, -3, ... when that name is taken)

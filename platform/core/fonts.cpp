@@ -53,20 +53,30 @@ const fontdata::StrokeGlyph* GlyphFor(const StrokeFont& f, unsigned char c) {
   return &f.glyphs[c - fontdata::kFirstStrokeChar];
 }
 
-// Width in font units of the cell every character of a font advances by. The stroked fonts are
-// laid out in columns, as the essay's texts are written: exponents are raised by blanks, fraction
-// bars are runs of underscores under their numerators, captions are padded to a fixed count.
-// Small and SansSerif take 19 units: 11 pixels at Small 7, so that 53 characters fit across the
-// 640-pixel screen and 13 in the 170-pixel caption column, and 16 pixels at SansSerif 3, so that
-// the title fits its box on the 320-pixel screen. Triplex and Gothic take the width of their digits.
+// Width in font units of the cell every character of a font advances by. Small, Triplex and
+// Gothic are laid out in columns, as the essay's texts are written: exponents are raised by
+// blanks, fraction bars are runs of underscores under their numerators, captions are padded to a
+// fixed count. Small takes 19 units, 11 pixels at Small 7, so that 53 characters fit across the
+// 640-pixel screen and 13 in the 170-pixel caption column; Triplex and Gothic take the width of
+// their digits. SansSerif is not laid out in cells (see Proportional).
 constexpr int kCellUnits[4] = {20, 19, 19, 20};
 
 int CellPixels(int font, int size) { return Round(kCellUnits[font - 1] * Scale(font, size)); }
 
+// SansSerif writes only the title, a display line with no columns to keep, so it is set
+// proportionally: each letter takes the columns of its own ink and then an even gap of
+// kLetterGapUnits, whatever its shape, so that a narrow "!" stands after the X as the other
+// letters stand after theirs. A blank is a word space of a third of the capital height.
+bool Proportional(int font) { return font == 3; }
+constexpr int kLetterGapUnits = 4;
+constexpr int kWordSpaceUnits = 7;
+
 // Extra pen width in pixels. SansSerif writes the title, which stands next to the bold bitmap
-// text of its box, so it is drawn with doubled strokes: every stroke that is at least as steep
-// as it is wide is drawn a second time one pixel to the right. Flat strokes stay single, as in a
-// face whose stems are heavier than its bars, so the text keeps its height.
+// text of its box, so it is drawn with a doubled pen: every stroke is drawn a second time one
+// pixel further in, toward the middle of its glyph, across for a stroke at least as steep as it
+// is wide and up or down for a flatter one. Stems and bars, diagonals and curves are all two
+// pixels thick, and the letters keep their height and, but for strokes on their middle line,
+// their width.
 int PenExtra(int font) { return font == 3 ? 1 : 0; }
 
 // A pen-down run that closes on itself inside this many font units each way is a dot (full stop,
@@ -118,20 +128,30 @@ struct Placement {
   double sx, sy;
   int inkLeft;   // font units
   int left;      // pixels from the cell's left edge
+  int midX2, midY2;   // twice the middle of the glyph's ink, font units
   int X(int ux) const { return left + Round((ux - inkLeft) * sx); }
   int Y(int uy) const { return Round(uy * sy); }
 };
 
-// A stroke, and its second copy when the pen is doubled and the stroke is steep.
-void PenStroke(int x1, int y1, int x2, int y2, int pen, TextSink& sink) {
+// A stroke from (x1, y1) to (x2, y2) in pixels, whose middle lies at (mx2 / 2, my2 / 2) in font
+// units; with a doubled pen, its second copy toward the middle of the glyph.
+void PenStroke(int x1, int y1, int x2, int y2, int mx2, int my2, const Placement& pl, int pen,
+               TextSink& sink) {
   sink.Stroke(x1, y1, x2, y2);
-  if (pen && std::abs(y2 - y1) >= std::abs(x2 - x1)) sink.Stroke(x1 + pen, y1, x2 + pen, y2);
+  if (!pen) return;
+  if (std::abs(y2 - y1) >= std::abs(x2 - x1)) {
+    const int dx = mx2 > pl.midX2 ? -pen : pen;
+    sink.Stroke(x1 + dx, y1, x2 + dx, y2);
+  } else {
+    const int dy = my2 > pl.midY2 ? -pen : pen;
+    sink.Stroke(x1, y1 + dy, x2, y2 + dy);
+  }
 }
 
 // One glyph in the cell starting at x (y = cap top). Each pen-down run becomes strokes between its
 // points after rounding; points that round onto the previous one are dropped, and a run that
 // shrinks to a single point still leaves a one-pixel mark. Dots become solid squares at least
-// 2 x 2 pixels.
+// 2 x 2 pixels; a doubled pen makes them one pixel larger each way, toward the glyph's middle.
 void DrawStrokeGlyph(const StrokeFont& f, const fontdata::StrokeGlyph& g, const Placement& pl, int pen,
                      int x, int y, TextSink& sink) {
   ForEachRun(f, g, [&](const Run& r) {
@@ -140,19 +160,22 @@ void DrawStrokeGlyph(const StrokeFont& f, const fontdata::StrokeGlyph& g, const 
       const int side = std::max(2, Round((b.y1 - b.y0) * pl.sy));
       const double cx = pl.left + ((b.x0 + b.x1) / 2.0 - pl.inkLeft) * pl.sx;
       const double cy = (b.y0 + b.y1) / 2.0 * pl.sy;
-      sink.Block(x + Round(cx - (side - 1) / 2.0), y + Round(cy - (side - 1) / 2.0), side, side);
+      const int bx = Round(cx - (side - 1) / 2.0) - (b.x0 + b.x1 > pl.midX2 ? pen : 0);
+      const int by = Round(cy - (side - 1) / 2.0) - (b.y0 + b.y1 > pl.midY2 ? pen : 0);
+      sink.Block(x + bx, y + by, side + pen, side + pen);
       return;
     }
-    int px = x + pl.X(r.begin->x), py = y + pl.Y(r.begin->y);
+    const fontdata::StrokePoint* p = r.begin;
+    int px = x + pl.X(p->x), py = y + pl.Y(p->y);
     bool drew = false;
     for (const fontdata::StrokePoint* q = r.begin + 1; q != r.end; ++q) {
       const int qx = x + pl.X(q->x), qy = y + pl.Y(q->y);
       if (qx == px && qy == py) continue;
-      PenStroke(px, py, qx, qy, pen, sink);
-      px = qx, py = qy;
+      PenStroke(px, py, qx, qy, p->x + q->x, p->y + q->y, pl, pen, sink);
+      p = q, px = qx, py = qy;
       drew = true;
     }
-    if (!drew) PenStroke(px, py, px, py, pen, sink);
+    if (!drew) PenStroke(px, py, px, py, 2 * p->x, 2 * p->y, pl, pen, sink);
   });
 }
 
@@ -166,23 +189,44 @@ struct Columns : TextSink {
   int Width() const { return hi - lo + 1; }
 };
 
-// The glyph is centred in its cell and leaves at least one column of the cell free, so that
-// neighbours never touch; a glyph too wide for that is narrowed until it fits. The underscore
-// alone runs from edge to edge of its cell, so that a run of them is one unbroken fraction bar.
-Placement Place(const StrokeFont& f, const fontdata::StrokeGlyph& g, unsigned char c, double scale,
-                int cell, int pen) {
+// How a character is laid out: where its glyph's points land, and how far it advances.
+struct Laid {
+  Placement pl;
+  int advance;   // pixels
+  bool ink;      // false for a blank
+};
+
+// In a font laid out in cells the glyph is centred in its cell and leaves at least one column of
+// the cell free, so that neighbours never touch; a glyph too wide for that is narrowed until it
+// fits. The underscore alone runs from edge to edge of its cell, so that a run of them is one
+// unbroken fraction bar. In the proportional font the glyph keeps its width, half the letter gap
+// stands before its ink and half after (the odd pixel after), and a blank is a word space.
+Laid Lay(int font, int size, const fontdata::StrokeGlyph& g, unsigned char c) {
+  const StrokeFont& f = Stroke(font);
+  const double scale = Scale(font, size);
+  const int pen = PenExtra(font);
   Box ink;
   ForEachRun(f, g, [&](const Run& r) {
     for (const fontdata::StrokePoint* q = r.begin; q != r.end; ++q) ink.Add(*q);
   });
-  Placement pl{scale, scale, ink.x0, 0};
-  if (ink.x1 < ink.x0) return pl;   // a blank
+  Placement pl{scale, scale, ink.x0, 0, ink.x0 + ink.x1, ink.y0 + ink.y1};
+  const bool proportional = Proportional(font);
+  if (ink.x1 < ink.x0) {   // a blank
+    const int space = proportional ? Round(kWordSpaceUnits * scale) : CellPixels(font, size);
+    return {pl, space, false};
+  }
   auto measure = [&] {
     Columns s;
     DrawStrokeGlyph(f, g, pl, pen, 0, 0, s);
     return s;
   };
   Columns span = measure();
+  if (proportional) {
+    const int gap = Round(kLetterGapUnits * scale);
+    pl.left = gap / 2 - span.lo;
+    return {pl, span.Width() + gap, true};
+  }
+  const int cell = CellPixels(font, size);
   const int units = ink.x1 - ink.x0;
   const int widest = c == '_' ? cell : std::max(1, cell - 1);
   if (units > 0 && (c == '_' || span.Width() > widest)) {
@@ -195,7 +239,14 @@ Placement Place(const StrokeFont& f, const fontdata::StrokeGlyph& g, unsigned ch
     }
   }
   pl.left = (cell - span.Width()) / 2 - span.lo;
-  return pl;
+  return {pl, cell, true};
+}
+
+// How a code is laid out; one the font has no glyph for, as a blank.
+Laid LayCode(int font, int size, unsigned char c) {
+  const StrokeFont& f = Stroke(font);
+  const fontdata::StrokeGlyph* g = GlyphFor(f, c);
+  return Lay(font, size, g ? *g : f.glyphs[' ' - fontdata::kFirstStrokeChar], g ? c : ' ');
 }
 
 // Bitmap text, one row of dots at a time across the whole string, so that a run of dots that
@@ -220,15 +271,16 @@ void DrawBitmap(int size, int x, int y, const std::string& text, TextSink& sink)
   }
 }
 
-// The marks of one glyph at one size, from the top left of its cell. A glyph is placed and drawn
-// the same way wherever it stands, so each is worked out once and its marks kept: one memo for
-// the process, as they follow from the font tables alone.
+// The marks of one character at one size, from the top left of where it stands, and how far it
+// advances. A character is laid out and drawn the same way wherever it stands, so each is worked
+// out once and kept: one memo for the process, as they follow from the font tables alone.
 struct GlyphMarkList : TextSink {
   struct Mark {
     bool block;
     int a, b, c, d;
   };
   std::vector<Mark> marks;
+  int advance = 0;   // pixels
   void Block(int x, int y, int w, int h) override { marks.push_back({true, x, y, w, h}); }
   void Stroke(int x1, int y1, int x2, int y2) override { marks.push_back({false, x1, y1, x2, y2}); }
   void DrawAt(int x, int y, TextSink& sink) const {
@@ -244,10 +296,10 @@ const GlyphMarkList& GlyphMarks(int font, int size, unsigned char c) {
   std::unique_ptr<GlyphMarkList>& m = memo[(size_t(font - 1) * 10 + size_t(ClampSize(size) - 1)) * 256 + c];
   if (!m) {
     m = std::make_unique<GlyphMarkList>();
+    const Laid laid = LayCode(font, size, c);
     const StrokeFont& f = Stroke(font);
-    const fontdata::StrokeGlyph& g = *GlyphFor(f, c);
-    const int pen = PenExtra(font);
-    DrawStrokeGlyph(f, g, Place(f, g, c, Scale(font, size), CellPixels(font, size), pen), pen, 0, 0, *m);
+    if (laid.ink) DrawStrokeGlyph(f, *GlyphFor(f, c), laid.pl, PenExtra(font), 0, 0, *m);
+    m->advance = laid.advance;
   }
   return *m;
 }
@@ -256,7 +308,10 @@ const GlyphMarkList& GlyphMarks(int font, int size, unsigned char c) {
 
 int FontTextWidth(int font, int size, const std::string& text) {
   if (!IsStroked(font)) return int(text.size()) * 8 * ClampSize(size);
-  return int(text.size()) * CellPixels(font, size);
+  if (!Proportional(font)) return int(text.size()) * CellPixels(font, size);
+  int width = 0;
+  for (unsigned char c : text) width += GlyphMarks(font, size, c).advance;
+  return width;
 }
 
 // Rows from the top of the capitals to the bottom of the lowest descender, both included.
@@ -271,11 +326,10 @@ void FontDrawText(int font, int size, int x, int y, const std::string& text, Tex
     DrawBitmap(size, x, y, text, sink);
     return;
   }
-  const StrokeFont& f = Stroke(font);
-  const int cell = CellPixels(font, size);
   for (unsigned char c : text) {
-    if (GlyphFor(f, c)) GlyphMarks(font, size, c).DrawAt(x, y, sink);
-    x += cell;
+    const GlyphMarkList& glyph = GlyphMarks(font, size, c);
+    glyph.DrawAt(x, y, sink);
+    x += glyph.advance;
   }
 }
 

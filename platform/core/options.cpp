@@ -232,8 +232,12 @@ const std::vector<Option>& Options() {
        "only when it renders in hardware), gpu, software"},
       {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
        "where PrintScreen and Ctrl+F5 save the screen\n"
+#ifdef _WIN32
+       "(default: your Pictures folder)"},
+#else
        "(default: the pictures folder xdg-user-dir names,\n"
        "else ~/Pictures, made when missing)"},
+#endif
       {"version", 'V', nullptr, false, {nullptr, nullptr, false}, "show the version",
        OptionParse::kVersion},
       {"help", 'h', nullptr, false, {nullptr, nullptr, false}, "show this text", OptionParse::kHelp},

@@ -2,13 +2,15 @@
 // canvas shows against the native program's headless shots of the same keys, at named points and
 // in full. Run through run_in_chromium.sh, which builds what this needs.
 //
-//   node run_in_chromium.mjs WEB_DIR NATIVE_ROTAVEX OUT_DIR
+//   node run_in_chromium.mjs WEB_DIR NATIVE_ROTAVEX OUT_DIR REBUILT_WEB_DIR
 //
-// WEB_DIR holds the built page (index.html, rotavex.js, rotavex.wasm, rotavex.html, ...);
+// WEB_DIR holds the built page (index.html, rotavex-<hash>.js and .wasm, rotavex.html, ...);
 // NATIVE_ROTAVEX is the native program, run headless for the references (OUT_DIR/ref/<case>/
 // 0001.png ..., stdout.txt and transcript.txt); OUT_DIR/page receives screenshots of the page.
-// CASES=vga,ega runs only those cases.
+// REBUILT_WEB_DIR is the same page as a rebuild leaves it (another script and program, so
+// another version), for the checks of versions. CASES=vga,ega runs only those cases.
 import http from 'node:http';
+import net from 'node:net';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -19,9 +21,9 @@ import { fileURLToPath } from 'node:url';
 const require = createRequire(process.env.PLAYWRIGHT_CORE_DIR + '/');
 const { chromium } = require('playwright-core');
 
-const [webDir, nativeProgram, outRoot] = process.argv.slice(2);
-if (!webDir || !nativeProgram || !outRoot) {
-  console.error('usage: node run_in_chromium.mjs WEB_DIR NATIVE_ROTAVEX OUT_DIR');
+const [webDir, nativeProgram, outRoot, rebuiltDir] = process.argv.slice(2);
+if (!webDir || !nativeProgram || !outRoot || !rebuiltDir) {
+  console.error('usage: node run_in_chromium.mjs WEB_DIR NATIVE_ROTAVEX OUT_DIR REBUILT_WEB_DIR');
   process.exit(2);
 }
 const refDir = path.join(outRoot, 'ref');
@@ -82,7 +84,7 @@ const cases = [
     steps: [
       { shot: 1, label: 'title', press: 'Enter', texts: 'WAIT FOR SPINNERS TO STOP, PRESS ENTER',
         points: { 'corner top left': [0, 0, BLUE], 'left edge of the notice box': [126, 290, YELLOW],
-                  'stroke of the title lettering': [231, 290, LIGHT_GREEN],
+                  'stem of the R of the title': [219, 290, LIGHT_GREEN],
                   'front sphere of the spinner': [128, 122, PURPLE] } },
       { shot: 2, label: 'menu', press: 'e', fullScreen: true, texts: 'Press a Letter',
         points: { 'corner top left': [2, 2, BLUE], 'top of the P of "Press"': [213, 159, WHITE],
@@ -232,31 +234,70 @@ function wordsAt(c, n) {
   return [];
 }
 
+// ------------------------------------------------------------------ the page's builds
+
+// What a build's folder holds: the version of its service worker's set, the number of files in
+// it, and the script and program its index.html loads.
+function buildOf(dir) {
+  const worker = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  const list = (name) => JSON.parse(worker.match(new RegExp(`const ${name} = (\\[.*\\]);`))[1].replace(/'/g, '"'));
+  const page = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  const [, script, program] = page.match(/rotavexStart\('([^']+)', '([^']+)'\);/);
+  return { dir, version: worker.match(/const VERSION = '([0-9a-f]+)';/)[1],
+           count: list('FILES').length + list('VERSIONED').length, files: [script, program] };
+}
+const builds = { first: buildOf(webDir), rebuilt: buildOf(rebuiltDir) };
+
 // ------------------------------------------------------------------ servers for the page
 
-// Serves the page's folder (and the references under /ref/, to pages of any origin), sending
-// a file's .br or .gz copy when the browser accepts it. `serviceWorker`: sw.js is served (else
-// it is not found, so that the other cases run without one); `revalidate`: files may be kept and
-// revalidated (ETag) as a real server lets them, instead of never stored. Counts what it sends.
+// A program whose imports the script does not give: the program of another build.
+const otherBuildsProgram = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0,
+                                        2, 8, 1, 1, 0x61, 2, 0x7a, 0x7a, 0, 0]);
+
+// Serves a page's folder (and the references under /ref/, to pages of any origin), sending a
+// file's .br or .gz copy when the browser accepts it. `serviceWorker`: sw.js is served (else it
+// is not found, so that the other cases run without one); `revalidate`: files may be kept as a
+// real server lets them (the versioned script and program for a year, the others revalidated
+// with an ETag), instead of never stored. `faults` maps a path to what goes wrong with it:
+// `drop` (the connection is cut), `missing` (404), `damaged` (half of it) or `other` (another
+// build's program). `serve(dir)` changes the folder. Counts what it sends.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 async function startServer({ serviceWorker = false, revalidate = false } = {}) {
-  const sent = { bytes: 0, requests: 0, notModified: 0 };
+  const sent = { bytes: 0, requests: 0, notModified: 0, faulty: 0 };
+  const faults = new Map();
+  let dir = webDir;
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
     const isRef = url.pathname.startsWith('/ref/');
-    const root = isRef ? refDir : webDir;
-    let file = isRef ? path.join(refDir, url.pathname.slice(5)) : path.join(webDir, url.pathname.slice(1));
-    if (!isRef && url.pathname === '/') file = path.join(webDir, 'index.html');
+    const root = isRef ? refDir : dir;
+    let file = isRef ? path.join(refDir, url.pathname.slice(5)) : path.join(dir, url.pathname.slice(1));
+    if (!isRef && url.pathname === '/') file = path.join(dir, 'index.html');
+    const fault = faults.get(url.pathname);
+    if (fault) sent.faulty++;
+    if (fault === 'drop') {
+      req.socket.destroy();
+      return;
+    }
     const refused = !serviceWorker && url.pathname === '/sw.js';
-    if (refused || !path.resolve(file).startsWith(path.resolve(root)) || !fs.existsSync(file) ||
-        fs.statSync(file).isDirectory()) {
+    if (fault === 'missing' || refused || !path.resolve(file).startsWith(path.resolve(root)) ||
+        !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;
     }
+    if (fault === 'damaged' || fault === 'other') {
+      const whole = fs.readFileSync(file);
+      const body = fault === 'other' ? otherBuildsProgram : whole.subarray(0, whole.length >> 1);
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)], 'Cache-Control': 'no-store',
+                           'Content-Length': body.length });
+      res.end(body);
+      return;
+    }
+    const versioned = /^rotavex-[0-9a-f]{16}\.(js|wasm)$/.test(path.basename(file));
     const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                      'Cache-Control': revalidate ? 'no-cache' : 'no-store', 'Vary': 'Accept-Encoding' };
+                      'Cache-Control': !revalidate ? 'no-store' : versioned ? 'max-age=31536000, immutable' : 'no-cache',
+                      'Vary': 'Accept-Encoding' };
     if (isRef) headers['Access-Control-Allow-Origin'] = '*';
     const accepts = (req.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
     let body = file;
@@ -285,7 +326,7 @@ async function startServer({ serviceWorker = false, revalidate = false } = {}) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
-    base: `http://127.0.0.1:${server.address().port}`, sent,
+    base: `http://127.0.0.1:${server.address().port}`, sent, faults, serve: (d) => { dir = d; },
     stop: () => new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); }),
   };
 }
@@ -368,6 +409,15 @@ async function waitFor(page, fn, arg, timeoutMs) {
     return true;
   } catch {
     return false;
+  }
+}
+
+// The same for a condition that takes a promise (waitForFunction takes the promise itself for
+// true); a page being replaced meanwhile counts as false.
+async function waitForAsync(page, fn, arg, timeoutMs) {
+  for (const deadline = Date.now() + timeoutMs; ; await page.waitForTimeout(100)) {
+    if (await page.evaluate(fn, arg).catch(() => false)) return true;
+    if (Date.now() > deadline) return false;
   }
 }
 
@@ -626,29 +676,62 @@ async function runSplitFromFile() {
   await page.close();
 }
 
+// Waits in this script until `fn` is true or `ms` have passed.
+async function until(fn, ms) {
+  for (const deadline = Date.now() + ms; Date.now() < deadline; await new Promise((r) => setTimeout(r, 100)))
+    if (fn()) return true;
+  return fn();
+}
+
+// Whether the canvas comes to show the case's native shot `n` (within 10 s).
+async function showsShot(page, c, n) {
+  const url = `${refBase(c)}/${String(n).padStart(4, '0')}.png`;
+  for (let i = 0; i < 100; ++i) {
+    if ((await compareWithReference(page, url)).same) return true;
+    await page.waitForTimeout(100);
+  }
+  return false;
+}
+
+// Whether the page is controlled by its service worker, with no other worker on the way, and
+// keeps exactly `build`'s version, whole (alone, unless `alone` is false).
+async function keepsWhole(page, build, alone = true) {
+  return waitForAsync(page, async ([name, count, alone]) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    if (!navigator.serviceWorker.controller || !registration || registration.installing || registration.waiting)
+      return false;
+    const names = await caches.keys();
+    return names.includes(name) && (!alone || names.length === 1) &&
+           (await (await caches.open(name)).keys()).length === count;
+  }, ['rotavex-' + build.version, build.count, alone], 20000);
+}
+
+// Whether the page runs and shows the title, with `build`'s page, script and program and no
+// other script or program fetched.
+async function runsWhole(page, c, build) {
+  const started = await waitFor(page, () => window.rotavex && window.rotavex.state === 'running' &&
+                                window.rotavex.presents > 0, null, 20000);
+  const got = await page.evaluate(() => ({
+    files: window.rotavex.files,
+    fetched: [...new Set(performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.slice(1))
+      .filter((name) => /^rotavex-[0-9a-f]{16}\.(js|wasm)$/.test(name)))].sort() }));
+  const whole = JSON.stringify(got.files) === JSON.stringify(build.files) &&
+                JSON.stringify(got.fetched) === JSON.stringify([...build.files].sort());
+  return { ok: started && whole && await showsShot(page, c, 1), got };
+}
+
 // With the service worker installed, the page starts again with its server gone. The server
-// here lets files be kept and revalidated, as a real one does, and the bytes it sends on this
-// first visit (the page, then the worker's copies) are the first visit's transfer.
+// here lets files be kept as a real one does (the page revalidated, the versioned script and
+// program kept), and the bytes it sends on this first visit (the page, then the worker's
+// copies) are the first visit's transfer.
 async function runOffline(c) {
   const server = await startServer({ serviceWorker: true, revalidate: true });
   const page = await (await contextFor('offline')).newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(`${server.base}/index.html${c.query}`);
-  const kept = await waitFor(page, async () => {
-    if (!navigator.serviceWorker.controller) return false;
-    const cache = await caches.open((await caches.keys())[0]);
-    return (await cache.keys()).length >= 9;
-  }, null, 20000);
-  const shotUrl = `${refBase(c)}/0001.png`;
-  const shows = async () => {
-    for (let i = 0; i < 100; ++i) {
-      if ((await compareWithReference(page, shotUrl)).same) return true;
-      await page.waitForTimeout(100);
-    }
-    return false;
-  };
-  check(kept && await shows(), `${c.name}: the page runs and its service worker keeps its files (controlled ${kept})`);
+  const kept = await keepsWhole(page, builds.first);
+  check(kept && await showsShot(page, c, 1), `${c.name}: the page runs and its service worker keeps its files (kept ${kept})`);
   await page.waitForTimeout(500);
   measurements.push(`first visit (page, script, program, manifest, icons, service worker, its copies): ` +
                     `${server.sent.bytes} bytes in ${server.sent.requests} responses (${server.sent.notModified} not modified)`);
@@ -656,61 +739,199 @@ async function runOffline(c) {
   await page.reload();
   const started = await waitFor(page, () => window.rotavex && window.rotavex.state === 'running' &&
                                 window.rotavex.presents > 0, null, 20000);
-  const same = started && await shows();
+  const same = started && await showsShot(page, c, 1);
   await page.screenshot({ path: path.join(outDir, `${c.name}-after-reload.png`) });
   check(started && same, `${c.name}: reloaded with the server stopped, the page starts and shows the title (started ${started})`);
   check(errors.length === 0, `${c.name}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   await page.close();
 }
 
-// scripts/web_server.py (what scripts/serve_web.sh runs) sends each file's compressed copy to a
-// browser that takes it, with the file's own type.
+// A reload after a rebuild whose `file` (of the new build) cannot be downloaded: the page runs
+// the whole first build, which its service worker keeps; once the file comes, the worker
+// fetches the whole new build and the next reload runs that, offline too.
+const rebuildFaults = [
+  { name: 'program', file: (b) => b.files[1] },
+  { name: 'script', file: (b) => b.files[0] },
+  { name: 'page', file: () => 'index.html' },
+];
+async function runRebuild(c, fault) {
+  const what = `${c.name}, the new ${fault.name} failing`;
+  const { first, rebuilt } = builds;
+  const server = await startServer({ serviceWorker: true, revalidate: true });
+  const page = await (await contextFor('versions')).newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`${server.base}/index.html${c.query}`);
+  let run = await runsWhole(page, c, first);
+  check(run.ok && await keepsWhole(page, first),
+        `${what}: the first build runs and its service worker keeps it whole (${JSON.stringify(run.got)})`);
+
+  server.serve(rebuilt.dir);
+  const failing = '/' + fault.file(rebuilt);
+  server.faults.set(failing, 'drop');
+  await page.reload();
+  run = await runsWhole(page, c, first);
+  const tried = await until(() => server.sent.faulty > 0, 20000);
+  check(run.ok && tried && await keepsWhole(page, first),
+        `${what}: rebuilt and reloaded, the page runs the whole first build, and the worker keeps it alone ` +
+        `(${failing} asked for ${server.sent.faulty} times, ${JSON.stringify(run.got)})`);
+  await page.screenshot({ path: path.join(outDir, `${c.name}-${fault.name}-failing.png`) });
+
+  server.faults.clear();
+  await page.reload();
+  run = await runsWhole(page, c, first);
+  check(run.ok, `${what}: with the file back, the next reload still runs the whole first build (${JSON.stringify(run.got)})`);
+  check(await keepsWhole(page, rebuilt, false), `${what}: then the worker has the whole new build and takes over`);
+  await page.reload();
+  run = await runsWhole(page, c, rebuilt);
+  check(run.ok && await keepsWhole(page, rebuilt),
+        `${what}: the reload after that runs the whole new build, and the worker keeps it alone (${JSON.stringify(run.got)})`);
+
+  await server.stop();
+  await page.reload();
+  run = await runsWhole(page, c, rebuilt);
+  check(run.ok, `${what}: offline, the page runs the whole new build (${JSON.stringify(run.got)})`);
+  check(errors.length === 0, `${what}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+// A first visit whose script or program does not load: the page says so in plain words, on the
+// bar, the text screen and in the live region, with a focused "Try again" button; with the
+// server mended, that button (Enter) loads the page, which then runs.
+const loadFaults = [
+  { name: 'script-dropped', file: (b) => b.files[0], fault: 'drop', says: 'its script did not arrive' },
+  { name: 'script-missing', file: (b) => b.files[0], fault: 'missing', says: 'its script did not arrive' },
+  { name: 'program-dropped', file: (b) => b.files[1], fault: 'drop', says: 'its program did not arrive' },
+  { name: 'program-missing', file: (b) => b.files[1], fault: 'missing', says: 'its program did not arrive' },
+  { name: 'program-damaged', file: (b) => b.files[1], fault: 'damaged', says: 'its program arrived damaged' },
+  { name: 'program-of-another-build', file: (b) => b.files[1], fault: 'other',
+    says: 'its program is not of the same build as its script' },
+];
+async function runFailedLoad(c, fault) {
+  const what = `failed load, ${fault.name}`;
+  const server = await startServer();
+  server.faults.set('/' + fault.file(builds.first), fault.fault);
+  const page = await (await contextFor('versions')).newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`${server.base}/index.html${c.query}`);
+  const failed = await waitFor(page, () => window.rotavex.state === 'failed', null, 10000);
+  const shown = await page.evaluate(() => {
+    const b = document.activeElement;
+    return { status: document.getElementById('status').textContent, text: document.getElementById('text').textContent,
+             said: Array.from(document.getElementById('said').children, (e) => e.textContent),
+             focused: b && b.tagName === 'BUTTON' ? { text: b.textContent, tabIndex: b.tabIndex, type: b.type } : null };
+  });
+  await page.screenshot({ path: path.join(outDir, `${what.replace(/[ ,]+/g, '-')}.png`) });
+  const lines = [`ROTAVEX could not be loaded: ${fault.says}.`, 'Check the network connection, then press Try again.'];
+  check(failed && shown.status === lines[0] && shown.text === lines.join('\n') + '\n' &&
+        JSON.stringify(shown.said) === JSON.stringify(lines),
+        `${what}: the page says so in plain words on the bar, the text screen and the live region (${JSON.stringify(shown)})`);
+  check(shown.focused && shown.focused.text === 'Try again' && shown.focused.tabIndex === 0 && shown.focused.type === 'button',
+        `${what}: a "Try again" button has the keyboard (${JSON.stringify(shown.focused)})`);
+  server.faults.clear();
+  await page.keyboard.press('Enter');
+  const run = await runsWhole(page, c, builds.first);
+  check(run.ok, `${what}: with the server mended, Try again loads the page and it runs (${JSON.stringify(run.got)})`);
+  check(errors.length === 0, `${what}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await server.stop();
+  await page.close();
+}
+
+// scripts/web_server.py (what scripts/serve_web.sh runs), as a table: each file's compressed copy
+// to a browser that takes it, with the file's own type; Cache-Control by the kind of file (the
+// versioned script and program kept a year, the rest revalidated); and the requests that used to
+// go wrong. It serves a copy of the page's folder with a sub-folder that has an index.html.
 async function checkServeScript() {
+  const { files: [script, program] } = builds.first;
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'rotavex-served-'));
+  fs.cpSync(webDir, root, { recursive: true });
+  fs.mkdirSync(path.join(root, 'sub'));
+  fs.copyFileSync(path.join(webDir, 'index.html'), path.join(root, 'sub', 'index.html'));
   const free = http.createServer();
   await new Promise((resolve) => free.listen(0, '127.0.0.1', resolve));
   const port = free.address().port;
   await new Promise((resolve) => free.close(resolve));
-  const script = fileURLToPath(new URL('../../scripts/web_server.py', import.meta.url));
-  const proc = spawn('python3', [script, '--directory', webDir, String(port)], { stdio: 'ignore' });
-  const get = (file, encoding) => new Promise((resolve, reject) => {
-    const req = http.get({ host: '127.0.0.1', port, path: '/' + file, headers: encoding ? { 'Accept-Encoding': encoding } : {} }, (res) => {
+  const serverScript = fileURLToPath(new URL('../../scripts/web_server.py', import.meta.url));
+  const proc = spawn('python3', [serverScript, '--directory', root, '--idle-timeout', '1', String(port)], { stdio: 'ignore' });
+  const get = (file, headers = {}) => new Promise((resolve, reject) => {
+    const req = http.get({ host: '127.0.0.1', port, path: file, headers }, (res) => {
       const chunks = [];
       res.on('data', (d) => chunks.push(d));
-      res.on('end', () => resolve({ headers: res.headers, body: Buffer.concat(chunks) }));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
     });
     req.on('error', reject);
   });
+  const KEEP = 'public, max-age=31536000, immutable', REVALIDATE = 'no-cache';
+  const later = new Date(Date.now() + 86400e3).toUTCString(), earlier = 'Sat, 01 Jan 2000 00:00:00 GMT';
   try {
     for (let i = 0; i < 50; ++i) {
-      try { await get('index.html'); break; } catch { await new Promise((r) => setTimeout(r, 100)); }
+      try { await get('/index.html'); break; } catch { await new Promise((r) => setTimeout(r, 100)); }
     }
+    // [what, path, request headers, status, Content-Encoding, the file whose bytes come, type,
+    //  Cache-Control, Vary, Location]
+    const ae = (v) => ({ 'Accept-Encoding': v });
     const rows = [
-      ['rotavex.wasm', 'gzip, deflate, br', 'br', '.br', 'application/wasm'],
-      ['rotavex.js', 'gzip', 'gzip', '.gz', 'text/javascript'],
-      ['index.html', '', undefined, '', 'text/html'],
-      ['manifest.webmanifest', 'br;q=0, gzip', 'gzip', '.gz', 'application/manifest+json'],
+      ['the program', `/${program}`, ae('gzip, deflate, br'), 200, 'br', `${program}.br`, 'application/wasm', KEEP, true],
+      ['the script', `/${script}`, ae('gzip'), 200, 'gzip', `${script}.gz`, 'text/javascript', KEEP, true],
+      ['the page', '/index.html', {}, 200, undefined, 'index.html', 'text/html', REVALIDATE, true],
+      ['the folder', '/?speed=max', ae('br'), 200, 'br', 'index.html.br', 'text/html', REVALIDATE, true],
+      ['the worker', '/sw.js', ae('gzip'), 200, 'gzip', 'sw.js.gz', 'text/javascript', REVALIDATE, true],
+      ['the manifest', '/manifest.webmanifest', ae('br;q=0, gzip'), 200, 'gzip', 'manifest.webmanifest.gz',
+       'application/manifest+json', REVALIDATE, true],
+      ['an icon', '/icons/192x192/rotavex.png', ae('br'), 200, undefined, 'icons/192x192/rotavex.png', 'image/png', REVALIDATE, false],
+      ['the one-file page', '/rotavex.html', ae('gzip, br'), 200, 'br', 'rotavex.html.br', 'text/html', REVALIDATE, true],
+      ['gzip refused in capitals', `/${script}`, ae('GZIP;Q=0'), 200, undefined, script, 'text/javascript', KEEP, true],
+      ['a weight of nan', `/${script}`, ae('gzip;q=nan'), 200, undefined, script, 'text/javascript', KEEP, true],
+      ['a weight of inf', `/${script}`, ae('br;q=inf, gzip;q=0.5'), 200, 'gzip', `${script}.gz`, 'text/javascript', KEEP, true],
+      ['any encoding', `/${script}`, ae('*'), 200, 'br', `${script}.br`, 'text/javascript', KEEP, true],
+      ['any but br', `/${script}`, ae('br;q=0, *'), 200, 'gzip', `${script}.gz`, 'text/javascript', KEEP, true],
+      ['a compressed page not modified', '/index.html', { ...ae('br'), 'If-Modified-Since': later }, 304, undefined, null,
+       undefined, REVALIDATE, true],
+      ['a compressed program modified since', `/${program}`, { ...ae('gzip'), 'If-Modified-Since': earlier }, 200, 'gzip',
+       `${program}.gz`, 'application/wasm', KEEP, true],
+      ['a copy by its own name', '/index.html.br', {}, 200, undefined, 'index.html.br', 'application/octet-stream', REVALIDATE, false],
+      ['a NUL in the path', '/%00', {}, 400],
+      ['a folder without its slash', '/sub?x=1', {}, 301, undefined, null, undefined, undefined, false, '/sub/?x=1'],
+      ['a folder with its slash', '/sub/', ae('gzip'), 200, undefined, 'sub/index.html', 'text/html', REVALIDATE, false],
+      ['a folder without index.html', '/icons/', {}, 404],
     ];
-    for (const [file, accept, encoding, suffix, type] of rows) {
-      const r = await get(file, accept);
-      const want = fs.readFileSync(path.join(webDir, file + suffix));
-      check(r.headers['content-encoding'] === encoding && (r.headers['content-type'] || '').startsWith(type) &&
-            r.body.equals(want),
-            `serve script: ${file} for "${accept}" is sent ${encoding || 'as it is'} as ${type} ` +
-            `(got ${r.headers['content-encoding']}, ${r.headers['content-type']}, ${r.body.length} bytes)`);
+    for (const [what, file, headers, status, encoding, bodyOf, type, cache, vary, location] of rows) {
+      const r = await get(file, headers);
+      const h = r.headers;
+      const want = bodyOf ? fs.readFileSync(path.join(root, bodyOf)) : null;
+      check(r.status === status && h['content-encoding'] === encoding && (!type || (h['content-type'] || '').startsWith(type)) &&
+            (!want || r.body.equals(want)) && (status !== 304 || r.body.length === 0) &&
+            (!cache || h['cache-control'] === cache) && (status !== 200 || (h.vary === 'Accept-Encoding') === vary) &&
+            (!location || h.location === location) && h['x-content-type-options'] === 'nosniff',
+            `serve script: ${what} (${file}, ${JSON.stringify(headers)}): ${status} ${encoding || 'as it is'} ` +
+            `${type || ''} ${cache ? 'Cache-Control ' + cache : ''} ${location ? 'to ' + location : ''} ` +
+            `(got ${r.status}, ${h['content-encoding']}, ${h['content-type']}, ${h['cache-control']}, vary ${h.vary}, ` +
+            `${h.location || ''}, ${h['x-content-type-options']}, ${r.body.length} bytes)`);
     }
+    // A connection that says nothing is closed after the idle timeout (1 s here).
+    const closedMs = await new Promise((resolve) => {
+      const t0 = Date.now();
+      const socket = net.connect(port, '127.0.0.1');
+      socket.on('close', () => resolve(Date.now() - t0));
+      socket.on('error', () => {});
+      setTimeout(() => { socket.destroy(); resolve(null); }, 5000);
+    });
+    check(closedMs !== null && closedMs < 3000, `serve script: a silent connection is closed after the idle timeout (${closedMs} ms)`);
   } finally {
     proc.kill();
+    fs.rmSync(root, { recursive: true, force: true });
   }
 }
 
 // The sizes of the page's files as they are and compressed.
 function measureSizes() {
   const size = (f) => (fs.existsSync(path.join(webDir, f)) ? fs.statSync(path.join(webDir, f)).size : NaN);
-  for (const f of ['index.html', 'rotavex.js', 'rotavex.wasm', 'rotavex.html'])
+  const page = ['index.html', ...builds.first.files];
+  for (const f of [...page, 'rotavex.html'])
     measurements.push(`${f}: ${size(f)} bytes, ${size(f + '.gz')} gzip, ${size(f + '.br')} brotli`);
-  const page = ['index.html', 'rotavex.js', 'rotavex.wasm'];
   const sum = (suffix) => page.reduce((t, f) => t + size(f + suffix), 0);
-  measurements.push(`index.html + rotavex.js + rotavex.wasm: ${sum('')} bytes, ${sum('.gz')} gzip, ${sum('.br')} brotli`);
+  measurements.push(`${page.join(' + ')}: ${sum('')} bytes, ${sum('.gz')} gzip, ${sum('.br')} brotli`);
 }
 
 const only = process.env.CASES ? process.env.CASES.split(',') : null;
@@ -726,6 +947,18 @@ try {
     const c = { name: 'offline', query: '?speed=max', native: ['--keys={Enter}Q'], exit: 0 };
     makeReference(c);
     await runOffline(c);
+  }
+  if (wanted('versions')) {
+    // The rebuild is another build: every versioned name and the version differ, and the
+    // first build's script and program are gone from its folder.
+    const { first, rebuilt } = builds;
+    check(first.version !== rebuilt.version && first.files.every((f, i) => f !== rebuilt.files[i] &&
+          !fs.existsSync(path.join(rebuilt.dir, f))) && rebuilt.files.every((f) => fs.existsSync(path.join(rebuilt.dir, f))),
+          `versions: the rebuilt folder is another version (${JSON.stringify(builds)})`);
+    const c = { name: 'versions', query: '?speed=max', native: ['--keys={Enter}Q'], exit: 0 };
+    makeReference(c);
+    for (const fault of rebuildFaults) await runRebuild(c, fault);
+    for (const fault of loadFaults) await runFailedLoad(c, fault);
   }
   if (wanted('serve-script')) await checkServeScript();
   measureSizes();

@@ -45,5 +45,19 @@ if [ ! -f "$NPM_DIR/node_modules/playwright-core/package.json" ]; then
   (cd "$NPM_DIR" && npm install --no-audit --no-fund --silent playwright-core@1)
 fi
 
+# The page as a rebuild leaves it, for the checks of versions: the program with one more custom
+# section and the script with one more comment (the same program, other contents), put into a
+# copy of the folder by the build's own step, which names them anew and writes the page and the
+# service worker of that version.
+REBUILT="$OUT/check-rebuilt"
+rm -rf "$REBUILT"
+mkdir -p "$REBUILT/program"
+cp -r "$OUT/web" "$REBUILT/web"
+{ cat "$OUT/program/rotavex.js"; echo '// rebuilt'; } >"$REBUILT/program/rotavex.js"
+{ cat "$OUT/program/rotavex.wasm"; printf '\000\010\007rebuilt'; } >"$REBUILT/program/rotavex.wasm"
+cmake -DSCRIPT="$REBUILT/program/rotavex.js" -DPROGRAM="$REBUILT/program/rotavex.wasm" \
+  -DTEMPLATE="$ROOT/web/index.html.in" -DWORKER="$ROOT/web/sw.js.in" -DWEB="$REBUILT/web" \
+  -P "$ROOT/web/versioned_page.cmake"
+
 PLAYWRIGHT_CORE_DIR="$NPM_DIR/node_modules/playwright-core" \
-  node "$ROOT/tests/web/run_in_chromium.mjs" "$OUT/web" "$NATIVE" "$OUT/check"
+  node "$ROOT/tests/web/run_in_chromium.mjs" "$OUT/web" "$NATIVE" "$OUT/check" "$REBUILT/web"

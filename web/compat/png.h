@@ -22,13 +22,18 @@ using png_structp = png_struct_def*;
 using png_infop = png_info_def*;
 using png_bytep = unsigned char*;
 using png_const_bytep = const unsigned char*;
+using png_const_charp = const char*;
+using png_error_ptr = void (*)(png_structp, png_const_charp);
 struct png_color {
   unsigned char red, green, blue;
 };
 
 #define png_jmpbuf(png) ((png)->jmpbuf)
 
-inline png_structp png_create_write_struct(const char*, void*, void*, void*) { return nullptr; }
+inline png_structp png_create_write_struct(const char*, void*, png_error_ptr, png_error_ptr) {
+  return nullptr;
+}
+[[noreturn]] inline void png_longjmp(png_structp png, int value) { std::longjmp(png->jmpbuf, value); }
 inline png_infop png_create_info_struct(png_structp) { return nullptr; }
 inline void png_destroy_write_struct(png_structp* png, png_infop* info) {
   if (png) *png = nullptr;
