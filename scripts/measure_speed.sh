@@ -10,7 +10,8 @@
 #                    (kept for the next run), or the path of a program; default: the newest tag,
 #                    else main
 #   --previous-page  the previous page: a git revision, built likewise (scripts/build_web.sh of
-#                    that revision), or a folder holding index.html, rotavex.js and rotavex.wasm;
+#                    that revision), or a folder holding index.html and its program (rotavex.js
+#                    and rotavex.wasm, or versioned names rotavex-*.js and rotavex-*.wasm);
 #                    default: the revision of --previous (with a program given there, the same
 #                    default as --previous)
 #   --runs           runs of each native figure (default 21) and of each page figure (a fifth of
@@ -29,7 +30,7 @@
 #   - the page's unpaced tour (speed=max): its time from the program's start to its end, less
 #     the Delays' own milliseconds, and that against the native headless tour's wall time
 #   - the page's first screen in the canvas, after navigation (no keys, speed 1)
-#   - the size of rotavex.wasm, as built and with brotli
+#   - the size of the page's program (rotavex.wasm, or rotavex-*.wasm), as built and with brotli
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -78,13 +79,16 @@ previous_tree() {
       cmake --build "$dir/build" -j"$(( $(nproc) > 8 ? 8 : $(nproc) ))" --target rotavex >>"$dir/program.log" 2>&1 ||
       die "the program of $rev did not build (log: $dir/program.log)"
   fi
-  if [ "$what" = page ] && [ ! -f "$dir/build-web/web/rotavex.wasm" ]; then
+  if [ "$what" = page ] && ! has_program "$dir/build-web/web"; then
     echo "building the page of $rev ($commit) in $dir/build-web" >&2
     (cd "$dir/src" && BUILD_WEB_DIR="$dir/build-web" JOBS=4 scripts/build_web.sh) >"$dir/page.log" 2>&1 ||
       die "the page of $rev did not build (log: $dir/page.log)"
   fi
   echo "$dir"
 }
+
+# Whether folder $1 holds a page's program.
+has_program() { compgen -G "$1/rotavex*.wasm" >/dev/null; }
 
 [ -n "$previous" ] || previous=$(default_revision)
 if [ -f "$previous" ] && [ -x "$previous" ]; then
@@ -111,12 +115,12 @@ delay_ms=$(sed -n 's/^Delay(\([0-9]*\))$/\1/p' "$work/trace.txt" | awk '{s += $1
 
 page_json=""
 if [ $page -eq 1 ]; then
-  if [ -d "$previous_page" ] && [ -f "$previous_page/rotavex.wasm" ]; then
+  if [ -d "$previous_page" ] && has_program "$previous_page"; then
     previous_web=$(readlink -f "$previous_page")
   else
     previous_web="$(previous_tree "$previous_page" page)/build-web/web"
   fi
-  [ -f "$web_dir/web/rotavex.wasm" ] || die "no page in $web_dir/web: build it first (scripts/build_web.sh)"
+  has_program "$web_dir/web" || die "no page in $web_dir/web: build it first (scripts/build_web.sh)"
   command -v chromium >/dev/null && command -v node >/dev/null && command -v npm >/dev/null ||
     die "the page is timed in chromium with node and npm (apt-get install chromium nodejs npm), or give --no-page"
   npm_dir="$web_dir/npm"
@@ -225,15 +229,15 @@ if page_json:
     a_first, b_first = med('a', first_q, 'first'), med('b', first_q, 'first')
     rows.append(('page, first screen after navigation', ms(b_first), ms(a_first),
                  ratio(page_ratio(a_first, b_first)), 'under 60 ms', a_first is not None and a_first < 0.060))
-    def size(d, f):
-        p = os.path.join(d, f)
-        return os.path.getsize(p) if os.path.exists(p) else None
+    def size(d, suffix):
+        names = sorted(n for n in os.listdir(d) if n.startswith('rotavex') and n.endswith(suffix))
+        return os.path.getsize(os.path.join(d, names[0])) if names else None
     def kb(v):
         return 'n/a' if v is None else '%.0f KB' % (v / 1000)
-    a_wasm, b_wasm = size(a_web, 'rotavex.wasm'), size(b_web, 'rotavex.wasm')
-    rows.append(('page, rotavex.wasm as built', kb(b_wasm), kb(a_wasm), ratio(page_ratio(a_wasm, b_wasm)),
+    a_wasm, b_wasm = size(a_web, '.wasm'), size(b_web, '.wasm')
+    rows.append(("page, the program's .wasm as built", kb(b_wasm), kb(a_wasm), ratio(page_ratio(a_wasm, b_wasm)),
                  'under 450 KB', a_wasm is not None and a_wasm < 450_000))
-    a_br, b_br = size(a_web, 'rotavex.wasm.br'), size(b_web, 'rotavex.wasm.br')
+    a_br, b_br = size(a_web, '.wasm.br'), size(b_web, '.wasm.br')
     rows.append(('  with brotli', kb(b_br), kb(a_br), ratio(page_ratio(a_br, b_br)), '', None))
 
 print('previous: %s; now: this tree (%d native runs each; medians)' % (b_name, runs))
