@@ -8,7 +8,8 @@
 // in milliseconds of page time: `first` (the first screen put into the canvas, after
 // navigation), `start` and `end` (the program's start and end), and the exit code. The times are
 // read with hooks put in before the page's own script runs, so a build of any age can be timed.
-// Needs PLAYWRIGHT_CORE_DIR (playwright-core, as tests/web/run_in_chromium.sh installs it).
+// Needs PLAYWRIGHT_CORE_DIR (playwright-core, as tests/web/run_in_chromium.sh installs it);
+// EXTRA_CHROMIUM_ARGS adds switches of Chromium's, space-separated (--js-flags=... for V8's).
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
