@@ -22,7 +22,7 @@ if (!webDir || !outDir) {
   console.error('usage: node audit_page.mjs WEB_DIR OUT_DIR');
   process.exit(2);
 }
-const modules = path.join(process.env.NPM_DIR || '.', 'node_modules');
+const modules = path.resolve(process.env.NPM_DIR || '.', 'node_modules');
 const require = createRequire(modules + '/');
 const { chromium } = require('playwright-core');
 fs.rmSync(outDir, { recursive: true, force: true });
@@ -140,6 +140,15 @@ async function lighthouse(base, formFactor, run, categories) {
   const r = JSON.parse(fs.readFileSync(report, 'utf8'));
   if (r.runtimeError) check(false, `Lighthouse, ${formFactor}: ${r.runtimeError.code} ${r.runtimeError.message}`);
   for (const w of r.runWarnings || []) console.log(`note: Lighthouse, ${formFactor}: ${w}`);
+  // Audits that could not run count in no score (this Lighthouse is older than Debian's
+  // Chromium, whose traces some of its diagnostics cannot read): said, not hidden.
+  const errored = Object.values(r.audits).filter((a) => a.scoreDisplayMode === 'error');
+  if (errored.length)
+    console.log(`note: Lighthouse, ${formFactor}: audits that could not run (weighted in no category): ` +
+                `${errored.map((a) => a.id).join(', ')} (${(errored[0].errorMessage || '').split('\n')[0]})`);
+  const weighted = Object.values(r.categories).flatMap((c) => c.auditRefs.filter((a) => a.weight > 0).map((a) => a.id));
+  const lost = errored.filter((a) => weighted.includes(a.id)).map((a) => a.id);
+  check(lost.length === 0, `Lighthouse, ${formFactor}: every weighted audit ran${lost.length ? ' (not: ' + lost.join(', ') + ')' : ''}`);
   return r;
 }
 

@@ -26,7 +26,7 @@ if (!['firefox', 'webkit', 'chromium'].includes(engineName) || !webDir || !nativ
   console.error('usage: node run_in_engines.mjs firefox|webkit|chromium WEB_DIR NATIVE_ROTAVEX OUT_DIR');
   process.exit(2);
 }
-const require = createRequire(path.join(process.env.NPM_DIR || '.', 'node_modules') + '/');
+const require = createRequire(path.resolve(process.env.NPM_DIR || '.', 'node_modules') + '/');
 const refDir = path.join(outRoot, 'ref');
 const outDir = path.join(outRoot, 'page');
 fs.rmSync(outRoot, { recursive: true, force: true });
@@ -130,6 +130,7 @@ function puppeteerEngine(browser) {
       page.on('pageerror', (e) => errors.push(String(e)));
       return {
         errors,
+        errorsFromLoad: true,
         version: await launched.version(),
         goto: (url) => page.goto(url),
         reload: () => page.reload(),
@@ -219,21 +220,26 @@ function webkitEngine() {
         return answer.value;
       };
       // An element's reference (the one value of what the driver answers).
+      // Script errors are kept by the page itself (WebDriver classic reports none).
+      const watchErrors = () => run(() => {
+        window.rotavexErrors = [];
+        addEventListener('error', (e) => window.rotavexErrors.push(String(e.message)));
+      });
       const element = async (selector) =>
         Object.values(await command('POST', `${session}/element`, { using: 'css selector', value: selector }))[0];
       const WEBDRIVER_KEYS = { Enter: '\uE007', Space: ' ', F2: '\uE032', KeyE: 'e', KeyQ: 'q' };
       return {
         errors,
+        errorsFromLoad: false,
         version: `WebKitGTK ${started.capabilities.browserVersion}`,
         async goto(url) {
           await command('POST', `${session}/url`, { url });
-          // Script errors are kept by the page itself (WebDriver classic reports none).
-          await run(() => {
-            window.rotavexErrors = [];
-            addEventListener('error', (e) => window.rotavexErrors.push(String(e.message)));
-          });
+          await watchErrors();
         },
-        reload: () => command('POST', `${session}/refresh`, {}),
+        async reload() {
+          await command('POST', `${session}/refresh`, {});
+          await watchErrors();
+        },
         run,
         key: (code) => command('POST', `${session}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions: [
           { type: 'keyDown', value: WEBDRIVER_KEYS[code] }, { type: 'keyUp', value: WEBDRIVER_KEYS[code] }] }] }),
@@ -247,6 +253,9 @@ function webkitEngine() {
 }
 
 const engine = engineName === 'webkit' ? webkitEngine() : puppeteerEngine(engineName);
+if (engineName === 'webkit')
+  skip('every case: script errors while the page loads', 'WebDriver classic reports no console and runs no script ' +
+       'before the page\'s own, so errors are watched from the end of loading on');
 
 // ------------------------------------------------------------------ the native references
 
@@ -417,7 +426,8 @@ function checkEnd(c, s, what) {
 
 function checkErrors(tab, s, what) {
   const errors = [...tab.errors, ...s.errors];
-  check(errors.length === 0, `${what}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  check(errors.length === 0, `${what}: no script errors${tab.errorsFromLoad ? '' : ' once loaded'}` +
+        `${errors.length ? ': ' + errors.join('; ') : ''}`);
 }
 
 // The walk, on a desktop's screen with the keyboard, or on a phone's with the strip of keys:
