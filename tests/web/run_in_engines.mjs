@@ -253,6 +253,14 @@ function webkitEngine() {
 }
 
 const engine = engineName === 'webkit' ? webkitEngine() : puppeteerEngine(engineName);
+// A new tab (in a new browser with a fresh profile); the engine's version is printed once.
+let versionShown = false;
+async function openTab(options) {
+  const tab = await engine.open(options);
+  if (!versionShown) console.log(`engine: ${engineName}: ${tab.version}`);
+  versionShown = true;
+  return tab;
+}
 if (engineName === 'webkit')
   skip('every case: script errors while the page loads', 'WebDriver classic reports no console and runs no script ' +
        'before the page\'s own, so errors are watched from the end of loading on');
@@ -434,7 +442,7 @@ function checkErrors(tab, s, what) {
 // tapped where the engine has touch, else clicked with the mouse (said by a SKIP line).
 async function runWalk(c, server) {
   const phone = !!c.phone;
-  const tab = await engine.open({ phone });
+  const tab = await openTab({ phone });
   await tab.goto(`${server.base}/index.html${c.query}`);
   const first = await tab.run(pageState);
   if (phone && !engine.touch) {
@@ -491,7 +499,7 @@ async function runWalk(c, server) {
 
 // A bad option in the address: the program refuses it at once and the page says which.
 async function runBadOption(c, server) {
-  const tab = await engine.open({ phone: false });
+  const tab = await openTab({ phone: false });
   await tab.goto(`${server.base}/index.html${c.query}`);
   await waitUntil(tab, () => window.rotavex.state === 'ended', null, 20000);
   const s = await tab.run(pageState);
@@ -505,7 +513,7 @@ async function runBadOption(c, server) {
 // it and shows the title.
 async function runOffline(c) {
   const server = await startServer();
-  const tab = await engine.open({ phone: false });
+  const tab = await openTab({ phone: false });
   await tab.goto(`${server.base}/index.html${c.query}`);
   const worker = fs.readFileSync(path.join(webDir, 'sw.js'), 'utf8');
   const count = (name) => worker.match(new RegExp(`const ${name} = \\[(.*)\\];`))[1].split(',').length;
