@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev
           hershey-fonts-data console-setup-linux)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick
-               emscripten chromium nodejs npm ca-certificates
+               emscripten chromium firefox-esr webkit2gtk-driver nodejs npm ca-certificates
                dpkg-dev desktop-file-utils man-db groff-base file lintian
                clang libclang-rt-14-dev llvm
                g++-mingw-w64-x86-64-posix wine64 libstb-dev)

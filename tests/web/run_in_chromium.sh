@@ -17,12 +17,11 @@ case "$OUT" in /*) ;; *) OUT="$ROOT/$OUT" ;; esac
 JOBS=${JOBS:-2}
 
 source "$ROOT/scripts/apt_packages.sh"
+source "$ROOT/tests/web/web_tools.sh"
 install_missing chromium nodejs npm ca-certificates libpng-dev zlib1g-dev
 
 # The page.
-mkdir -p "$OUT"
-BUILD_WEB_DIR="$OUT" JOBS="$JOBS" "$ROOT/scripts/build_web.sh" >"$OUT/build.log" 2>&1 || {
-  tail -40 "$OUT/build.log"; echo "web build failed (log: $OUT/build.log)"; exit 1; }
+build_page "$OUT" "$JOBS"
 
 # The native program for the references (no window needed): NATIVE_ROTAVEX when given (the test
 # suite passes its own), else the one of the native build scripts/build_web.sh made for the icons.
@@ -37,13 +36,9 @@ c++ -std=c++20 -Wall -Wextra -DROTAVEX_PLATFORM_PRIVATE -I"$ROOT" "$ROOT/tests/w
   "$ROOT/platform/backends/wasm_keymap.cpp" -o "$OUT/keymap_check"
 "$OUT/keymap_check"
 
-# The browser driver.
+# The browser driver (playwright-core, as tests/web/package-lock.json pins it).
+install_npm_tools "$OUT"
 NPM_DIR="$OUT/npm"
-if [ ! -f "$NPM_DIR/node_modules/playwright-core/package.json" ]; then
-  mkdir -p "$NPM_DIR"
-  [ -f "$NPM_DIR/package.json" ] || echo '{"name":"rotavex-web-check","private":true}' >"$NPM_DIR/package.json"
-  (cd "$NPM_DIR" && npm install --no-audit --no-fund --silent playwright-core@1)
-fi
 
 # The page as a rebuild leaves it, for the checks of versions: the program with one more custom
 # section and the script with one more comment (the same program, other contents), put into a
