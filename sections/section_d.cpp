@@ -43,8 +43,8 @@ int16_t OutlineGrow;      // 2: fill, outline and meridian two pixels larger
 bool NoEquator;           // leave out the equator arc
 
 // Model units to screen: x through the lattice's scale, y about the ditch's centre line MY / 3.
-int16_t px(double v) { return R(v / 14.75 / 1.65); }
-int16_t py(double w) { return R(GetMaxY() / 3.0 + w / 24); }
+int16_t ScreenXOf(double v) { return R(v / 14.75 / 1.65); }
+int16_t ScreenYOf(double w) { return R(GetMaxY() / 3.0 + w / 24); }
 
 // ---------------------------------------------------------------- texts
 // Each text fills the ten lines of the text box at the lower left; every line is padded to the
@@ -197,12 +197,12 @@ void BuildLatticeTable() {
 
 // Eta, in the ditch at the start of layer 2.
 void DrawLayerTwoEta() {
-  DrawGlobeAt(10, px(2 * LatticeUnit), R(GetMaxY() / 3.0), R(BallRadius / 1.65), 5);
+  DrawGlobeAt(10, ScreenXOf(2 * LatticeUnit), R(GetMaxY() / 3.0), R(BallRadius / 1.65), 5);
 }
 
 // Sigma, over the ditch during layer 3.
 void DrawLayerThreeSigma() {
-  DrawGlobeAt(15, px(7 * LatticeUnit), R(1.15 * GetMaxY() / 3), R(1.27 * BallRadius), 5);
+  DrawGlobeAt(15, ScreenXOf(7 * LatticeUnit), R(1.15 * GetMaxY() / 3), R(1.27 * BallRadius), 5);
 }
 
 // Four layers, lowest first; each gets six balls on either side of the centre line. The bars
@@ -214,16 +214,16 @@ void BuildLayers() {
     SetLayerColour(k);
     if (k == 4) {
       SetFillStyle(kSolidFill, 61);
-      Bar(px(4.25 * U), py(2231.0 * MY / 479), px(11.75 * U), py(4808.0 * MY / 479));
-      Bar(px(5.25 * U), py(2808.0 * MY / 479), px(10.75 * U), py(5962.0 * MY / 479));
+      Bar(ScreenXOf(4.25 * U), ScreenYOf(2231.0 * MY / 479), ScreenXOf(11.75 * U), ScreenYOf(4808.0 * MY / 479));
+      Bar(ScreenXOf(5.25 * U), ScreenYOf(2808.0 * MY / 479), ScreenXOf(10.75 * U), ScreenYOf(5962.0 * MY / 479));
     }
     for (int16_t c = 1; c <= 6; ++c) {
       if (k == 2 && c == 1) DrawLayerTwoEta();
       if (k == 3 && c == 3) DrawLayerThreeSigma();
-      BallX = px(LatticeTable[c][1][k].x - 2 * U);
-      MirrorX = px(LatticeTable[c + 10][1][k].x - 2 * U);
-      BallY = py(LatticeTable[c][1][k].y);
-      MirrorY = py(LatticeTable[c + 10][1][k].y);
+      BallX = ScreenXOf(LatticeTable[c][1][k].x - 2 * U);
+      MirrorX = ScreenXOf(LatticeTable[c + 10][1][k].x - 2 * U);
+      BallY = ScreenYOf(LatticeTable[c][1][k].y);
+      MirrorY = ScreenYOf(LatticeTable[c + 10][1][k].y);
       if (c > 1) {
         SetLayerColour(k);
         DrawLayerBall(BallRadius);
@@ -232,10 +232,10 @@ void BuildLayers() {
       }
       if (c == 6) {
         // One more ball at the right end of the row: here the 2U is not taken off.
-        BallX = px(LatticeTable[6][1][k].x);
-        MirrorX = px(LatticeTable[16][1][k].x);
-        BallY = py(LatticeTable[c][1][k].y);
-        MirrorY = py(LatticeTable[c + 10][1][k].y);
+        BallX = ScreenXOf(LatticeTable[6][1][k].x);
+        MirrorX = ScreenXOf(LatticeTable[16][1][k].x);
+        BallY = ScreenYOf(LatticeTable[c][1][k].y);
+        MirrorY = ScreenYOf(LatticeTable[c + 10][1][k].y);
         SetLayerColour(k);
         DrawLayerBall(BallRadius);
         SetLayerColour(k);
@@ -256,7 +256,7 @@ void DrawParticleChart() {
 
   // Basic spheres on the upper bar, each with a pion.
   for (int16_t c = 2; c <= 5; ++c) {
-    DrawBallAt(11, px((2 * c + 1) * U), py(1732.05 * MY / 479 + layer4Y), BallRadius);
+    DrawBallAt(11, ScreenXOf((2 * c + 1) * U), ScreenYOf(1732.05 * MY / 479 + layer4Y), BallRadius);
     SetColor(4);
     FillShift = 1;
     if (MY == 479) BallY = R(298.0 * MY / 479);
@@ -265,39 +265,39 @@ void DrawParticleChart() {
   }
   // Basic spheres on the lower bar.
   for (int16_t c = 2; c <= 4; ++c)
-    DrawBallAt(11, px((2 * c + 2) * U), py(3464.1 * MY / 479 + layer4Y), BallRadius);
+    DrawBallAt(11, ScreenXOf((2 * c + 2) * U), ScreenYOf(3464.1 * MY / 479 + layer4Y), BallRadius);
 
   // Yellow spheres of the fourth level, with a slightly larger outline.
   OutlineGrow = 2;
-  DrawBallAt(14, px(6 * U), py(577.35 * MY / 479 + layer5Y), BallRadius - 1);
-  DrawBallAt(14, px(5 * U), py(2309.4 * MY / 479 + layer5Y), BallRadius - 1);
-  DrawBallAt(14, px(8 * U), py(1732.05 * MY / 479 + layer5Y), BallRadius - 1);
-  DrawBallAt(14, px(7 * U), py(3464.1 * MY / 479 + layer5Y), BallRadius - 1);
+  DrawBallAt(14, ScreenXOf(6 * U), ScreenYOf(577.35 * MY / 479 + layer5Y), BallRadius - 1);
+  DrawBallAt(14, ScreenXOf(5 * U), ScreenYOf(2309.4 * MY / 479 + layer5Y), BallRadius - 1);
+  DrawBallAt(14, ScreenXOf(8 * U), ScreenYOf(1732.05 * MY / 479 + layer5Y), BallRadius - 1);
+  DrawBallAt(14, ScreenXOf(7 * U), ScreenYOf(3464.1 * MY / 479 + layer5Y), BallRadius - 1);
   OutlineGrow = 0;
 
   // Kaon.
   SetLineStyle(kSolidLn, 0, 3);
   FillNudge = 1;
-  DrawBallAt(12, px(6.5 * U), py(2020.725 * MY / 479 + layer5Y), R(BallRadius / 1.9 - 1));
+  DrawBallAt(12, ScreenXOf(6.5 * U), ScreenYOf(2020.725 * MY / 479 + layer5Y), R(BallRadius / 1.9 - 1));
   FillNudge = 0;
 
   // Muon; from here on the balls of this call have no equator.
   SetLineStyle(kSolidLn, 0, 3);
   FillShrink = 1;
   NoEquator = true;
-  DrawBallAt(15, px(10 * U), py(1732.05 * MY / 479 + layer5Y), R(210 * BallRadius / 939.0));
+  DrawBallAt(15, ScreenXOf(10 * U), ScreenYOf(1732.05 * MY / 479 + layer5Y), R(210 * BallRadius / 939.0));
   FillShrink = 0;
 
   // One more yellow sphere.
   SetColor(14);
-  BallX = px(10.75 * U);
-  BallY = py(2482.05 * MY / 479 + layer5Y);
+  BallX = ScreenXOf(10.75 * U);
+  BallY = ScreenYOf(2482.05 * MY / 479 + layer5Y);
   DrawPlainBall();
 
   // The heavy particles in the ditch.
-  DrawGlobeAt(14, px(4 * U), Yc, R(3.59 * BallRadius / 2), 5);                 // omega
-  DrawGlobeAt(12, px(12 * U), Yc, R(1.4 * BallRadius), 3);                     // xi
-  DrawGlobeAt(2, px(9 * U), Yc, R(2.05 * BallRadius * 577.35 / 1000), 3);      // lambda
+  DrawGlobeAt(14, ScreenXOf(4 * U), Yc, R(3.59 * BallRadius / 2), 5);                 // omega
+  DrawGlobeAt(12, ScreenXOf(12 * U), Yc, R(1.4 * BallRadius), 3);                     // xi
+  DrawGlobeAt(2, ScreenXOf(9 * U), Yc, R(2.05 * BallRadius * 577.35 / 1000), 3);      // lambda
 
   SetLineStyle(kSolidLn, 0, 1);
   OutTextXY(700, 740, kOffScreenNotice);
