@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/host.h"
+#include "platform/platform.h"
 
 namespace {
 

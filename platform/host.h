@@ -26,8 +26,8 @@
 // code) or an extended key (code 0 and a scan code, read as 0 and then the scan code). When the
 // buffer is full further keys are dropped, as the PC did (it beeped).
 struct KeyEntry {
-  uint8_t code;      // character code; 0 for an extended key
-  uint8_t scan;      // scan code of an extended key, 0 otherwise
+  uint8_t code;  // character code; 0 for an extended key
+  uint8_t scan;  // scan code of an extended key, 0 otherwise
 };
 
 class KeyBuffer {
@@ -43,7 +43,10 @@ class KeyBuffer {
   // Takes the oldest whole key (a character or an extended key); false when none is left or the
   // second half of an extended key is still to be read.
   bool TakeEntry(KeyEntry& k);
-  void Clear() { keys_.clear(); pendingScan_ = 0; }
+  void Clear() {
+    keys_.clear();
+    pendingScan_ = 0;
+  }
 
  private:
   std::deque<KeyEntry> keys_;
@@ -60,12 +63,12 @@ constexpr uint8_t kScanUp = 72, kScanLeft = 75, kScanRight = 77, kScanDown = 80,
 // program: these never reach the keyboard buffer, and none of them is traced, so a run draws
 // the same whatever the player does.
 enum class Control : uint8_t {
-  kPause,        // hold the drawing and its pacing until the next key, which is dropped (the
-                 // PC's Pause key did so in its BIOS)
-  kSlower,       // one step down the speed ladder: 1/4, 1/2, 1, 2, 4, 8, max
-  kFaster,       // one step up
-  kSaveScreen,   // save the screen as shown into the screenshot folder (PrintScreen)
-  kFullScreen,   // full screen on and off: the backend's own, never passed to the machine
+  kPause,       // hold the drawing and its pacing until the next key, which is dropped (the
+                // PC's Pause key did so in its BIOS)
+  kSlower,      // one step down the speed ladder: 1/4, 1/2, 1, 2, 4, 8, max
+  kFaster,      // one step up
+  kSaveScreen,  // save the screen as shown into the screenshot folder (PrintScreen)
+  kFullScreen,  // full screen on and off: the backend's own, never passed to the machine
 };
 
 // The controls a backend has received and the machine has not taken yet (Backend::TakeControl).
@@ -93,7 +96,7 @@ struct PlayerKey {
   const char* key;
   KeyChord chord;
   Control control;
-  const char* what;   // what it does, as --help says it
+  const char* what;  // what it does, as --help says it
 };
 inline constexpr PlayerKey kPlayerKeys[] = {
     {"Pause", KeyChord::kAny, Control::kPause,
@@ -102,7 +105,8 @@ inline constexpr PlayerKey kPlayerKeys[] = {
     {"F12", KeyChord::kCtrl, Control::kFaster, "drawing speed down, up: 1/4, 1/2, 1, 2, 4, 8, max"},
     {"PrintScreen", KeyChord::kAny, Control::kSaveScreen,
      "save the screen as a PNG (see --screenshot-dir)"},
-    {"F5", KeyChord::kCtrl, Control::kSaveScreen, "save the screen as a PNG (see --screenshot-dir)"},
+    {"F5", KeyChord::kCtrl, Control::kSaveScreen,
+     "save the screen as a PNG (see --screenshot-dir)"},
     {"Enter", KeyChord::kAlt, Control::kFullScreen, "full screen on and off"},
 };
 
@@ -118,7 +122,9 @@ inline const PlayerKey* FindPlayerKey(std::string_view key, bool ctrl, bool alt)
 }
 // "Ctrl+F11": the key as a person is told to press it.
 inline std::string PlayerKeyLabel(const PlayerKey& k) {
-  const char* chord = k.chord == KeyChord::kCtrl ? "Ctrl+" : k.chord == KeyChord::kAlt ? "Alt+" : "";
+  const char* chord = k.chord == KeyChord::kCtrl  ? "Ctrl+"
+                      : k.chord == KeyChord::kAlt ? "Alt+"
+                                                  : "";
   return chord + std::string(k.key);
 }
 // The lines of --help that list the player's keys, from the table.
@@ -161,7 +167,8 @@ struct ScreenRect {
   }
   // The part that lies on a screen of width x height.
   ScreenRect Within(int width, int height) const {
-    ScreenRect r{std::max(x1, 0), std::max(y1, 0), std::min(x2, width - 1), std::min(y2, height - 1)};
+    ScreenRect r{std::max(x1, 0), std::max(y1, 0), std::min(x2, width - 1),
+                 std::min(y2, height - 1)};
     return r.Empty() ? Nothing() : r;
   }
   bool operator==(const ScreenRect&) const = default;
@@ -171,7 +178,7 @@ struct ScreenRect {
 // resolved through the palette, background colour and colour registers.
 struct ShownScreen {
   int width = 0, height = 0;
-  const uint8_t* pixels = nullptr;   // width * height indices, row by row
+  const uint8_t* pixels = nullptr;  // width * height indices, row by row
   uint8_t rgb[16][3] = {};
   // What may differ from the screen given to the backend's previous Present: nothing outside
   // it has been drawn on since, and the colours are the same unless it is the whole screen (a
@@ -262,8 +269,8 @@ constexpr int kStuckExitCode = 3;
 
 struct PlatformOptions {
   bool headless = false;
-  std::string adapter = "vga";      // vga ega cga herc att pc3270 mcga none
-  std::string keys;                 // key script, as given
+  std::string adapter = "vga";  // vga ega cga herc att pc3270 mcga none
+  std::string keys;             // key script, as given
   // The replay mode: the run goes through the key script at full speed, as a headless run
   // would, up to wait `replayTo` (a blocking keyboard read that finds no key typed ahead,
   // counted from 1 as --shots numbers its shots) or the first point where the script has no key
@@ -274,18 +281,18 @@ struct PlatformOptions {
   // state (counts, trace, shots, heap) as a run with the script's first N - 1 keys leaves them at
   // wait N. 0: no replay.
   uint64_t replayTo = 0;
-  std::string shotsDir;             // empty: no shots
-  std::string traceFile;            // empty: no trace file
-  std::string transcriptFile;       // empty: no transcript (the texts of each wait)
-  std::string recordFile;           // empty: no GIF recording
-  uint64_t heapLimit = 16u << 20;   // bytes
-  int zoom = 0;                     // 0: the largest size that fits the desktop
+  std::string shotsDir;            // empty: no shots
+  std::string traceFile;           // empty: no trace file
+  std::string transcriptFile;      // empty: no transcript (the texts of each wait)
+  std::string recordFile;          // empty: no GIF recording
+  uint64_t heapLimit = 16u << 20;  // bytes
+  int zoom = 0;                    // 0: the largest size that fits the desktop
   bool fullscreen = false;
-  double speed = 1.0;               // drawing-speed multiplier; 0 means unpaced ("max")
-  std::string screenshotDir;        // empty: the XDG pictures folder (PrintScreen, Ctrl+F5)
-  std::string renderer = "auto";    // the window's presenting path: auto gpu software
-  bool keepTraceInMemory = false;   // the trace lines go into RunResult::trace
-  bool keepShotsInMemory = false;   // and the shots into RunResult::shots
+  double speed = 1.0;              // drawing-speed multiplier; 0 means unpaced ("max")
+  std::string screenshotDir;       // empty: the XDG pictures folder (PrintScreen, Ctrl+F5)
+  std::string renderer = "auto";   // the window's presenting path: auto gpu software
+  bool keepTraceInMemory = false;  // the trace lines go into RunResult::trace
+  bool keepShotsInMemory = false;  // and the shots into RunResult::shots
   // Tests: a run that makes this many drawing operations (and Delays) in a row without reading
   // the keyboard is stuck; it ends with kStuckExitCode. 0: no limit.
   uint64_t drawingBudget = 0;
@@ -325,8 +332,8 @@ void WasmProgramEnded(int code);
 // ================================================================= what a run leaves
 struct Shot {
   int width = 0, height = 0;
-  std::vector<uint8_t> index;   // palette indices, row by row
-  std::vector<uint8_t> rgb;     // 8-bit RGB triples as shown
+  std::vector<uint8_t> index;  // palette indices, row by row
+  std::vector<uint8_t> rgb;    // 8-bit RGB triples as shown
   uint8_t IndexAt(int x, int y) const { return index[size_t(y) * width + x]; }
   uint32_t RgbAt(int x, int y) const {
     size_t i = (size_t(y) * width + x) * 3;
@@ -336,21 +343,21 @@ struct Shot {
 
 // What a run counted.
 struct RunCounts {
-  uint64_t waits = 0;            // blocking keyboard reads (ReadKey, WaitEnter)
-  uint64_t polls = 0;            // KeyPressed calls
-  uint64_t operations = 0;       // drawing operations and Delays
-  uint64_t longestStretch = 0;   // most operations in a row without a keyboard read
-  uint64_t delayMillis = 0;      // the milliseconds of all Delays
-  double drawingMicros = 0;      // emulated drawing time at speed 1
+  uint64_t waits = 0;           // blocking keyboard reads (ReadKey, WaitEnter)
+  uint64_t polls = 0;           // KeyPressed calls
+  uint64_t operations = 0;      // drawing operations and Delays
+  uint64_t longestStretch = 0;  // most operations in a row without a keyboard read
+  uint64_t delayMillis = 0;     // the milliseconds of all Delays
+  double drawingMicros = 0;     // emulated drawing time at speed 1
 };
 
 // What a run leaves behind, as RunPlatform returns it.
 struct RunResult {
-  int exitCode = 0;                 // 0 when the program returned, else EndProgram's code
+  int exitCode = 0;  // 0 when the program returned, else EndProgram's code
   RunCounts counts;
-  Shot screen;                      // the screen as the run left it (width 0 without a mode)
-  std::vector<std::string> trace;   // with PlatformOptions::keepTraceInMemory, one line per call
-  std::vector<Shot> shots;          // with keepShotsInMemory, one per blocking wait
+  Shot screen;                     // the screen as the run left it (width 0 without a mode)
+  std::vector<std::string> trace;  // with PlatformOptions::keepTraceInMemory, one line per call
+  std::vector<Shot> shots;         // with keepShotsInMemory, one per blocking wait
 };
 
 // The screen as it is now, inside a run (what a program that draws for a tool reads, as
@@ -373,8 +380,8 @@ const char* PlatformUsage(const char* programKeys = nullptr);
 
 // Sets up a run for `options` (the headless backend with --headless, otherwise `window`), runs
 // `program` on a new machine and returns what it left (platform/runner.cpp).
-RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackendFactory window);
+RunResult RunPlatform(const PlatformOptions& options, void (*program)(),
+                      WindowBackendFactory window);
 // Both steps: what main() calls; returns the exit code.
 int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window,
                     const char* programKeys = nullptr);
-

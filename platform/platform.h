@@ -34,17 +34,24 @@ constexpr int kCopyPut = 0, kXorPut = 1;
 constexpr int kSolidLn = 0, kSolidFill = 1;
 
 // Drivers and stroked fonts linked into the program, for RegisterBGIdriver / RegisterBGIfont.
-struct BuiltinDriver { const char* name; int adapter; };
-struct BuiltinFont { const char* name; int font; };
+struct BuiltinDriver {
+  const char* name;
+  int adapter;
+};
+struct BuiltinFont {
+  const char* name;
+  int font;
+};
 extern const BuiltinDriver kCgaDriver, kEgaVgaDriver, kHercDriver, kAttDriver, kPc3270Driver;
 extern const BuiltinFont kGothicFontData, kSansSerifFontData, kSmallFontData, kTriplexFontData;
 
 // ---------------------------------------------------------------- set-up
-int RegisterBGIdriver(const BuiltinDriver& driver);   // driver number >= 0, negative on failure
-int RegisterBGIfont(const BuiltinFont& font);         // font number >= 0, negative on failure
-void DetectGraph(int& driver, int& mode);   // adapter present (or <0 when none) and its best mode
-void InitGraph(int& driver, int& mode, const std::string& path);  // sets the mode; errors via GraphResult
-int GraphResult();                          // last error, 0 for none; reading it resets it to 0
+int RegisterBGIdriver(const BuiltinDriver& driver);  // driver number >= 0, negative on failure
+int RegisterBGIfont(const BuiltinFont& font);        // font number >= 0, negative on failure
+void DetectGraph(int& driver, int& mode);  // adapter present (or <0 when none) and its best mode
+void InitGraph(int& driver, int& mode,
+               const std::string& path);  // sets the mode; errors via GraphResult
+int GraphResult();                        // last error, 0 for none; reading it resets it to 0
 std::string GraphErrorMsg(int code);
 void CloseGraph();                          // leaves graphics mode; images and heap stay valid
 int GetMaxX();                              // largest x of the mode (639 or 319)
@@ -55,29 +62,30 @@ void GetAspectRatio(int& xasp, int& yasp);  // Circle draws y radius = r * xasp 
 // Refused (viewport unchanged, GraphResult error) when x1 > x2, y1 > y2, a corner is negative
 // or a corner lies beyond the screen.
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
-void ClearViewPort();                // fills the viewport with colour 0; also resets nothing else
-void SetBkColor(int colour);         // colour 0 shows as `colour` from now on, drawn pixels included
+void ClearViewPort();         // fills the viewport with colour 0; also resets nothing else
+void SetBkColor(int colour);  // colour 0 shows as `colour` from now on, drawn pixels included
 void SetRGBPalette(int reg, int r, int g, int b);  // VGA only; low six bits of each value count
-void SetColor(int colour);           // lines, outlines and text
+void SetColor(int colour);                         // lines, outlines and text
 void SetFillStyle(int pattern, int colour);        // only pattern 1 (solid) is drawn
 void SetLineStyle(int style, int pattern, int thickness);  // solid; 3 is thick, 1 and 2 one pixel
-void SetWriteMode(int mode);         // 0: lines overwrite (the only mode the essay uses)
+void SetWriteMode(int mode);  // 0: lines overwrite (the only mode the essay uses)
 void SetTextStyle(int font, int direction, int size);
 void SetTextJustify(int horizontal, int vertical);
 
 // ---------------------------------------------------------------- drawing
 void PutPixel(int x, int y, int colour);
-int GetPixel(int x, int y);                        // palette index, 0 outside the screen
-void Line(int x1, int y1, int x2, int y2);          // both end points included
-void Rectangle(int x1, int y1, int x2, int y2);     // outline, current thickness
-void Bar(int x1, int y1, int x2, int y2);           // filled with the fill colour, no outline
-void Circle(int x, int y, int r);                   // y radius corrected by the aspect ratio
+int GetPixel(int x, int y);                      // palette index, 0 outside the screen
+void Line(int x1, int y1, int x2, int y2);       // both end points included
+void Rectangle(int x1, int y1, int x2, int y2);  // outline, current thickness
+void Bar(int x1, int y1, int x2, int y2);        // filled with the fill colour, no outline
+void Circle(int x, int y, int r);                // y radius corrected by the aspect ratio
 // Arc of an ellipse from a0 to a1 degrees, counter-clockwise on the screen from the +x axis
 // (270..90 is the right half, 180..360 the lower half). No aspect correction.
 void Ellipse(int x, int y, int a0, int a1, int rx, int ry);
-void FillEllipse(int x, int y, int rx, int ry);    // filled in the fill colour, outlined in the drawing colour
+void FillEllipse(int x, int y, int rx,
+                 int ry);  // filled in the fill colour, outlined in the drawing colour
 void OutTextXY(int x, int y, const std::string& text);
-int TextWidth(const std::string& text);            // pixels, in the current text style
+int TextWidth(const std::string& text);  // pixels, in the current text style
 int TextHeight(const std::string& text);
 
 // ---------------------------------------------------------------- images
@@ -89,7 +97,7 @@ uint16_t ImageSize(int x1, int y1, int x2, int y2);
 void GetImage(int x1, int y1, int x2, int y2, void* buffer);
 // Applies the viewport origin but not its clipping: draws nothing when the image would start left
 // of or above the screen or end beyond its right edge, and cuts off the rows below the bottom edge.
-void PutImage(int x, int y, const void* buffer, int op);   // op 0 copy, 1 exclusive-or
+void PutImage(int x, int y, const void* buffer, int op);  // op 0 copy, 1 exclusive-or
 
 // ---------------------------------------------------------------- console
 // Keys arrive as the PC's keyboard buffer gave them: a character as its code, an extended key
@@ -97,8 +105,8 @@ void PutImage(int x, int y, const void* buffer, int op);   // op 0 copy, 1 exclu
 char ReadKey();
 bool KeyPressed();
 void Delay(unsigned ms);
-void WaitEnter();                   // takes keys until Enter (13) has been read
-char UpperCase(char c);             // a..z to A..Z, everything else unchanged
+void WaitEnter();        // takes keys until Enter (13) has been read
+char UpperCase(char c);  // a..z to A..Z, everything else unchanged
 [[noreturn]] void EndProgram(int code);
 
 // Heap with a limit (16 MiB unless set): an Allocate that does not fit ends the program with 203.

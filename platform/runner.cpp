@@ -32,7 +32,8 @@ std::unique_ptr<Backend> ChooseBackend(const PlatformOptions& options,
 
 }  // namespace
 
-RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowBackendFactory window) {
+RunResult RunPlatform(const PlatformOptions& options, void (*program)(),
+                      WindowBackendFactory window) {
   RunResult result;
   result.exitCode = 2;
   std::vector<KeyEntry> script;
@@ -64,12 +65,10 @@ RunResult RunPlatform(const PlatformOptions& options, void (*program)(), WindowB
 #if defined(__cpp_exceptions)
   try {
     program();
-  } catch (const ProgramEnd& end) {
-    code = end.code;
-  }
+  } catch (const ProgramEnd& end) { code = end.code; }
 #else
   activeBackend = &backend;
-  program();   // EndProgram, if it comes, does not come back here (EndRunInPlace)
+  program();  // EndProgram, if it comes, does not come back here (EndRunInPlace)
   activeBackend = nullptr;
 #endif
   std::fflush(stdout);

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "essay/essay.h"
 #include "platform/platform.h"
 #include "sections/sections.h"
-#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 // y of the particle as screen 1 drew it; screen 3 draws it again from this value.
@@ -21,6 +21,7 @@ int16_t ParticleY = 0;
 namespace {
 
 // Screen 1: twelve lines.
+// clang-format off
 constexpr TextLine kCavityText[] = {
     {0, "THIS CAVITY IS"}, {1, "THE LOGICAL"},   {2, "PLACE FOR A"},    {3, "PARTICLE TO"},
     {4, "EXIST, IF THE"},  {5, "CAVITIES IN"},   {6, "THE VACUUM OF"},  {7, "SPACE ARE THE"},
@@ -47,6 +48,7 @@ constexpr TextLine kConclusionText[] = {
     {8, "FIRST LAYER."},   {9, "TO SEE THE"},     {10, "NUCLEOFORM"},    {11, "SCREEN PRESS "},
     {12, "Q FOR MENU."},
 };
+// clang-format on
 
 void WholeScreenViewPort() { SetViewPort(0, 0, GetMaxX(), GetMaxY(), true); }
 

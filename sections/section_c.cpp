@@ -14,17 +14,17 @@
 #include <cstdint>
 #include <string>
 
+#include "essay/essay.h"
 #include "platform/platform.h"
 #include "sections/sections.h"
-#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 namespace {
 
 // ---------------------------------------------------------------- constants and state
-constexpr double kPi12 = 0.2617993878;        // 15 degrees: the step of the copy directions
-constexpr double kPi6 = 0.5235987756;         // the three lower spheres of a copy lie opposite
-constexpr double kMinusPi2 = -1.570796327;    //   these directions from its centre
+constexpr double kPi12 = 0.2617993878;      // 15 degrees: the step of the copy directions
+constexpr double kPi6 = 0.5235987756;       // the three lower spheres of a copy lie opposite
+constexpr double kMinusPi2 = -1.570796327;  //   these directions from its centre
 constexpr double kMinus7Pi6 = -3.665191429;
 constexpr double k5Pi12 = 1.308996939;
 constexpr double k3Pi4 = 2.35619449;
@@ -36,8 +36,8 @@ struct Strip {
 // Steps of every text position, copied from the layout scale on entry. YStep is changed for
 // two of the calculation pages and set back afterwards.
 int16_t XStep, YStep;
-int16_t ElectronRadius;   // radius of the four red electrons
-Strip PromptStrip;        // the band at the top of the screen that holds the photon prompts
+int16_t ElectronRadius;  // radius of the four red electrons
+Strip PromptStrip;       // the band at the top of the screen that holds the photon prompts
 
 // The sphere radius of the spinner as the title animation left it.
 int16_t SphereRadius() { return SpinnerState.SphereRadius; }
@@ -62,6 +62,7 @@ void WriteCaptions(std::span<const TextLine> lines) {
 
 // ---------------------------------------------------------------- screens 1 to 6: the lattice
 // Captions are stored 11 characters wide.
+// clang-format off
 const TextLine kSpinningCaption[] = {
     {0, "THE SPINNING"},
     {1, "SPHERES OF "},
@@ -102,6 +103,7 @@ const TextLine kElectronCaption[] = {
     {7, "OBJECTS IN "},
     {8, "NUCLEOFORM."},
 };
+// clang-format on
 
 // y of the reference centre Q, the pictured spinner's centre seen from above.
 int16_t ReferenceY() { return SpinnerState.BaseY - R(1.1547 * SphereRadius()); }
@@ -117,8 +119,7 @@ void ShowSpinningSpheres() {
   SpinnerState.FrameIndex = 1;
   while (SpinnerState.FrameIndex <= 15) {
     FramePtr = FrameImages[SpinnerState.FrameIndex];
-    PutImage(SpinnerState.AxisX - R(110.0 * MX / 639), R(15.0 * MY / 479), FramePtr,
-             kCopyPut);
+    PutImage(SpinnerState.AxisX - R(110.0 * MX / 639), R(15.0 * MY / 479), FramePtr, kCopyPut);
     ++SpinnerState.FrameIndex;
   }
 }
@@ -141,8 +142,7 @@ void DrawLatticeCopy(int16_t k) {
   SetColor(14);
   for (double theta : lower)
     FillEllipse(axisX + R(2 * s * 2.1547 * std::cos(a) - 1.13 * s * std::cos(theta)),
-                ReferenceY() + R(2 * s * 2.1547 * std::sin(a) - 1.13 * s * std::sin(theta)), s,
-                s);
+                ReferenceY() + R(2 * s * 2.1547 * std::sin(a) - 1.13 * s * std::sin(theta)), s, s);
   const int16_t px = axisX + R(2 * s * 2.1547 * std::cos(a));
   const int16_t py = ReferenceY() + R(2 * s * 2.1547 * std::sin(a));
   SetFillStyle(kSolidFill, 13);
@@ -167,8 +167,7 @@ void DrawHexagon() {
   Line(ax + R(1.83 * 2 * s * c12), by + R(1.3 * s) + R(2.1547 * 2 * s * s12),
        ax + R(1.5 * 2 * s * c12), R(MY - s));
   Line(ax + R(1.85 * s * std::cos(k3Pi4)), by + R(3.62 * s), ax + R(0.5 * s), R(MY - 0.33 * s));
-  Line(R(1.1 * MX / 2.5), R(0.965 * MY),
-       R(1.07 * (0.9 * 2 * s * c12 + 0.6 * s + MX / 2.5)),
+  Line(R(1.1 * MX / 2.5), R(0.965 * MY), R(1.07 * (0.9 * 2 * s * c12 + 0.6 * s + MX / 2.5)),
        R(0.965 * (MY - R(0.3 * s) + R(1.6547 * 2 * s * s12) - R(1.23 * s))));
 }
 
@@ -311,10 +310,10 @@ bool PhotonScreen() {
 
 // How a page starts.
 enum class PageStart {
-  UpperHalf,            // set the upper-half viewport and clear it
-  SidePanelUpperHalf,   // clear the side panel, then as UpperHalf
-  Clear,                // clear the current viewport
-  WholeScreen,          // set the whole-screen viewport and clear it
+  UpperHalf,           // set the upper-half viewport and clear it
+  SidePanelUpperHalf,  // clear the side panel, then as UpperHalf
+  Clear,               // clear the current viewport
+  WholeScreen,         // set the whole-screen viewport and clear it
 };
 
 // What a page does with the Y step: keep it, take the tall step before its lines, or give the
@@ -327,6 +326,7 @@ struct Page {
   std::span<const TextLine> lines;
 };
 
+// clang-format off
 const TextLine kPage8[] = {
     {10, "YOU WILL NOW WORK OUT THE PROBABILITY THAT A PHOTON"},
     {30, "ENTERING THE AREA OF THE HEXAGON WOULD STRIKE ONE"},
@@ -500,6 +500,7 @@ const TextLine kPage17[] = {
     {400, "OF COURSE IT IS NOT FILLED WITH NEUTRONS, BUT"},
     {420, "WHAT IS THIS STRANGE TEMPLATE?"},
 };
+// clang-format on
 
 const Page kPages[] = {
     {PageStart::UpperHalf, PageStep::Keep, kPage8},
@@ -517,16 +518,12 @@ const Page kPages[] = {
 void StartPage(PageStart start) {
   const int16_t MX = GetMaxX(), MY = GetMaxY();
   switch (start) {
-    case PageStart::SidePanelUpperHalf:
-      ClearSidePanel();
-      [[fallthrough]];
+    case PageStart::SidePanelUpperHalf: ClearSidePanel(); [[fallthrough]];
     case PageStart::UpperHalf:
       SetViewPort(0, 0, MX, MY / 2, true);
       ClearViewPort();
       break;
-    case PageStart::Clear:
-      ClearViewPort();
-      break;
+    case PageStart::Clear: ClearViewPort(); break;
     case PageStart::WholeScreen:
       SetViewPort(0, 0, MX, MY, true);
       ClearViewPort();

@@ -14,9 +14,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "essay/essay.h"
 #include "platform/platform.h"
 #include "sections/sections.h"
-#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 namespace {
@@ -30,17 +30,17 @@ struct LatticePoint {
 // Columns 11..20 mirror columns 1..10 across the ditch's centre line.
 LatticePoint LatticeTable[21][13][6];
 
-double LatticeUnit;       // U: the sphere radius in model units, 1000 * MX / 639
-int16_t BallRadius;       // screen radius of a lattice ball
-int16_t BallX, BallY;     // centre of the next ball or wire globe
-int16_t MirrorX, MirrorY; // centre of the next mirror ball
-uint16_t WireRadius;      // radius of the next wire globe
-int16_t WireGap;          // extra gap between the latitude lines of the next wire globe
-int16_t FillNudge;        // 1: fill one pixel further right and one pixel larger
-int16_t FillShift;        // 1: fill one pixel further right
-int16_t FillShrink;       // 1: fill one pixel smaller
-int16_t OutlineGrow;      // 2: fill, outline and meridian two pixels larger
-bool NoEquator;           // leave out the equator arc
+double LatticeUnit;        // U: the sphere radius in model units, 1000 * MX / 639
+int16_t BallRadius;        // screen radius of a lattice ball
+int16_t BallX, BallY;      // centre of the next ball or wire globe
+int16_t MirrorX, MirrorY;  // centre of the next mirror ball
+uint16_t WireRadius;       // radius of the next wire globe
+int16_t WireGap;           // extra gap between the latitude lines of the next wire globe
+int16_t FillNudge;         // 1: fill one pixel further right and one pixel larger
+int16_t FillShift;         // 1: fill one pixel further right
+int16_t FillShrink;        // 1: fill one pixel smaller
+int16_t OutlineGrow;       // 2: fill, outline and meridian two pixels larger
+bool NoEquator;            // leave out the equator arc
 
 // Model units to screen: x through the lattice's scale, y about the ditch's centre line MY / 3.
 int16_t ScreenXOf(double v) { return R(v / 14.75 / 1.65); }
@@ -49,6 +49,7 @@ int16_t ScreenYOf(double w) { return R(GetMaxY() / 3.0 + w / 24); }
 // ---------------------------------------------------------------- texts
 // Each text fills the ten lines of the text box at the lower left; every line is padded to the
 // box's width so that the lines of one text line up.
+// clang-format off
 const TextLine kIntroText[10] = {
     {0, "WATCH THE SPACE OF  "},
     {1, "SPHERES IN THE      "},
@@ -87,6 +88,7 @@ const TextLine kNoteText[10] = {
     {8, "EXPLAINED           "},
     {9, "ALSO.  PRESS ENTER  "},
 };
+// clang-format on
 
 // The maker's notice as one line, written far outside the screen, where it never shows (the
 // title box shows it as three lines, MakerNotice in shell/title.cpp).
@@ -214,8 +216,10 @@ void BuildLayers() {
     SetLayerColour(k);
     if (k == 4) {
       SetFillStyle(kSolidFill, 61);
-      Bar(ScreenXOf(4.25 * U), ScreenYOf(2231.0 * MY / 479), ScreenXOf(11.75 * U), ScreenYOf(4808.0 * MY / 479));
-      Bar(ScreenXOf(5.25 * U), ScreenYOf(2808.0 * MY / 479), ScreenXOf(10.75 * U), ScreenYOf(5962.0 * MY / 479));
+      Bar(ScreenXOf(4.25 * U), ScreenYOf(2231.0 * MY / 479), ScreenXOf(11.75 * U),
+          ScreenYOf(4808.0 * MY / 479));
+      Bar(ScreenXOf(5.25 * U), ScreenYOf(2808.0 * MY / 479), ScreenXOf(10.75 * U),
+          ScreenYOf(5962.0 * MY / 479));
     }
     for (int16_t c = 1; c <= 6; ++c) {
       if (k == 2 && c == 1) DrawLayerTwoEta();
@@ -278,14 +282,16 @@ void DrawParticleChart() {
   // Kaon.
   SetLineStyle(kSolidLn, 0, 3);
   FillNudge = 1;
-  DrawBallAt(12, ScreenXOf(6.5 * U), ScreenYOf(2020.725 * MY / 479 + layer5Y), R(BallRadius / 1.9 - 1));
+  DrawBallAt(12, ScreenXOf(6.5 * U), ScreenYOf(2020.725 * MY / 479 + layer5Y),
+             R(BallRadius / 1.9 - 1));
   FillNudge = 0;
 
   // Muon; from here on the balls of this call have no equator.
   SetLineStyle(kSolidLn, 0, 3);
   FillShrink = 1;
   NoEquator = true;
-  DrawBallAt(15, ScreenXOf(10 * U), ScreenYOf(1732.05 * MY / 479 + layer5Y), R(210 * BallRadius / 939.0));
+  DrawBallAt(15, ScreenXOf(10 * U), ScreenYOf(1732.05 * MY / 479 + layer5Y),
+             R(210 * BallRadius / 939.0));
   FillShrink = 0;
 
   // One more yellow sphere.
@@ -295,9 +301,9 @@ void DrawParticleChart() {
   DrawPlainBall();
 
   // The heavy particles in the ditch.
-  DrawGlobeAt(14, ScreenXOf(4 * U), Yc, R(3.59 * BallRadius / 2), 5);                 // omega
-  DrawGlobeAt(12, ScreenXOf(12 * U), Yc, R(1.4 * BallRadius), 3);                     // xi
-  DrawGlobeAt(2, ScreenXOf(9 * U), Yc, R(2.05 * BallRadius * 577.35 / 1000), 3);      // lambda
+  DrawGlobeAt(14, ScreenXOf(4 * U), Yc, R(3.59 * BallRadius / 2), 5);             // omega
+  DrawGlobeAt(12, ScreenXOf(12 * U), Yc, R(1.4 * BallRadius), 3);                 // xi
+  DrawGlobeAt(2, ScreenXOf(9 * U), Yc, R(2.05 * BallRadius * 577.35 / 1000), 3);  // lambda
 
   SetLineStyle(kSolidLn, 0, 1);
   OutTextXY(700, 740, kOffScreenNotice);
@@ -336,7 +342,10 @@ void DrawLabels() {
 void StoreQuarters(void*& quarterA, void*& quarterB, void*& quarterC, void*& quarterD) {
   const int MX = GetMaxX(), MY = GetMaxY();
   const int hx = MX / 2, hy = MY / 2;
-  struct Quarter { int x1, y1, x2, y2; void*& buffer; };
+  struct Quarter {
+    int x1, y1, x2, y2;
+    void*& buffer;
+  };
   Quarter quarters[4] = {{0, 0, hx, hy, quarterA},
                          {hx + 1, 0, MX, hy, quarterB},
                          {0, hy + 1, hx, MY, quarterC},

@@ -1,8 +1,8 @@
 // Section E: the reference screen. Where the NUCLEOFORM program can be had and the book that
 // section C's question comes from; one screen of text and one key.
+#include "essay/essay.h"
 #include "platform/platform.h"
 #include "sections/sections.h"
-#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 void RunSectionE() {
@@ -26,5 +26,5 @@ void RunSectionE() {
   };
   WriteTextBlock(10 * UnitX, 0, 1, UnitY, kLines);
 
-  KeyCode = ReadKey();   // any key returns, not upper-cased
+  KeyCode = ReadKey();  // any key returns, not upper-cased
 }

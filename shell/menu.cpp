@@ -23,8 +23,8 @@ void MainMenu() {
   ClearViewPort();
 
   static const char* const kLines[6] = {
-      "A. Nucleoform stuff", "B. Missing particle", "C. Dambdest Mystery",
-      "D. Nucleoform summary", "E. Reference", "Q. Quit",
+      "A. Nucleoform stuff",   "B. Missing particle", "C. Dambdest Mystery",
+      "D. Nucleoform summary", "E. Reference",        "Q. Quit",
   };
   OutTextXY(MX / 3, MY / 3, "Press a Letter ");
   for (int k = 1; k <= 6; ++k) OutTextXY(MX / 3 + 5, MY / 3 + (k * MY) / 20, kLines[k - 1]);
@@ -51,13 +51,10 @@ void MainMenu() {
       ClearViewPort();
       break;
     case 'D':
-      RunSectionD(SummaryFlag, SummaryQuarterA, SummaryQuarterB, SummaryQuarterC,
-                  SummaryQuarterD);
+      RunSectionD(SummaryFlag, SummaryQuarterA, SummaryQuarterB, SummaryQuarterC, SummaryQuarterD);
       break;
-    case 'E':
-      RunSectionE();
-      break;
-    default:   // Q ends the main loop; any other key just draws the menu again
+    case 'E': RunSectionE(); break;
+    default:  // Q ends the main loop; any other key just draws the menu again
       break;
   }
 }

@@ -114,7 +114,7 @@ void RotavexProgram() {
 
   SetPurpleShades();
 
-  SummaryFlag = true;   // section D has not built its summary screen yet
+  SummaryFlag = true;  // section D has not built its summary screen yet
 
   GridX = R(MX / 639.0);
   GridY = R(MY / 479.0);
@@ -128,16 +128,14 @@ void RotavexProgram() {
   BuildSpokeFrames();
 
   SetViewPort(0, 0, MX, MY, true);
-  WaitEnter();   // an Enter typed during the animation ends this wait at once
+  WaitEnter();  // an Enter typed during the animation ends this wait at once
 
   ClearViewPort();
   SetViewPort(0, 0, MX, MY, true);
   ClearViewPort();
 
   SummaryShown = false;
-  do {
-    MainMenu();
-  } while (MenuChoice != 'Q');
+  do { MainMenu(); } while (MenuChoice != 'Q');
 
   ReleaseFrameImages();
   CloseGraph();

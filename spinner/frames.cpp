@@ -2,8 +2,8 @@
 // every step is stored as an image, so the sections can show a turning spinner with one PutImage.
 #include <cmath>
 
-#include "platform/platform.h"
 #include "essay/essay.h"
+#include "platform/platform.h"
 #include "spinner/spinner.h"
 
 void* FrameImages[32];
@@ -140,9 +140,7 @@ void BuildShadedFrames() {
   SetLineStyle(kSolidLn, 0, 1);
   s.FrameIndex = 16;
 
-  do {
-    ShadedFrameStep();
-  } while (s.FrameIndex < 31);
+  do { ShadedFrameStep(); } while (s.FrameIndex < 31);
 
   // Frame 31: one step past 155.76 degrees, just short of a half turn.
   s.Phi = kLastShadedPhi;
@@ -203,9 +201,7 @@ void BuildSpokeFrames() {
   SetLineStyle(kSolidLn, 0, 1);
   s.FrameIndex = 0;
 
-  do {
-    SpokeFrameStep();
-  } while (s.FrameIndex != 16);
+  do { SpokeFrameStep(); } while (s.FrameIndex != 16);
 }
 
 void ReleaseFrameImages() {

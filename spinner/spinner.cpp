@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/platform.h"
 #include "essay/essay.h"
+#include "platform/platform.h"
 
 SpinnerStateRec SpinnerState;
 
@@ -16,9 +16,9 @@ void DrawSphereShading(int16_t x, int16_t y, int16_t r) {
   const double a = SpinnerState.MeridianAngle;
   const int16_t w = R(std::fabs(std::cos(a)) * r);
   if ((a >= 0 && a < kPi / 2) || (a >= kPi && a < 3 * kPi / 2)) {
-    Ellipse(x, y, 270, 90, w, r);   // right half
+    Ellipse(x, y, 270, 90, w, r);  // right half
   } else if ((a >= kPi / 2 && a < kPi) || (a >= 3 * kPi / 2 && a < 2 * kPi)) {
-    Ellipse(x, y, 90, 270, w, r);   // left half
+    Ellipse(x, y, 90, 270, w, r);  // left half
   }
   Ellipse(x, y, 180, 360, r, R(r * 0.1));
 }
@@ -35,7 +35,7 @@ void DrawLatticeCavity() {
   const int16_t y0 = SpinnerState.CavityY0;
   const int16_t y1 = SpinnerState.CavityY1;
   const int16_t s = R(r * 0.57735);
-  const int16_t t = R(r * 1.13 + 0.57735);   // 0.57735 is added in pixels
+  const int16_t t = R(r * 1.13 + 0.57735);  // 0.57735 is added in pixels
 
   SpinnerState.MeridianAngle = kMeridianAngle105;
   SetFillStyle(kSolidFill, 5);
@@ -124,8 +124,8 @@ void TopRadiusLine() {
   const SpinnerStateRec& s = SpinnerState;
   const int16_t r = s.SphereRadius;
   const double a = s.Phi + kPi / 4;
-  Line(s.AxisX + R(r * std::sin(a)), R(1.025 * ((s.BaseY - 1.2 * r) + r * std::cos(a))),
-       s.AxisX, TopSphereY());
+  Line(s.AxisX + R(r * std::sin(a)), R(1.025 * ((s.BaseY - 1.2 * r) + r * std::cos(a))), s.AxisX,
+       TopSphereY());
 }
 
 // Seven shaded spheres: top (under everything), lower ring, upper ring, top again on top.

@@ -23,8 +23,8 @@ extern SpinnerStateRec SpinnerState;
 
 // Rotation-frame cache: 0..15 spoke frames, 16..31 shaded frames.
 extern void* FrameImages[32];
-extern uint16_t FrameImageSizes[32];   // byte size each frame was taken with
-extern uint16_t FrameImageSize;        // size of the image taken last
+extern uint16_t FrameImageSizes[32];  // byte size each frame was taken with
+extern uint16_t FrameImageSize;       // size of the image taken last
 extern void* FramePtr;
 extern void* SpinnerImage;
 extern void* SpinnerFootImage;
@@ -46,7 +46,7 @@ void DrawLatticeCavity();
 void ComputeLowerPose();
 // Fills Up0..Up2.
 void ComputeUpperPose();
-int16_t TopSphereY();   // R(BaseY - 1.13 * SphereRadius)
+int16_t TopSphereY();  // R(BaseY - 1.13 * SphereRadius)
 // The radius lines of the flat spoke spinner at the current pose: lower spheres 0, 1 and 2 (at
 // their drawn centres Low0, Low1 - r and Low2 + r), and the top sphere, whose line leads the
 // ring by 45 degrees.

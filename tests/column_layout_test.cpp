@@ -18,17 +18,17 @@
 namespace {
 
 constexpr int kSmall = 2, kSmallSize = 7;
-constexpr int kCaps = 12;    // rows of the capitals at Small 7, cap top to baseline
-constexpr int kWhite = 15;   // the colour of every essay text
+constexpr int kCaps = 12;   // rows of the capitals at Small 7, cap top to baseline
+constexpr int kWhite = 15;  // the colour of every essay text
 
 // One OutTextXY of the walk, in absolute screen pixels.
 struct Drawn {
   int x = 0, y = 0;
   std::string text;
   int font = 0, size = 0;
-  int viewBottom = 0;     // the last row the viewport lets through
-  int shot = -1;          // the screen at the next wait
-  bool cleared = false;   // a ClearViewPort came between the text and that wait
+  int viewBottom = 0;    // the last row the viewport lets through
+  int shot = -1;         // the screen at the next wait
+  bool cleared = false;  // a ClearViewPort came between the text and that wait
 };
 
 std::string Unquote(const std::string& q) {
@@ -64,19 +64,20 @@ Walk MakeWalk(const std::string& adapter) {
   // A read takes a shot only when it has to wait: not when KeyPressed has already taken the key
   // from the script, nor for the scan code that follows the 0 of an extended key.
   int queued = 0;
-  std::vector<size_t> open;   // texts still waiting for their shot
+  std::vector<size_t> open;  // texts still waiting for their shot
   std::smatch m;
   for (const std::string& line : w.run.trace) {
     if (std::regex_match(line, m, style)) {
       font = std::stoi(m[1]), size = std::stoi(m[2]);
     } else if (std::regex_match(line, m, view)) {
-      const int x1 = std::stoi(m[1]), y1 = std::stoi(m[2]), x2 = std::stoi(m[3]), y2 = std::stoi(m[4]);
+      const int x1 = std::stoi(m[1]), y1 = std::stoi(m[2]), x2 = std::stoi(m[3]),
+                y2 = std::stoi(m[4]);
       // A rectangle that is inverted or leaves the screen is refused.
       if (x1 <= x2 && y1 <= y2 && x1 >= 0 && y1 >= 0 && x2 <= w.maxX && y2 <= w.maxY)
         vx = x1, vy = y1, vBottom = y2;
     } else if (std::regex_match(line, m, text)) {
-      w.texts.push_back({vx + std::stoi(m[1]), vy + std::stoi(m[2]), Unquote(m[3]), font, size,
-                         vBottom});
+      w.texts.push_back(
+          {vx + std::stoi(m[1]), vy + std::stoi(m[2]), Unquote(m[3]), font, size, vBottom});
       open.push_back(w.texts.size() - 1);
     } else if (line.rfind("ClearViewPort(", 0) == 0) {
       for (size_t i : open) w.texts[i].cleared = true;
@@ -112,7 +113,8 @@ bool IsSmall(const Drawn& d) { return d.font == kSmall && d.size == kSmallSize; 
 const Drawn* Find(const Walk& w, const std::string& prefix) {
   for (const Drawn& d : w.texts) {
     const size_t start = d.text.find_first_not_of(' ');
-    if (IsSmall(d) && start != std::string::npos && d.text.compare(start, prefix.size(), prefix) == 0)
+    if (IsSmall(d) && start != std::string::npos &&
+        d.text.compare(start, prefix.size(), prefix) == 0)
       return &d;
   }
   return nullptr;
@@ -175,7 +177,7 @@ int FreeTop(const Walk& w, const Drawn& d) {
 TEST(ColumnLayout, CharactersInTheSameColumnShareACell) {
   struct Case {
     const char* first;
-    const char* second;   // the next line at the same x that starts so
+    const char* second;  // the next line at the same x that starts so
   };
   const Case cases[] = {
       // The two values of h, each under its raised exponent.
@@ -198,7 +200,7 @@ TEST(ColumnLayout, CharactersInTheSameColumnShareACell) {
       const Drawn* b = Next(w, a);
       while (b && b->text.find(k.second) == std::string::npos) b = Next(w, b);
       ASSERT_NE(b, nullptr);
-      if (b->y + kCaps > b->viewBottom) continue;   // cut off at 640 x 350, as laid out
+      if (b->y + kCaps > b->viewBottom) continue;  // cut off at 640 x 350, as laid out
       ASSERT_GE(b->y, a->y + kCaps + 1) << "capitals one over the other";
       EXPECT_EQ(a->shot, b->shot);
       ExpectCellsHoldTheirCharacters(w, *a, FreeTop(w, *a), a->y + kCaps);
@@ -213,7 +215,7 @@ TEST(ColumnLayout, CharactersInTheSameColumnShareACell) {
 TEST(ColumnLayout, RaisedExponentsStandAfterTheirTen) {
   struct Case {
     const char* base;
-    int column;   // the exponent's first column: the blank after "10"
+    int column;  // the exponent's first column: the blank after "10"
   };
   const Case cases[] = {{"THIS HAPPENS TO EQUAL", 38}, {"WHEREAS h ACTUALLY", 37}};
   for (const char* adapter : {"vga", "ega"}) {
@@ -229,7 +231,7 @@ TEST(ColumnLayout, RaisedExponentsStandAfterTheirTen) {
       ASSERT_EQ(base->text.substr(k.column - 2, 6), "10    ") << "blanks for it and after it";
       ASSERT_LT(exponent->y, base->y);
       const Shot& s = ShotOf(w, *base);
-      const int left = base->x + k.column * c, right = left + 3 * c - 1;   // the exponent's cells
+      const int left = base->x + k.column * c, right = left + 3 * c - 1;  // the exponent's cells
       const int bottom = base->y + plat::FontTextHeight(kSmall, kSmallSize) - 1;
       // The "0" of the base line, and the exponent: all the ink of its three cells from its top
       // down to the bottom of the base line, since the base line has blanks under it.
@@ -260,8 +262,8 @@ TEST(ColumnLayout, RaisedExponentsStandAfterTheirTen) {
 // the fraction for h at 640 x 480 (at 640 x 350 it lies below the screen).
 TEST(ColumnLayout, FractionBarsSpanTheirNumeratorsAndTouchNothing) {
   struct Case {
-    const char* line;        // how the numerator's line starts
-    const char* numerator;   // the numerator's words, over the bar
+    const char* line;       // how the numerator's line starts
+    const char* numerator;  // the numerator's words, over the bar
     std::vector<const char*> adapters;
   };
   const Case cases[] = {
@@ -302,8 +304,8 @@ TEST(ColumnLayout, FractionBarsSpanTheirNumeratorsAndTouchNothing) {
       EXPECT_EQ(ink.lo, bar->x + int(first) * c);
       EXPECT_EQ(ink.hi, bar->x + int(last + 1) * c - 1);
       EXPECT_EQ(ink.count, ink.hi - ink.lo + 1) << "unbroken";
-      const Ink words = InkIn(s, bar->x + int(first) * c, top->y, bar->x + int(last + 1) * c - 1,
-                              top->y + kCaps);
+      const Ink words =
+          InkIn(s, bar->x + int(first) * c, top->y, bar->x + int(last + 1) * c - 1, top->y + kCaps);
       EXPECT_LE(std::abs(ink.lo - words.lo), 6) << "left end under the numerator's first letter";
       EXPECT_LE(std::abs(ink.hi - words.hi), 6) << "right end under its last letter";
       EXPECT_EQ(InkIn(s, ink.lo - 1, row - 1, ink.hi + 1, row - 1).count, 0) << "touched above";
@@ -384,7 +386,7 @@ TEST(ColumnLayout, SmallTextsEndAtTheRightEdge) {
       EXPECT_LE(d.x + n * c - 1, w.maxX) << adapter << ": \"" << d.text << "\"";
       ++checked;
     }
-    EXPECT_GT(checked, 200) << adapter;   // the walk's texts were found
+    EXPECT_GT(checked, 200) << adapter;  // the walk's texts were found
   }
 }
 

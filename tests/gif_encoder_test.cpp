@@ -82,8 +82,8 @@ TEST(GifEncoder, WritesGiflibsBytesForWholeRuns) {
     const char* adapter;
     std::string keys;
   } runs[] = {
-      {"vga", "{Enter}ExQ"},       // the title's animation, the menu and a page of text
-      {"ega", TourKeys("ega")},    // the whole walk, in another mode's size and colours
+      {"vga", "{Enter}ExQ"},     // the title's animation, the menu and a page of text
+      {"ega", TourKeys("ega")},  // the whole walk, in another mode's size and colours
   };
   for (const auto& r : runs) {
     SCOPED_TRACE(r.adapter);
@@ -105,7 +105,7 @@ TEST(GifEncoder, WritesGiflibsBytesAtItsEdges) {
   struct Screen {
     int width, height;
     std::vector<uint8_t> pixels;
-    int shade;   // index i shows as (i, 2i, 3i) * shade
+    int shade;  // index i shows as (i, 2i, 3i) * shade
   };
   std::mt19937 random(26);
   auto noise = [&](int w, int h, int levels) {
@@ -113,13 +113,13 @@ TEST(GifEncoder, WritesGiflibsBytesAtItsEdges) {
     for (uint8_t& v : p) v = uint8_t(random() % unsigned(levels));
     return p;
   };
-  const int w = 321, h = 200;   // odd, and not a multiple of the 255-byte blocks
+  const int w = 321, h = 200;  // odd, and not a multiple of the 255-byte blocks
   std::vector<Screen> screens = {{w, h, noise(w, h, 16), 1}};
   screens.push_back(screens.back());
-  screens.back().pixels[size_t(17) * w + 5] ^= 1;   // one pixel
-  screens.push_back({w, h, noise(w, h, 2), 1});     // long runs of two colours
-  screens.push_back({w, h, std::vector<uint8_t>(size_t(w) * h, 7), 3});   // own colours, flat
-  screens.push_back({w, h, noise(w, h, 16), 1});    // the global colours again
+  screens.back().pixels[size_t(17) * w + 5] ^= 1;                        // one pixel
+  screens.push_back({w, h, noise(w, h, 2), 1});                          // long runs of two colours
+  screens.push_back({w, h, std::vector<uint8_t>(size_t(w) * h, 7), 3});  // own colours, flat
+  screens.push_back({w, h, noise(w, h, 16), 1});                         // the global colours again
   const std::string name = "rotavex-encoder-edges.gif";
   plat::GifWriter writer;
   std::string error;
@@ -133,7 +133,7 @@ TEST(GifEncoder, WritesGiflibsBytesAtItsEdges) {
     for (int i = 0; i < 16; ++i)
       for (int k = 0; k < 3; ++k) shown.rgb[i][k] = uint8_t(i * (k + 1) * s.shade);
     ASSERT_TRUE(writer.Show(shown, tick));
-    tick += tick == 0 ? 7 : 100000;   // the longest delay a GIF holds is reached too
+    tick += tick == 0 ? 7 : 100000;  // the longest delay a GIF holds is reached too
   }
   ASSERT_TRUE(writer.Close(tick));
   ExpectSameFileAgain(name);

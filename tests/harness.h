@@ -13,8 +13,8 @@
 
 // What RunPlatform left (the trace and the shots kept in memory), and what the run wrote.
 struct CapturedRun : RunResult {
-  std::string output;   // what the run wrote on standard output
-  std::string errors;   // what it wrote on standard error
+  std::string output;  // what the run wrote on standard output
+  std::string errors;  // what it wrote on standard error
 };
 
 // Runs `program` under `o` (headless, trace and shots kept in memory) and collects what it did.
@@ -33,7 +33,7 @@ inline CapturedRun RunCollecting(PlatformOptions o, void (*program)()) {
 
 // Runs the program headless with the key script `keys` on `adapter` (vga, ega, cga, ...).
 inline CapturedRun RunHeadless(const std::string& keys, const std::string& adapter = "vga",
-                             uint64_t heapLimit = 16u << 20) {
+                               uint64_t heapLimit = 16u << 20) {
   PlatformOptions o;
   o.adapter = adapter;
   o.keys = keys;
@@ -44,14 +44,15 @@ inline CapturedRun RunHeadless(const std::string& keys, const std::string& adapt
 
 // What --version prints: the version, the copyright and the terms of dist/copyright.
 inline constexpr char kExpectedVersionText[] =
-    "rotavex " ROTAVEX_EXPECTED_VERSION "\n"
+    "rotavex " ROTAVEX_EXPECTED_VERSION
+    "\n"
     "Copyright (C) 2026 the ROTAVEX developers\n"
     "No licence has been chosen yet; until one is, all rights are reserved.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // What ParsePlatformOptions made of `args` (the program name is put in front).
 struct ParsedOptions {
-  int result = 0;           // -1: go on; otherwise the exit code
+  int result = 0;  // -1: go on; otherwise the exit code
   PlatformOptions options;
   std::string output, errors;
 };
@@ -97,8 +98,7 @@ inline int FindTrace(const std::vector<std::string>& trace, const std::string& p
 
 // All trace lines in [from, to) that start with `prefix`.
 inline std::vector<std::string> TraceWith(const std::vector<std::string>& trace,
-                                          const std::string& prefix, int from = 0,
-                                          int to = -1) {
+                                          const std::string& prefix, int from = 0, int to = -1) {
   std::vector<std::string> out;
   if (to < 0) to = static_cast<int>(trace.size());
   for (int i = from; i < to && i < static_cast<int>(trace.size()); ++i)
@@ -117,4 +117,3 @@ class SimulatedWindow : public Backend {
   bool OpenMode(int, int) override { return true; }
   void CloseMode() override {}
 };
-

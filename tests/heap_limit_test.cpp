@@ -15,8 +15,8 @@ namespace {
 struct Allocation {
   int traceLine;
   uint64_t size;
-  uint64_t heapBefore;   // bytes held when it is asked for
-  uint64_t peakBefore;   // most bytes held at any earlier moment
+  uint64_t heapBefore;  // bytes held when it is asked for
+  uint64_t peakBefore;  // most bytes held at any earlier moment
 };
 
 uint64_t Number(const std::string& line, size_t from) { return std::stoull(line.substr(from)); }
@@ -41,9 +41,9 @@ std::vector<Allocation> Allocations(const std::vector<std::string>& trace) {
 
 struct HeapCase {
   const char* adapter;
-  const char* keys;        // a run that comes to every allocation of interest
-  int startupImages;       // allocations made by start-up (frames and rest poses)
-  int sectionImages;       // then those of the section the keys choose
+  const char* keys;   // a run that comes to every allocation of interest
+  int startupImages;  // allocations made by start-up (frames and rest poses)
+  int sectionImages;  // then those of the section the keys choose
 };
 
 class HeapLimit : public ::testing::TestWithParam<HeapCase> {};
@@ -75,11 +75,10 @@ TEST_P(HeapLimit, EachAllocationCanBeTheOneThatFails) {
 }
 
 // Start-up stores 32 rotation frames and the rest-pose images; section D then its quarters.
-INSTANTIATE_TEST_SUITE_P(
-    Modes, HeapLimit,
-    ::testing::Values(HeapCase{"vga", "{Enter}D{Enter}{Enter}xQ", 34, 4},
-                      HeapCase{"ega", "{Enter}D{Enter}{Enter}xQ", 34, 4},
-                      HeapCase{"cga", "{Enter}D{Enter}{Enter}xQ", 34, 4}),
-    [](const auto& info) { return std::string(info.param.adapter); });
+INSTANTIATE_TEST_SUITE_P(Modes, HeapLimit,
+                         ::testing::Values(HeapCase{"vga", "{Enter}D{Enter}{Enter}xQ", 34, 4},
+                                           HeapCase{"ega", "{Enter}D{Enter}{Enter}xQ", 34, 4},
+                                           HeapCase{"cga", "{Enter}D{Enter}{Enter}xQ", 34, 4}),
+                         [](const auto& info) { return std::string(info.param.adapter); });
 
 }  // namespace

@@ -49,7 +49,9 @@ constexpr uint64_t kDrawingBudget = 200000;
 std::string currentRun;
 
 #if ROTAVEX_HAVE_SANITIZER
-void ReportCurrentRun() { std::fprintf(stderr, "\nkey fuzz: the run that failed: %s\n", currentRun.c_str()); }
+void ReportCurrentRun() {
+  std::fprintf(stderr, "\nkey fuzz: the run that failed: %s\n", currentRun.c_str());
+}
 #endif
 
 std::string ReplayLine(const std::string& adapter, const std::string& keys) {
@@ -103,17 +105,20 @@ Outcome RunKeys(const std::string& keys, const std::string& adapter) {
 
 // The keys a person might press anywhere, as script tokens.
 const std::vector<std::string> kKeys = {
-    "{Enter}", "{Space}", "Q", "q", "A", "b", "C", "d", "E", "e", "S", "x", "Z", "1", "0", "?",
-    "{Esc}", "{Tab}", "{Backspace}", "{Up}", "{Down}", "{Left}", "{Right}", "{PgDn}", "{PgUp}",
-    "{Home}", "{End}", "{Ins}", "{Del}", "{F1}", "{F7}", "{F8}", "{F9}", "{F10}", "{F12}"};
+    "{Enter}",     "{Space}", "Q",      "q",      "A",       "b",      "C",      "d",      "E",
+    "e",           "S",       "x",      "Z",      "1",       "0",      "?",      "{Esc}",  "{Tab}",
+    "{Backspace}", "{Up}",    "{Down}", "{Left}", "{Right}", "{PgDn}", "{PgUp}", "{Home}", "{End}",
+    "{Ins}",       "{Del}",   "{F1}",   "{F7}",   "{F8}",    "{F9}",   "{F10}",  "{F12}"};
 
 // Splits a script into its keys ("{Enter}AS" -> "{Enter}", "A", "S").
 std::vector<std::string> Tokens(const std::string& script) {
   std::vector<std::string> out;
   for (size_t i = 0; i < script.size();) {
     size_t n = 1;
-    if (script[i] == '{' && script.compare(i, 2, "{{") != 0) n = script.find('}', i) - i + 1;
-    else if (script.compare(i, 2, "{{") == 0 || script.compare(i, 2, "}}") == 0) n = 2;
+    if (script[i] == '{' && script.compare(i, 2, "{{") != 0)
+      n = script.find('}', i) - i + 1;
+    else if (script.compare(i, 2, "{{") == 0 || script.compare(i, 2, "}}") == 0)
+      n = 2;
     out.push_back(script.substr(i, n));
     i += n;
   }
@@ -122,15 +127,19 @@ std::vector<std::string> Tokens(const std::string& script) {
 
 // A random script: mostly runs of one key, sometimes a menu letter to get into a section.
 std::string RandomScript(std::mt19937& rng) {
-  std::uniform_int_distribution<int> length(1, 60), pick(0, int(kKeys.size()) - 1),
-      run(1, 8), percent(0, 99);
+  std::uniform_int_distribution<int> length(1, 60), pick(0, int(kKeys.size()) - 1), run(1, 8),
+      percent(0, 99);
   std::string s = percent(rng) < 90 ? "{Enter}" : "";
   for (int n = length(rng); n > 0; --n) {
     const int p = percent(rng);
-    if (p < 15) s += std::string(1, "ABCDE"[percent(rng) % 5]);
-    else if (p < 30) s += Repeat("{Enter}", run(rng));
-    else if (p < 55) s += Repeat(kKeys[pick(rng)], run(rng));
-    else s += kKeys[pick(rng)];
+    if (p < 15)
+      s += std::string(1, "ABCDE"[percent(rng) % 5]);
+    else if (p < 30)
+      s += Repeat("{Enter}", run(rng));
+    else if (p < 55)
+      s += Repeat(kKeys[pick(rng)], run(rng));
+    else
+      s += kKeys[pick(rng)];
   }
   return s;
 }
@@ -157,11 +166,12 @@ TEST_P(KeyFuzz, TheLongestStretchOfAWalkIsFarBelowTheBudget) {
   const Outcome o = RunKeys(walk, adapter);
   ASSERT_TRUE(EndedProperly(o, walk, adapter, "the whole walk"));
   EXPECT_EQ(o.exitCode, 0);
-  std::printf("[ %s ] whole walk: %zu keys, %llu waits, %llu polls, %llu operations, longest "
-              "stretch without a keyboard read %llu\n",
-              adapter.c_str(), Tokens(walk).size(), (unsigned long long)o.counts.waits,
-              (unsigned long long)o.counts.polls, (unsigned long long)o.counts.operations,
-              (unsigned long long)o.counts.longestStretch);
+  std::printf(
+      "[ %s ] whole walk: %zu keys, %llu waits, %llu polls, %llu operations, longest "
+      "stretch without a keyboard read %llu\n",
+      adapter.c_str(), Tokens(walk).size(), (unsigned long long)o.counts.waits,
+      (unsigned long long)o.counts.polls, (unsigned long long)o.counts.operations,
+      (unsigned long long)o.counts.longestStretch);
   EXPECT_LT(o.counts.longestStretch * 10, kDrawingBudget);
 }
 
@@ -180,15 +190,16 @@ TEST_P(KeyFuzz, EveryKeyAtEveryWaitOfAWalk) {
     for (size_t k = 0; k < kKeys.size(); ++k) {
       if (!full && (at + k) % kKeyStride != 0) continue;
       const std::string& key = kKeys[k];
-      const bool twice = key == "{Enter}" || key == "{Space}" || key == "Q" || key == "{Right}" ||
-                         key == "{PgDn}";
+      const bool twice =
+          key == "{Enter}" || key == "{Space}" || key == "Q" || key == "{Right}" || key == "{PgDn}";
       for (int times = 1; times <= (twice ? 2 : 1); ++times) {
         std::string script;
         for (size_t i = 0; i < at; ++i) script += walk[i];
         script += Repeat(key, times);
         for (size_t i = at + 1; i < walk.size(); ++i) script += walk[i];
         const Outcome o = RunKeys(script, adapter);
-        ASSERT_TRUE(EndedProperly(o, script, adapter, "key " + key + " at place " + std::to_string(at)));
+        ASSERT_TRUE(
+            EndedProperly(o, script, adapter, "key " + key + " at place " + std::to_string(at)));
         ++runs;
         keys += Tokens(script).size();
         waits += o.counts.waits;
@@ -222,10 +233,11 @@ TEST_P(KeyFuzz, RandomScripts) {
     waits += o.counts.waits;
     quits += o.exitCode == 0;
   }
-  std::printf("[ %s ] random scripts from seed %llu: %llu scripts, %llu keys, %llu waits, %llu "
-              "ended with Q at the menu\n",
-              adapter.c_str(), (unsigned long long)firstSeed, (unsigned long long)runs,
-              (unsigned long long)keys, (unsigned long long)waits, (unsigned long long)quits);
+  std::printf(
+      "[ %s ] random scripts from seed %llu: %llu scripts, %llu keys, %llu waits, %llu "
+      "ended with Q at the menu\n",
+      adapter.c_str(), (unsigned long long)firstSeed, (unsigned long long)runs,
+      (unsigned long long)keys, (unsigned long long)waits, (unsigned long long)quits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, KeyFuzz, ::testing::Values("vga", "ega", "cga"),

@@ -15,8 +15,8 @@ struct Case {
   SDL_Scancode scancode;
   uint16_t mod;
   MappedKey::Action action;
-  uint8_t code, scan;   // the expected KeyEntry when the action is kKey; code is the Control
-                        // when it is kControl
+  uint8_t code, scan;  // the expected KeyEntry when the action is kKey; code is the Control
+                       // when it is kControl
 };
 
 constexpr auto K = MappedKey::kKey;
@@ -148,7 +148,9 @@ TEST(KeyMap, ThePlayersKeysComeFromTheirTable) {
     for (const SdlKey& k : keys)
       if (std::string(k.name) == row.key) key = &k;
     ASSERT_NE(key, nullptr);
-    const uint16_t mod = row.chord == KeyChord::kCtrl ? kCtrl : row.chord == KeyChord::kAlt ? kAlt : 0;
+    const uint16_t mod = row.chord == KeyChord::kCtrl  ? kCtrl
+                         : row.chord == KeyChord::kAlt ? kAlt
+                                                       : 0;
     const MappedKey m = MapSdlKey(key->sym, key->scancode, mod);
     EXPECT_EQ(m.action, C);
     EXPECT_EQ(int(m.control), int(row.control));

@@ -11,9 +11,9 @@
 #include "platform/core/fonts.h"
 
 struct LetterGaps {
-  int insideWord = -1;        // the widest gap between two characters of one word
-  std::string insideAt;       // the two characters, for messages
-  int betweenWords = INT_MAX; // the narrowest gap across blanks
+  int insideWord = -1;         // the widest gap between two characters of one word
+  std::string insideAt;        // the two characters, for messages
+  int betweenWords = INT_MAX;  // the narrowest gap across blanks
   std::string betweenAt;
 };
 
@@ -53,7 +53,7 @@ inline LetterGaps MeasureLetterGaps(int font, int size, const std::string& text)
     return text[j] == '-' && j > 0 && j + 1 < n && IsAlnum(text[j - 1]) && IsAlnum(text[j + 1]);
   };
   LetterGaps g;
-  int last = -1;   // the last inked character
+  int last = -1;  // the last inked character
   for (size_t j = 0; j < n; ++j) {
     if (!ink[j].Inked()) continue;
     if (last >= 0) {

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/core/fonts.h"
+#include "platform/platform.h"
 #include "spinner/spinner.h"
 #include "tests/piece_runner.h"
 
@@ -12,9 +12,12 @@ using piece::Quoted;
 
 namespace {
 
-const char* const kMenuTexts[7] = {"Press a Letter ",       "A. Nucleoform stuff",
-                                   "B. Missing particle",   "C. Dambdest Mystery",
-                                   "D. Nucleoform summary", "E. Reference",
+const char* const kMenuTexts[7] = {"Press a Letter ",
+                                   "A. Nucleoform stuff",
+                                   "B. Missing particle",
+                                   "C. Dambdest Mystery",
+                                   "D. Nucleoform summary",
+                                   "E. Reference",
                                    "Q. Quit"};
 
 struct MenuLayoutCase {
@@ -31,7 +34,7 @@ TEST_P(MenuLayout, SevenLinesAtTheThirdsOfTheScreen) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const int menu = FindTrace(r.trace, "SetColor(15)", FindTrace(r.trace, "WaitEnter()"));
   ASSERT_GE(menu, 0);
-  const std::string whole = c.adapter[0] == 'c' ? "SetViewPort(0, 0, 319, 199, 1)"
+  const std::string whole = c.adapter[0] == 'c'   ? "SetViewPort(0, 0, 319, 199, 1)"
                             : c.adapter[0] == 'e' ? "SetViewPort(0, 0, 639, 349, 1)"
                                                   : "SetViewPort(0, 0, 639, 479, 1)";
   const std::vector<std::string> head = {"SetColor(15)", "SetTextStyle(0, 0, 2)", whole,
@@ -39,33 +42,31 @@ TEST_P(MenuLayout, SevenLinesAtTheThirdsOfTheScreen) {
   for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(r.trace[menu + i], head[i]);
   for (int k = 0; k < 7; ++k)
     EXPECT_EQ(r.trace[menu + 4 + k], "OutTextXY(" + std::to_string(c.x[k]) + ", " +
-                                         std::to_string(c.y[k]) + ", " +
-                                         Quoted(kMenuTexts[k]) + ")");
+                                         std::to_string(c.y[k]) + ", " + Quoted(kMenuTexts[k]) +
+                                         ")");
   EXPECT_EQ(r.trace[menu + 11], "ReadKey() -> 81");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, MenuLayout,
-    testing::Values(
-        MenuLayoutCase{"vga",
-                       {213, 218, 218, 218, 218, 218, 218},
-                       {159, 182, 206, 230, 254, 278, 302}},
-        MenuLayoutCase{"ega",
-                       {213, 218, 218, 218, 218, 218, 218},
-                       {116, 133, 150, 168, 185, 203, 220}},
-        MenuLayoutCase{"cga",
-                       {106, 111, 111, 111, 111, 111, 111},
-                       {66, 75, 85, 95, 105, 115, 125}}),
-    [](const auto& info) { return std::string(info.param.adapter); });
+INSTANTIATE_TEST_SUITE_P(Modes, MenuLayout,
+                         testing::Values(MenuLayoutCase{"vga",
+                                                        {213, 218, 218, 218, 218, 218, 218},
+                                                        {159, 182, 206, 230, 254, 278, 302}},
+                                         MenuLayoutCase{"ega",
+                                                        {213, 218, 218, 218, 218, 218, 218},
+                                                        {116, 133, 150, 168, 185, 203, 220}},
+                                         MenuLayoutCase{"cga",
+                                                        {106, 111, 111, 111, 111, 111, 111},
+                                                        {66, 75, 85, 95, 105, 115, 125}}),
+                         [](const auto& info) { return std::string(info.param.adapter); });
 
 // What the menu does with one key: the codes it reads, and what it does before the section.
 // Only the trace up to the section's own first call is held against it, so these stay true
 // whatever the sections draw.
 struct ChoiceCase {
   const char* name;
-  std::string keys;          // after the title's Enter
-  std::vector<int> codes;    // ReadKey results at the menu, in order
-  std::vector<std::string> before;   // calls right after the last code
+  std::string keys;                 // after the title's Enter
+  std::vector<int> codes;           // ReadKey results at the menu, in order
+  std::vector<std::string> before;  // calls right after the last code
 };
 void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
@@ -102,8 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"f8_runs_b", "{F8}Q", {0, 66}, kPrepared},
         ChoiceCase{"f9_runs_c", "{F9}Q", {0, 67}, kPrepared},
         ChoiceCase{"zero_chooses_nothing", "{F10}", {0}, kRedrawn},
-        ChoiceCase{"arrows_choose_nothing", "{Up}{Left}{Right}{Down}Q",
-                   {0, 72, 0, 75, 0, 77, 0, 80}, kRedrawn},
+        ChoiceCase{"arrows_choose_nothing",
+                   "{Up}{Left}{Right}{Down}Q",
+                   {0, 72, 0, 75, 0, 77, 0, 80},
+                   kRedrawn},
         ChoiceCase{"other_keys_choose_nothing", "1{Enter}{Space}Q", {'1', 13, 32}, kRedrawn}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,11 +153,11 @@ TEST(SectionE, TwelveLinesInSmallFontAtTheirRowsThenOneKey) {
           "OutTextXY(" + std::to_string(c.x) + ", " + std::to_string(c.y[i]) + ", ";
       EXPECT_EQ(r.trace[e + 3 + i].rfind(prefix, 0), 0u) << c.adapter << " " << r.trace[e + 3 + i];
     }
-    EXPECT_EQ(r.trace[e + 3], "OutTextXY(10, " + std::to_string(c.y[0]) +
-                                  ", \"         NUCLEOFORM\")");
+    EXPECT_EQ(r.trace[e + 3],
+              "OutTextXY(10, " + std::to_string(c.y[0]) + ", \"         NUCLEOFORM\")");
     EXPECT_EQ(r.trace[e + 4], "OutTextXY(10, " + std::to_string(c.y[1]) + ", \" \")");
     EXPECT_EQ(r.trace[e + 15], "ReadKey() -> 32");
-    EXPECT_EQ(r.trace[e + 16], "SetColor(15)");   // back at the menu
+    EXPECT_EQ(r.trace[e + 16], "SetColor(15)");  // back at the menu
     EXPECT_EQ(KeyCode, ' ');
   }
 }

@@ -62,7 +62,7 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
   struct Case {
     std::vector<std::string> args;
     int code;
-    const char* err;   // exact standard error; for a refusal without the hint
+    const char* err;  // exact standard error; for a refusal without the hint
   };
   const std::string run = "--headless";
   const Case cases[] = {
@@ -76,7 +76,8 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
       // long names shortened to a beginning that names one option alone, with either value form
       {{"--head", "--k={Enter}Q"}, 0, ""},
       {{"--HEADL", "--ke", "{Enter}Q", "--adap=CGA", "--spe", "max", "--trac=t.txt"}, 0, ""},
-      {{"--headless", "--keys=", "--sh=/proc/rotavex-nope"}, 2,
+      {{"--headless", "--keys=", "--sh=/proc/rotavex-nope"},
+       2,
        "rotavex: --shots: cannot write into '/proc/rotavex-nope': No such file or directory\n"},
       // ... and refused in the full name's words when what follows is wrong
       {{"--zo=0"}, 2, "rotavex: invalid value '0' for --zoom: a whole number from 1 to 16\n"},
@@ -84,13 +85,22 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
       {{"--vers=2"}, 2, "rotavex: option --version takes no value (given '2')\n"},
       {{"--sh"}, 2, "rotavex: option --shots needs a value (DIR)\n"},
       // a beginning of several names, with or without a value: the possibilities in table order
-      {{"--s"}, 2,
-       "rotavex: option '--s' is ambiguous; possibilities: '--shots' '--speed' '--screenshot-dir'\n"},
-      {{"--S=1"}, 2,
-       "rotavex: option '--S' is ambiguous; possibilities: '--shots' '--speed' '--screenshot-dir'\n"},
-      {{"--h"}, 2, "rotavex: option '--h' is ambiguous; possibilities: '--headless' '--heap' '--help'\n"},
-      {{"--tra"}, 2, "rotavex: option '--tra' is ambiguous; possibilities: '--trace' '--transcript'\n"},
-      {{"--r=x"}, 2,
+      {{"--s"},
+       2,
+       "rotavex: option '--s' is ambiguous; possibilities: '--shots' '--speed' "
+       "'--screenshot-dir'\n"},
+      {{"--S=1"},
+       2,
+       "rotavex: option '--S' is ambiguous; possibilities: '--shots' '--speed' "
+       "'--screenshot-dir'\n"},
+      {{"--h"},
+       2,
+       "rotavex: option '--h' is ambiguous; possibilities: '--headless' '--heap' '--help'\n"},
+      {{"--tra"},
+       2,
+       "rotavex: option '--tra' is ambiguous; possibilities: '--trace' '--transcript'\n"},
+      {{"--r=x"},
+       2,
        "rotavex: option '--r' is ambiguous; possibilities: '--replay' '--record' '--renderer'\n"},
       // longer than the name, or no name at all
       {{"--headlessly"}, 2, "rotavex: unknown option '--headlessly'\n"},
@@ -99,36 +109,49 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
       {{"--bogus"}, 2, "rotavex: unknown option '--bogus'\n"},
       {{"--bogus=1"}, 2, "rotavex: unknown option '--bogus'\n"},
       {{"-x"}, 2, "rotavex: unknown option '-x'\n"},
-      {{"-xh"}, 2, "rotavex: unknown option '-x'\n"},    // a group is read from its start
-      {{"-\xC3\xA9"}, 2, "rotavex: unknown option '-\xC3\xA9'\n"},   // a letter outside ASCII whole
+      {{"-xh"}, 2, "rotavex: unknown option '-x'\n"},  // a group is read from its start
+      {{"-\xC3\xA9"}, 2, "rotavex: unknown option '-\xC3\xA9'\n"},  // a letter outside ASCII whole
       {{"-\x01"}, 2, "rotavex: unknown option '-\\x01'\n"},
       {{"extra"}, 2, "rotavex: unexpected argument 'extra': rotavex takes options only\n"},
-      {{"--", "--headless"}, 2,
+      {{"--", "--headless"},
+       2,
        "rotavex: unexpected argument '--headless': rotavex takes options only\n"},
       // values out of range, with the range
       {{"--zoom=0"}, 2, "rotavex: invalid value '0' for --zoom: a whole number from 1 to 16\n"},
-      {{"--zoom", "17"}, 2, "rotavex: invalid value '17' for --zoom: a whole number from 1 to 16\n"},
-      {{"--speed=1e9"}, 2,
+      {{"--zoom", "17"},
+       2,
+       "rotavex: invalid value '17' for --zoom: a whole number from 1 to 16\n"},
+      {{"--speed=1e9"},
+       2,
        "rotavex: invalid value '1e9' for --speed: a number from 0.01 to 1000000, or max\n"},
-      {{"--speed=0"}, 2,
+      {{"--speed=0"},
+       2,
        "rotavex: invalid value '0' for --speed: a number from 0.01 to 1000000, or max\n"},
-      {{"--speed=nan"}, 2,
+      {{"--speed=nan"},
+       2,
        "rotavex: invalid value 'nan' for --speed: a number from 0.01 to 1000000, or max\n"},
-      {{"--heap=12k"}, 2,
+      {{"--heap=12k"},
+       2,
        "rotavex: invalid value '12k' for --heap: a whole number from 0 to 999999999999999\n"},
-      {{"--adapter=tandy"}, 2,
+      {{"--adapter=tandy"},
+       2,
        "rotavex: invalid value 'tandy' for --adapter: one of vga, ega, cga, herc, att, pc3270, "
        "mcga, none\n"},
-      {{"--renderer=fast"}, 2,
+      {{"--renderer=fast"},
+       2,
        "rotavex: invalid value 'fast' for --renderer: one of auto, gpu, software\n"},
-      {{"--keys={Nope}"}, 2,
+      {{"--keys={Nope}"},
+       2,
        "rotavex: invalid value '{Nope}' for --keys: unknown key name \"{Nope}\" at position 1\n"},
-      {{"--keys=a\nb"}, 2,
+      {{"--keys=a\nb"},
+       2,
        "rotavex: invalid value 'a\\x0Ab' for --keys: character code 10 at position 2 has no key; "
        "use a {Name}\n"},
-      {{"--keys={x\t"}, 2,
+      {{"--keys={x\t"},
+       2,
        "rotavex: invalid value '{x\\x09' for --keys: unclosed '{' at position 1: \"{x\\x09\"\n"},
-      {{"--record=walk.png"}, 2,
+      {{"--record=walk.png"},
+       2,
        "rotavex: invalid value 'walk.png' for --record: a file name ending in .gif (it is a GIF "
        "recording)\n"},
       {{"--shots="}, 2, "rotavex: invalid value '' for --shots: the name of a folder\n"},
@@ -137,11 +160,14 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
       {{"--headless", "--trace"}, 2, "rotavex: option --trace needs a value (FILE)\n"},
       {{"--headless=yes"}, 2, "rotavex: option --headless takes no value (given 'yes')\n"},
       // files that cannot be written: the system's reason
-      {{run, "--keys=", "--shots=/proc/rotavex-nope"}, 2,
+      {{run, "--keys=", "--shots=/proc/rotavex-nope"},
+       2,
        "rotavex: --shots: cannot write into '/proc/rotavex-nope': No such file or directory\n"},
-      {{run, "--keys=", "--trace=/proc/rotavex-t.txt"}, 2,
+      {{run, "--keys=", "--trace=/proc/rotavex-t.txt"},
+       2,
        "rotavex: --trace: cannot write '/proc/rotavex-t.txt': No such file or directory\n"},
-      {{run, "--keys=", "--record=/proc/rotavex-r.GIF"}, 2,
+      {{run, "--keys=", "--record=/proc/rotavex-r.GIF"},
+       2,
        "rotavex: --record: cannot write '/proc/rotavex-r.GIF': No such file or directory\n"},
   };
   for (const Case& c : cases) {
@@ -151,10 +177,9 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
     const Ran r = RunProgram(c.args);
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.out, "");
-    const bool refusal = r.err.rfind("rotavex: unknown", 0) == 0 ||
-                         r.err.rfind("rotavex: unexpected", 0) == 0 ||
-                         r.err.rfind("rotavex: invalid", 0) == 0 ||
-                         r.err.rfind("rotavex: option", 0) == 0;
+    const bool refusal =
+        r.err.rfind("rotavex: unknown", 0) == 0 || r.err.rfind("rotavex: unexpected", 0) == 0 ||
+        r.err.rfind("rotavex: invalid", 0) == 0 || r.err.rfind("rotavex: option", 0) == 0;
     EXPECT_EQ(r.err, std::string(c.err) + (refusal ? kTry : ""));
   }
 }
@@ -200,7 +225,7 @@ TEST(Options, VersionStatesTheCopyrightOfThePackage) {
   ASSERT_NE(files, std::string::npos);
   const size_t from = files + field.size();
   const std::string holder = copyright.substr(from, copyright.find('\n', from) - from);
-  const size_t space = holder.find(' ');   // "2026 ROTAVEX developers"
+  const size_t space = holder.find(' ');  // "2026 ROTAVEX developers"
   ASSERT_NE(space, std::string::npos) << holder;
   const std::string version = RunProgram({"-V"}).out;
   EXPECT_NE(version.find("\nCopyright (C) " + holder.substr(0, space) + " the " +
@@ -217,13 +242,14 @@ TEST(Options, VersionStatesTheCopyrightOfThePackage) {
 // the exit codes, every line under 80 columns.
 TEST(Options, HelpListsTheOptionsTheEssaysKeysAndThePlayersKeys) {
   const std::string help = RunProgram({"--help"}).out;
-  for (const char* says : {"--screenshot-dir=DIR", "herc, att, pc3270, mcga and none end the program",
-                           "shortened", "grouped (-hV)", "The essay's keys:", "A to E", "F7 to F10",
-                           "Q, PgDn", "in section A", "red arrow", "in section D", "Ctrl+F11",
-                           "Ctrl+F12", "Ctrl+F5", "Pause", "130", "143"})
+  for (const char* says :
+       {"--screenshot-dir=DIR", "herc, att, pc3270, mcga and none end the program", "shortened",
+        "grouped (-hV)", "The essay's keys:", "A to E", "F7 to F10", "Q, PgDn", "in section A",
+        "red arrow", "in section D", "Ctrl+F11", "Ctrl+F12", "Ctrl+F5", "Pause", "130", "143"})
     EXPECT_NE(help.find(says), std::string::npos) << says;
   const size_t options = help.find("  -h, --help"), essay = help.find(kEssayKeysHelp),
-               player = help.find("Keys in the window and the page"), exits = help.find("Exit codes");
+               player = help.find("Keys in the window and the page"),
+               exits = help.find("Exit codes");
   EXPECT_LT(options, essay);
   EXPECT_LT(essay, player);
   EXPECT_LT(player, exits);
@@ -239,7 +265,7 @@ TEST(Options, HelpListsTheOptionsTheEssaysKeysAndThePlayersKeys) {
   const std::string fixture = PlatformUsage("Keys of a test:\n  X  does nothing\n");
   EXPECT_NE(fixture.find("any case.\n\nKeys of a test:\n  X  does nothing\n\nKeys in the window"),
             std::string::npos);
-  EXPECT_EQ(std::string(PlatformUsage(kEssayKeysHelp)), help);   // each text kept apart
+  EXPECT_EQ(std::string(PlatformUsage(kEssayKeysHelp)), help);  // each text kept apart
 }
 
 // getopt_long's reading of a long name, on a fixture where one name begins another.
@@ -250,16 +276,9 @@ TEST(Options, ALongNameInFullWinsOverTheNamesItBegins) {
     std::vector<size_t> matches;
   };
   const Case cases[] = {
-      {"speed", {0}},        // in full, although it begins "speedup" too
-      {"SPEED", {0}},
-      {"speedu", {1}},
-      {"speedUP", {1}},
-      {"spee", {0, 1}},
-      {"s", {0, 1, 2}},
-      {"sh", {2}},
-      {"speedups", {}},
-      {"x", {}},
-      {"", {}},
+      {"speed", {0}},  // in full, although it begins "speedup" too
+      {"SPEED", {0}}, {"speedu", {1}},  {"speedUP", {1}}, {"spee", {0, 1}}, {"s", {0, 1, 2}},
+      {"sh", {2}},    {"speedups", {}}, {"x", {}},        {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchLongName(names, c.given), c.matches) << c.given;
 }
@@ -281,8 +300,9 @@ TEST(Options, EveryFormComesToOneCanonicalForm) {
   const Case cases[] = {
       {{}, {}},
       {{"--keys", "{enter} {SPACE}{{x}}"}, {"--keys={Enter}{Space}{Space}{{x}}"}},
-      {{"--Adapter=EGA", "--speed", "MAX", "--zoom=03"}, {"--adapter=ega", "--zoom=3", "--speed=max"}},
-      {{"--speed=2.50", "--speed=0x10"}, {"--speed=16"}},   // the last one counts
+      {{"--Adapter=EGA", "--speed", "MAX", "--zoom=03"},
+       {"--adapter=ega", "--zoom=3", "--speed=max"}},
+      {{"--speed=2.50", "--speed=0x10"}, {"--speed=16"}},  // the last one counts
       {{"--speed=0.1"}, {"--speed=0.1"}},
       {{"--renderer", "Software"}, {"--renderer=software"}},
       {{"--head", "--ad=EGA", "--sp", "max", "--scr=p", "--k", "x"},
@@ -303,17 +323,17 @@ TEST(Options, ThePagesAddressOptionsAndTheirMessages) {
   const std::string hint =
       "The page takes adapter=vga|ega|cga|herc|att|pc3270|mcga|none, keys=SCRIPT, replay=WAIT, "
       "heap=BYTES, speed=N|max in its address, for example ?adapter=ega&speed=2.\n";
-  EXPECT_EQ(Canonical({"--adapter=CGA", "--speed=max", "--keys={enter}E", "--heap=1000"},
-                      OptionSource::kPage),
-            (std::vector<std::string>{"--adapter=cga", "--keys={Enter}E", "--heap=1000",
-                                      "--speed=max"}));
+  EXPECT_EQ(
+      Canonical({"--adapter=CGA", "--speed=max", "--keys={enter}E", "--heap=1000"},
+                OptionSource::kPage),
+      (std::vector<std::string>{"--adapter=cga", "--keys={Enter}E", "--heap=1000", "--speed=max"}));
   struct Case {
     std::vector<std::string> args;
     const char* error;
   };
   const Case refused[] = {
       {{"--zoom=2"}, "unknown page option 'zoom'"},
-      {{"--adap=cga"}, "unknown page option 'adap'"},   // the address names options in full
+      {{"--adap=cga"}, "unknown page option 'adap'"},  // the address names options in full
       {{"--headless="}, "unknown page option 'headless'"},
       {{"--help="}, "unknown page option 'help'"},
       {{"--speed=fast"},
@@ -330,7 +350,8 @@ TEST(Options, ThePagesAddressOptionsAndTheirMessages) {
     const OptionParse p = ParseOptionArgs(c.args, OptionSource::kPage, o);
     EXPECT_EQ(p.outcome, OptionParse::kRefused) << c.args[0];
     EXPECT_EQ(p.error, c.error);
-    EXPECT_EQ(RefusalText(p, OptionSource::kPage), "rotavex: " + std::string(c.error) + "\n" + hint);
+    EXPECT_EQ(RefusalText(p, OptionSource::kPage),
+              "rotavex: " + std::string(c.error) + "\n" + hint);
   }
 }
 

@@ -36,7 +36,8 @@ std::vector<std::string> Entries(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+        names.push_back(e->d_name);
     closedir(d);
   }
   return names;
@@ -101,9 +102,9 @@ TEST(OutputFaults, AFailedWriteIsOneLineExitCode2AndNoPartialFile) {
   struct Case {
     const char* what;
     void (*set)(PlatformOptions&, const std::string& dir);
-    rlim_t limit;           // file size limit; RLIM_INFINITY for none
-    const char* line;       // the plain line, with the folder written as @
-    const char* absent;     // a file that must not be there afterwards, under the folder
+    rlim_t limit;        // file size limit; RLIM_INFINITY for none
+    const char* line;    // the plain line, with the folder written as @
+    const char* absent;  // a file that must not be there afterwards, under the folder
   };
   const Case cases[] = {
       {"shots into a full folder", [](PlatformOptions& o, const std::string& d) { o.shotsDir = d; },
@@ -111,14 +112,16 @@ TEST(OutputFaults, AFailedWriteIsOneLineExitCode2AndNoPartialFile) {
       {"the trace into a full folder",
        [](PlatformOptions& o, const std::string& d) { o.traceFile = d + "/t.txt"; }, 4096,
        "rotavex: --trace: cannot write '@/t.txt': File too large\n", "t.txt"},
-      {"the trace into /dev/full", [](PlatformOptions& o, const std::string&) { o.traceFile = "/dev/full"; },
-       RLIM_INFINITY, "rotavex: --trace: cannot write '/dev/full': No space left on device\n", nullptr},
+      {"the trace into /dev/full",
+       [](PlatformOptions& o, const std::string&) { o.traceFile = "/dev/full"; }, RLIM_INFINITY,
+       "rotavex: --trace: cannot write '/dev/full': No space left on device\n", nullptr},
       {"the transcript into a full folder",
        [](PlatformOptions& o, const std::string& d) { o.transcriptFile = d + "/w.txt"; }, 512,
        "rotavex: --transcript: cannot write '@/w.txt': File too large\n", "w.txt"},
       {"the transcript into /dev/full",
-       [](PlatformOptions& o, const std::string&) { o.transcriptFile = "/dev/full"; }, RLIM_INFINITY,
-       "rotavex: --transcript: cannot write '/dev/full': No space left on device\n", nullptr},
+       [](PlatformOptions& o, const std::string&) { o.transcriptFile = "/dev/full"; },
+       RLIM_INFINITY, "rotavex: --transcript: cannot write '/dev/full': No space left on device\n",
+       nullptr},
       {"the recording into a full folder",
        [](PlatformOptions& o, const std::string& d) { o.recordFile = d + "/r.gif"; }, 8192,
        "rotavex: --record: cannot write '@/r.gif': File too large\n", "r.gif"},
@@ -175,7 +178,8 @@ TEST(OutputFaults, AScreenshotThatCannotBeWrittenLeavesNoFile) {
   ShownScreen screen;
   screen.width = screen.height = 64;
   screen.pixels = pixels;
-  for (int i = 0; i < 16; ++i) screen.rgb[i][0] = screen.rgb[i][1] = screen.rgb[i][2] = uint8_t(i * 16);
+  for (int i = 0; i < 16; ++i)
+    screen.rgb[i][0] = screen.rgb[i][1] = screen.rgb[i][2] = uint8_t(i * 16);
   std::string line;
   {
     FileSizeLimit small(100);
@@ -198,7 +202,8 @@ TEST(OutputFaults, TwoOutputsNamingOneFileAreRefused) {
   };
   const Case cases[] = {
       {dir + "/x.gif", "", dir + "/x.gif", "--trace and --record name one file"},
-      {dir + "/t.txt", dir + "/../" + "rotavex-faults-same/t.txt", "", "--trace and --transcript name one file"},
+      {dir + "/t.txt", dir + "/../" + "rotavex-faults-same/t.txt", "",
+       "--trace and --transcript name one file"},
       {"", dir + "/w.gif", dir + "/./w.gif", "--transcript and --record name one file"},
   };
   for (const Case& c : cases) {
@@ -260,7 +265,7 @@ TEST(OutputFaults, ASignalEndsAHeadlessRunWithItsFilesFinished) {
     EXPECT_EQ(trace.substr(trace.size() - end.size()), end);
     EXPECT_TRUE(Exists(dir + "/w.txt"));
     EXPECT_EQ(Entries(dir + "/shots"), std::vector<std::string>{"0001.png"});
-    EXPECT_EQ(Entries(dir).size(), 4u);   // no temporary file left
+    EXPECT_EQ(Entries(dir).size(), 4u);  // no temporary file left
   }
 }
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
-#include "tests/harness.h"
 #include "platform/core/controls.h"
 #include "platform/core/keys.h"
 #include "platform/core/pacing_model.h"
+#include "platform/host.h"
 #include "platform/platform.h"
+#include "tests/harness.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(PaceModel, EveryFrameOfATurnIsShown) {
 }
 
 TEST(PaceModel, ChargeReportsEachRefreshOnce) {
-  EmulatedClock clock(1.0, {1.0, 1.0, 1.0});   // a microsecond per pixel
+  EmulatedClock clock(1.0, {1.0, 1.0, 1.0});  // a microsecond per pixel
   const long third = long(kRefreshMicros / 3) + 1;
   int shown = 0;
   for (int i = 0; i < 9; ++i) shown += clock.Charge(PaceKind::Pen, third);
@@ -99,10 +99,10 @@ struct SimWorld {
   uint64_t quitAt = UINT64_MAX;   // the window is closed at this time
   std::deque<Control> controls;   // the player's, taken at the next Pump or Wait
   uint64_t pauseAt = UINT64_MAX;  // the player presses Pause at this time
-  std::vector<std::pair<uint64_t, uint64_t>> pauses;   // from, to
-  int presentsWhenPaused = 0;     // screens shown as a pause began
-  std::vector<std::string> titles;   // each title the window was given
-  uint64_t lateMicros = 0;        // how late each Wait comes back, as a real window system does
+  std::vector<std::pair<uint64_t, uint64_t>> pauses;  // from, to
+  int presentsWhenPaused = 0;                         // screens shown as a pause began
+  std::vector<std::string> titles;                    // each title the window was given
+  uint64_t lateMicros = 0;  // how late each Wait comes back, as a real window system does
 };
 SimWorld world;
 
@@ -175,7 +175,7 @@ void SetUpFrame() {
   Bar(0, 0, kFrameW - 1, kFrameH - 1);
   frame = Allocate(ImageSize(0, 0, kFrameW - 1, kFrameH - 1));
   GetImage(0, 0, kFrameW - 1, kFrameH - 1, frame);
-  Delay(0);   // the set-up has had its time; the turn starts on the real clock
+  Delay(0);  // the set-up has had its time; the turn starts on the real clock
 }
 
 void Turn() {
@@ -197,7 +197,7 @@ void TurnProgram() {
 
 void TurnAfterLongWaitProgram() {
   SetUpFrame();
-  world.keyAt = world.now + 10'000'000;   // the reader takes ten seconds
+  world.keyAt = world.now + 10'000'000;  // the reader takes ten seconds
   ReadKey();
   Turn();
 }
@@ -207,14 +207,14 @@ void DrawThenDelayProgram() {
   SetUpFrame();
   delayStart = world.now;
   SetColor(15);
-  Line(0, 300, 499, 300);   // 500 pen pixels: less than a refresh, so only the Delay can wait
+  Line(0, 300, 499, 300);  // 500 pen pixels: less than a refresh, so only the Delay can wait
   Delay(10);
   delayEnd = world.now;
 }
 
 // Section D's blinking: a ball drawn, a pause of 100 ms, the ball painted over, again and again.
 constexpr int kBlinks = 10;
-int presentsBeforeBlinks = 0;   // the set-up's own
+int presentsBeforeBlinks = 0;  // the set-up's own
 void BlinkProgram() {
   SetUpFrame();
   presentsBeforeBlinks = world.presents;
@@ -252,7 +252,7 @@ TEST(Pacer, ATurnTakesItsEmulatedTimeAndShowsEveryFrame) {
     // A frame slower than a refresh is always shown; a faster machine skips some, as a VGA did.
     EXPECT_GE(presentsInTurn, std::min(15, int(cost / kRefreshMicros)));
     if (s.speed <= 1) EXPECT_GE(presentsInTurn, 15);
-    EXPECT_GE(world.minTimeoutMs, 1);   // it always blocked, never spun
+    EXPECT_GE(world.minTimeoutMs, 1);  // it always blocked, never spun
   }
 }
 
@@ -260,7 +260,7 @@ TEST(Pacer, MaxSpeedNeverSleeps) {
   ASSERT_EQ(RunSim(0, TurnProgram), 0);
   EXPECT_EQ(turnEnd, turnStart);
   EXPECT_EQ(waitsInTurn, 0);
-  EXPECT_LE(presentsInTurn, 1);   // the clock stood still: at most one refresh of real time
+  EXPECT_LE(presentsInTurn, 1);  // the clock stood still: at most one refresh of real time
 }
 
 // Unpaced, the screens are shown at most once per refresh, but a pause longer than a refresh
@@ -305,7 +305,7 @@ void DelayAnimationProgram() {
     Delay(10);
   }
   animationMicros = world.now - start;
-  world.keyAt = world.now + 1'000'000;   // the reader takes a second
+  world.keyAt = world.now + 1'000'000;  // the reader takes a second
   ReadKey();
   start = world.now;
   Delay(10);
@@ -346,13 +346,13 @@ TEST(PlayerControls, TheSpeedLadderAndTheTitle) {
   struct {
     double from;
     Control step;
-    double to;   // 0: max
+    double to;  // 0: max
   } steps[] = {
-      {1, Control::kFaster, 2},   {2, Control::kFaster, 4},     {8, Control::kFaster, 0},
-      {0, Control::kFaster, 0},   {0, Control::kSlower, 8},     {1, Control::kSlower, 0.5},
+      {1, Control::kFaster, 2},       {2, Control::kFaster, 4},     {8, Control::kFaster, 0},
+      {0, Control::kFaster, 0},       {0, Control::kSlower, 8},     {1, Control::kSlower, 0.5},
       {0.25, Control::kSlower, 0.25}, {0.1, Control::kSlower, 0.1}, {0.1, Control::kFaster, 0.25},
-      {3, Control::kFaster, 4},   {3, Control::kSlower, 2},     {100, Control::kSlower, 8},
-      {100, Control::kFaster, 0}, {1, Control::kPause, 1},
+      {3, Control::kFaster, 4},       {3, Control::kSlower, 2},     {100, Control::kSlower, 8},
+      {100, Control::kFaster, 0},     {1, Control::kPause, 1},
   };
   for (auto s : steps) EXPECT_EQ(StepSpeed(s.from, s.step), s.to) << s.from << " " << int(s.step);
 
@@ -380,7 +380,7 @@ void TwoTurnsWithAStepProgram() {
   SetUpFrame();
   Turn();
   world.controls.push_back(stepBetweenTurns);
-  KeyPressed();   // looks at the keyboard: the control is taken here
+  KeyPressed();  // looks at the keyboard: the control is taken here
   Turn();
   secondTurnMicros = double(turnEnd - turnStart);
 }
@@ -389,7 +389,7 @@ TEST(PlayerControls, ASpeedStepSetsTheTimeOfTheNextStretch) {
   struct {
     double speed;
     Control step;
-    double after;   // 0: max
+    double after;  // 0: max
     const char* title;
   } cases[] = {
       {1, Control::kFaster, 2, "ROTAVEX - speed 2x"},
@@ -421,11 +421,11 @@ bool keyAfterPause = true;
 constexpr uint64_t kPauseMicros = 5'000'000;
 void PausedTurnAndDelayProgram() {
   SetUpFrame();
-  world.pauseAt = world.now + uint64_t(FrameCost() / 2);   // while the first frame's time runs
+  world.pauseAt = world.now + uint64_t(FrameCost() / 2);  // while the first frame's time runs
   world.keyAt = world.now + kPauseMicros;
   Turn();
   pausedTurn = turnEnd - turnStart;
-  Delay(0);   // the turn's last part-refresh
+  Delay(0);  // the turn's last part-refresh
   const uint64_t start = world.now;
   world.pauseAt = start + 30'000;
   world.keyAt = start + 30'000 + kPauseMicros;

@@ -26,7 +26,7 @@ inline void (*g_body)() = nullptr;
 
 // Runs `body` headless after the program's own display set-up, with `keys` typed ahead.
 inline CapturedRun RunInMode(const std::string& adapter, void (*body)(),
-                           const std::string& keys = "") {
+                             const std::string& keys = "") {
   g_body = body;
   PlatformOptions o;
   o.adapter = adapter;
@@ -56,8 +56,8 @@ struct Rect {
 
 struct Block {
   int id = 0;
-  unsigned size = 0;   // as allocated
-  Rect taken;          // rectangle of the GetImage into it
+  unsigned size = 0;  // as allocated
+  Rect taken;         // rectangle of the GetImage into it
   int allocLine = -1;
 };
 
@@ -72,8 +72,8 @@ inline std::vector<Block> Blocks(const std::vector<std::string>& trace) {
     if (std::sscanf(trace[i].c_str(), "Allocate(%u) -> #%d", &size, &id) == 2) {
       byId[id] = blocks.size();
       blocks.push_back({id, size, {}, static_cast<int>(i)});
-    } else if (std::sscanf(trace[i].c_str(), "GetImage(%d, %d, %d, %d, #%d)", &q.x1, &q.y1,
-                           &q.x2, &q.y2, &id) == 5 &&
+    } else if (std::sscanf(trace[i].c_str(), "GetImage(%d, %d, %d, %d, #%d)", &q.x1, &q.y1, &q.x2,
+                           &q.y2, &id) == 5 &&
                byId.count(id)) {
       blocks[byId[id]].taken = q;
     }

@@ -12,8 +12,8 @@
 
 #include "platform/capture/screenshot.h"
 #include "platform/core/keys.h"
-#include "platform/platform.h"
 #include "platform/host.h"
+#include "platform/platform.h"
 #include "tests/harness.h"
 
 namespace {
@@ -49,15 +49,18 @@ TEST(KeyScript, CodesAsTheKeyboardBufferGaveThem) {
     for (int i = 0; i < 19; ++i) got.push_back(static_cast<uint8_t>(ReadKey()));
   });
   EXPECT_EQ(code, 0);
-  const std::vector<int> want = {'a', 'Z', 32, 13, 27, 9, 8, 0, 72, 0, 81, 0, 59, 0, 68,
-                                 0, 134, '{', '}'};
+  const std::vector<int> want = {'a', 'Z', 32, 13, 27, 9, 8,   0,   72, 0,
+                                 81,  0,   59, 0,  68, 0, 134, '{', '}'};
   EXPECT_EQ(got, want);
 }
 
 TEST(KeyScript, MalformedScriptsNameTheBadToken) {
-  struct Case { const char* script; const char* mentions; };
-  const Case cases[] = {{"ab{Enterx", "{Enterx"}, {"{Foo}", "{Foo}"}, {"a}b", "position 2"},
-                        {"\x01", "code 1"}};
+  struct Case {
+    const char* script;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"ab{Enterx", "{Enterx"}, {"{Foo}", "{Foo}"}, {"a}b", "position 2"}, {"\x01", "code 1"}};
   for (const Case& c : cases) {
     std::vector<KeyEntry> keys;
     std::string error;
@@ -69,12 +72,23 @@ TEST(KeyScript, MalformedScriptsNameTheBadToken) {
 TEST(KeyScript, EndedScriptEndsTheRunWithCode2) {
   std::string err;
   // A poll that finds nothing must end the run too, or a waiting loop would never stop.
-  EXPECT_EQ(RunKeys("x", [] { for (;;) if (KeyPressed()) ReadKey(); }, nullptr, &err), 2);
-  EXPECT_EQ(err, "rotavex: key script ended: its one key was used, and the program looks for "
-                 "another after wait 1\n");
-  EXPECT_EQ(RunKeys("", [] { ReadKey(); }, nullptr, &err), 2);
-  EXPECT_EQ(err, "rotavex: key script ended: --keys gave no keys, and wait 1 wants one (--shots "
-                 "saves it as 0001.png)\n");
+  EXPECT_EQ(RunKeys(
+                "x",
+                [] {
+                  for (;;)
+                    if (KeyPressed()) ReadKey();
+                },
+                nullptr, &err),
+            2);
+  EXPECT_EQ(err,
+            "rotavex: key script ended: its one key was used, and the program looks for "
+            "another after wait 1\n");
+  EXPECT_EQ(RunKeys(
+                "", [] { ReadKey(); }, nullptr, &err),
+            2);
+  EXPECT_EQ(err,
+            "rotavex: key script ended: --keys gave no keys, and wait 1 wants one (--shots "
+            "saves it as 0001.png)\n");
 }
 
 TEST(Keys, BufferHoldsFifteenKeysAndSplitsExtendedOnes) {
@@ -105,12 +119,15 @@ TEST(Keys, WaitEnterTakesEverythingUpToEnter) {
 
 TEST(Heap, OverflowIsRuntimeError203) {
   std::string out;
-  int code = RunKeys("", [] {
-    void* a = Allocate(600);
-    Release(a, 600);
-    Allocate(900);
-    Allocate(200);   // 1100 > 1000
-  }, &out, nullptr, 1000);
+  int code = RunKeys(
+      "",
+      [] {
+        void* a = Allocate(600);
+        Release(a, 600);
+        Allocate(900);
+        Allocate(200);  // 1100 > 1000
+      },
+      &out, nullptr, 1000);
   EXPECT_EQ(code, 203);
   EXPECT_EQ(out, "Runtime error 203 at 0001:02C4.\n");
   const auto& trace = lastRun.trace;
@@ -119,18 +136,22 @@ TEST(Heap, OverflowIsRuntimeError203) {
 
 TEST(Shots, OnePerBlockingWaitWithPaletteApplied) {
   std::string dir = testing::TempDir() + "rotavex-shots-test/sub";
-  int code = RunKeys("xy", [] {
-    StartMode();
-    SetBkColor(1);
-    ReadKey();         // blocks: shot 1
-    PutPixel(0, 0, 14);
-    KeyPressed();      // a poll is no wait: no shot
-    ReadKey();
-    ReadKey();         // script ended: shot 3 first, then the end
-  }, nullptr, nullptr, 16u << 20, dir);
+  int code = RunKeys(
+      "xy",
+      [] {
+        StartMode();
+        SetBkColor(1);
+        ReadKey();  // blocks: shot 1
+        PutPixel(0, 0, 14);
+        KeyPressed();  // a poll is no wait: no shot
+        ReadKey();
+        ReadKey();  // script ended: shot 3 first, then the end
+      },
+      nullptr, nullptr, 16u << 20, dir);
   EXPECT_EQ(code, 2);
   const auto& shots = lastRun.shots;
-  ASSERT_EQ(shots.size(), 2u);   // the poll took 'y' into the buffer, so the second read didn't block
+  ASSERT_EQ(shots.size(),
+            2u);  // the poll took 'y' into the buffer, so the second read didn't block
   EXPECT_EQ(shots[0].RgbAt(0, 0), 0x0000AAu);
   EXPECT_EQ(shots[1].RgbAt(0, 0), 0xFFFF55u);
   struct stat st;
@@ -142,10 +163,13 @@ TEST(Shots, OnePerBlockingWaitWithPaletteApplied) {
 TEST(Options, UnwritableShotsDirectoryIsRefusedBeforeAnythingRuns) {
   bool ran = false;
   std::string err;
-  int code = RunKeys("", [&] { ran = true; }, nullptr, &err, 16u << 20, "/proc/rotavex-no-such/dir");
+  int code = RunKeys(
+      "", [&] { ran = true; }, nullptr, &err, 16u << 20, "/proc/rotavex-no-such/dir");
   EXPECT_EQ(code, 2);
   EXPECT_FALSE(ran);
-  EXPECT_EQ(err, "rotavex: --shots: cannot write into '/proc/rotavex-no-such/dir': No such file or directory\n");
+  EXPECT_EQ(err,
+            "rotavex: --shots: cannot write into '/proc/rotavex-no-such/dir': No such file or "
+            "directory\n");
 }
 
 // A window whose player presses PrintScreen and Alt+Enter before the program's first look at
@@ -165,7 +189,7 @@ class ScreenshotWindow : public SimulatedWindow {
 
 std::unique_ptr<Backend> MakeScreenshotWindow(const PlatformOptions&) {
   auto w = std::make_unique<ScreenshotWindow>();
-  w->controls_.Push(Control::kFullScreen);   // the backend's own: the machine passes it by
+  w->controls_.Push(Control::kFullScreen);  // the backend's own: the machine passes it by
   w->controls_.Push(Control::kSaveScreen);
   return w;
 }
@@ -207,8 +231,10 @@ struct ProcessStateKept {
     umask(mask);
   }
   ~ProcessStateKept() {
-    if (hadHome) setenv("HOME", home.c_str(), 1);
-    else unsetenv("HOME");
+    if (hadHome)
+      setenv("HOME", home.c_str(), 1);
+    else
+      unsetenv("HOME");
     if (cwd[0] && chdir(cwd) != 0) std::perror("chdir");
     umask(mask);
   }
@@ -233,7 +259,7 @@ TEST(Screenshots, FolderFromTheOptionXdgOrHome) {
 
   EXPECT_EQ(plat::ScreenshotFolder("/tmp/shots"), "/tmp/shots");
   EXPECT_EQ(plat::ScreenshotFolder("rel/dir"), std::string(cwd) + "/rel/dir");
-  EXPECT_EQ(plat::ScreenshotFolder(""), home + "/Pictures");   // not there yet: made when saving
+  EXPECT_EQ(plat::ScreenshotFolder(""), home + "/Pictures");  // not there yet: made when saving
   ASSERT_EQ(mkdir((home + "/Pictures").c_str(), 0777), 0);
   EXPECT_EQ(plat::ScreenshotFolder(""), home + "/Pictures");
   setenv("HOME", (home + "/").c_str(), 1);
@@ -269,8 +295,10 @@ int FolderEntries(const std::string& path) {
 TEST(Screenshots, SavedIntoPicturesMadeWhenMissingOrRefusedWithTheReason) {
   const std::string root = testing::TempDir() + "rotavex-save";
   const std::string cwdDir = root + "/cwd";
-  ASSERT_EQ(std::system(("rm -rf " + root + " && mkdir -p " + cwdDir + " && touch " + root +
-                         "/a-file").c_str()), 0);
+  ASSERT_EQ(
+      std::system(
+          ("rm -rf " + root + " && mkdir -p " + cwdDir + " && touch " + root + "/a-file").c_str()),
+      0);
   const ProcessStateKept kept;
   unsetenv("XDG_CONFIG_HOME");
   ASSERT_EQ(chdir(cwdDir.c_str()), 0);
@@ -297,8 +325,10 @@ TEST(Screenshots, SavedIntoPicturesMadeWhenMissingOrRefusedWithTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.home) setenv("HOME", (root + "/" + c.home).c_str(), 1);
-    else unsetenv("HOME");
+    if (c.home)
+      setenv("HOME", (root + "/" + c.home).c_str(), 1);
+    else
+      unsetenv("HOME");
     const std::string line = plat::SaveScreenshot(screen, "");
     if (c.saved) {
       const std::string folder = root + "/" + c.saved;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/host.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -45,11 +45,14 @@ int Count(const Shot& s, int c, int x1 = 0, int y1 = 0, int x2 = -1, int y2 = -1
 }
 
 TEST(Modes, SizesAndColourBits) {
-  struct Case { const char* adapter; int maxX, maxY, colour, drawn; };
+  struct Case {
+    const char* adapter;
+    int maxX, maxY, colour, drawn;
+  };
   const Case cases[] = {
-      {"vga", 639, 479, 61, 13},   // only the low four bits count
+      {"vga", 639, 479, 61, 13},  // only the low four bits count
       {"ega", 639, 349, 59, 11},
-      {"cga", 319, 199, 14, 2},    // only the low two bits count
+      {"cga", 319, 199, 14, 2},  // only the low two bits count
   };
   for (const Case& c : cases) {
     int mx = 0, my = 0;
@@ -68,13 +71,13 @@ TEST(Modes, SizesAndColourBits) {
 TEST(Lines, EndPointsAndThickness) {
   Shot s = Draw("vga", [] {
     SetColor(15);
-    Line(10, 10, 20, 10);            // thin horizontal, both ends included
+    Line(10, 10, 20, 10);  // thin horizontal, both ends included
     SetLineStyle(0, 0, 3);
-    Line(10, 30, 20, 30);            // thick: rows 29..31
-    Line(50, 10, 50, 20);            // thick vertical: columns 49..51
+    Line(10, 30, 20, 30);  // thick: rows 29..31
+    Line(50, 10, 50, 20);  // thick vertical: columns 49..51
     SetLineStyle(0, 0, 1);
     Rectangle(100, 100, 110, 105);
-    SetLineStyle(0, 0, 2);           // drawn at 2, drawn over at 1 in colour 0: nothing left
+    SetLineStyle(0, 0, 2);  // drawn at 2, drawn over at 1 in colour 0: nothing left
     Line(300, 300, 400, 343);
     SetColor(0);
     SetLineStyle(0, 0, 1);
@@ -98,21 +101,24 @@ TEST(Fills, BarAndFillEllipse) {
   Shot s = Draw("vga", [] {
     SetColor(14);
     SetFillStyle(1, 5);
-    Bar(20, 20, 29, 24);             // filled, no outline
-    FillEllipse(200, 200, 30, 20);   // filled in 5, outlined in 14
+    Bar(20, 20, 29, 24);            // filled, no outline
+    FillEllipse(200, 200, 30, 20);  // filled in 5, outlined in 14
   });
   EXPECT_EQ(Count(s, 5, 0, 0, 100, 100), 50);
   EXPECT_EQ(Count(s, 14, 0, 0, 100, 100), 0);
   EXPECT_EQ(s.IndexAt(200, 200), 5);
-  EXPECT_EQ(s.IndexAt(230, 200), 14);   // rim at the x radius
-  EXPECT_EQ(s.IndexAt(200, 180), 14);   // rim at the y radius: no aspect correction
+  EXPECT_EQ(s.IndexAt(230, 200), 14);  // rim at the x radius
+  EXPECT_EQ(s.IndexAt(200, 180), 14);  // rim at the y radius: no aspect correction
   EXPECT_EQ(s.IndexAt(232, 200), 0);
   EXPECT_EQ(s.IndexAt(200, 177), 0);
 }
 
 TEST(Circles, AspectRatioPerMode) {
   // Circle corrects its y radius: square pixels at 640 x 480, flatter at 640 x 350 and 320 x 200.
-  struct Case { const char* adapter; int yRadius; };
+  struct Case {
+    const char* adapter;
+    int yRadius;
+  };
   for (const Case& c : {Case{"vga", 40}, Case{"ega", 31}, Case{"cga", 33}}) {
     Shot s = Draw(c.adapter, [] {
       SetColor(3);
@@ -146,18 +152,18 @@ TEST(Circles, ConcentricThickCirclesFillADisc) {
 TEST(Arcs, HalvesRunCounterClockwiseFromPlusX) {
   Shot s = Draw("vga", [] {
     SetColor(15);
-    Ellipse(100, 100, 270, 90, 20, 30);   // right half
-    Ellipse(300, 100, 90, 270, 20, 30);   // left half
-    Ellipse(500, 100, 180, 360, 40, 5);   // lower half of a flat ellipse
-    Ellipse(100, 300, 90, 270, 0, 30);    // zero width: a vertical line
-    Ellipse(300, 300, 180, 360, 40, 0);   // zero height: a horizontal line
+    Ellipse(100, 100, 270, 90, 20, 30);  // right half
+    Ellipse(300, 100, 90, 270, 20, 30);  // left half
+    Ellipse(500, 100, 180, 360, 40, 5);  // lower half of a flat ellipse
+    Ellipse(100, 300, 90, 270, 0, 30);   // zero width: a vertical line
+    Ellipse(300, 300, 180, 360, 40, 0);  // zero height: a horizontal line
   });
   EXPECT_EQ(s.IndexAt(120, 100), 15);
-  EXPECT_EQ(Count(s, 15, 60, 60, 99, 140), 0);     // nothing left of the right half's axis
+  EXPECT_EQ(Count(s, 15, 60, 60, 99, 140), 0);  // nothing left of the right half's axis
   EXPECT_EQ(s.IndexAt(280, 100), 15);
   EXPECT_EQ(Count(s, 15, 301, 60, 340, 140), 0);
   EXPECT_EQ(s.IndexAt(500, 105), 15);
-  EXPECT_EQ(Count(s, 15, 450, 90, 550, 99), 0);    // nothing above the flat ellipse's centre
+  EXPECT_EQ(Count(s, 15, 450, 90, 550, 99), 0);  // nothing above the flat ellipse's centre
   EXPECT_EQ(Count(s, 15, 100, 270, 100, 330), 61);
   EXPECT_EQ(Count(s, 15, 260, 300, 340, 300), 81);
 }
@@ -166,8 +172,12 @@ TEST(Arcs, ThickUpperHalvesMatchTheFullEllipseAboveTheCentre) {
   // A thick arc keeps the pixels of the thick full ellipse on its angles. The large one passes
   // through the screen with its top only; its centre lies far below (its inside, most of each
   // row, holds nothing to draw).
-  struct Case { int cx, cy, rx, ry; };
-  const Case cases[] = {{320, 240, 100, 60}, {320, 240, 7, 3}, {320, 30240, 30000, 30000},
+  struct Case {
+    int cx, cy, rx, ry;
+  };
+  const Case cases[] = {{320, 240, 100, 60},
+                        {320, 240, 7, 3},
+                        {320, 30240, 30000, 30000},
                         {-32000, 240, 32400, 32767}};
   for (const Case& c : cases) {
     auto thick = [&](int a0, int a1) {
@@ -190,14 +200,16 @@ TEST(Arcs, ThickUpperHalvesMatchTheFullEllipseAboveTheCentre) {
 }
 
 TEST(Viewport, RefusedRectanglesKeepTheOldOne) {
-  struct Case { int x1, y1, x2, y2; };
-  const Case refused[] = {{50, 10, 40, 20}, {10, 50, 20, 40}, {-1, 0, 10, 10},
-                          {0, 0, 640, 10}, {0, 0, 10, 480}};
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  const Case refused[] = {
+      {50, 10, 40, 20}, {10, 50, 20, 40}, {-1, 0, 10, 10}, {0, 0, 640, 10}, {0, 0, 10, 480}};
   for (const Case& c : refused) {
     Shot s = Draw("vga", [&] {
       SetViewPort(100, 100, 200, 200, true);
       SetViewPort(c.x1, c.y1, c.x2, c.y2, true);
-      PutPixel(0, 0, 15);        // lands at the old viewport's origin
+      PutPixel(0, 0, 15);  // lands at the old viewport's origin
     });
     EXPECT_EQ(s.IndexAt(100, 100), 15) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
   }
@@ -210,9 +222,9 @@ TEST(Viewport, ClippingAndClearing) {
     SetViewPort(100, 100, 199, 149, true);
     ClearViewPort();
     SetColor(15);
-    Line(-50, 10, 300, 10);      // clipped to x 100..199 on screen row 110
+    Line(-50, 10, 300, 10);  // clipped to x 100..199 on screen row 110
     SetViewPort(300, 300, 309, 309, false);
-    Line(0, 0, 50, 0);           // no clipping: runs past the viewport
+    Line(0, 0, 50, 0);  // no clipping: runs past the viewport
   });
   EXPECT_EQ(Count(s, 0), 100 * 50 - 100);
   EXPECT_EQ(Count(s, 15, 0, 110, 639, 110), 100);
@@ -222,13 +234,17 @@ TEST(Viewport, ClippingAndClearing) {
 }
 
 TEST(Images, SizesFollowThePlanarLayout) {
-  struct Case { const char* adapter; int x1, y1, x2, y2; unsigned size; };
+  struct Case {
+    const char* adapter;
+    int x1, y1, x2, y2;
+    unsigned size;
+  };
   const Case cases[] = {
       {"vga", 18, 0, 258, 227, 6 + 4 * 31 * 228},   // 241 pixels wide
       {"vga", 401, 0, 639, 227, 6 + 4 * 30 * 228},  // 239 pixels wide
       {"cga", 9, 0, 129, 95, 6 + 31 * 96},
       {"cga", 200, 0, 319, 95, 6 + 30 * 96},
-      {"vga", 0, 0, 639, 479, (6 + 4 * 80 * 480) & 0xFFFF},   // a 16-bit number
+      {"vga", 0, 0, 639, 479, (6 + 4 * 80 * 480) & 0xFFFF},  // a 16-bit number
   };
   for (const Case& c : cases) {
     unsigned size = 0;
@@ -263,12 +279,12 @@ TEST(Images, CopyXorRestoreAndHeader) {
     void* img = Allocate(size);
     GetImage(10, 10, 19, 14, img);
     std::memcpy(header, img, 4);
-    PutImage(100, 100, img, 0);          // copy
-    PutImage(200, 200, img, 1);          // xor onto black: the image
-    PutImage(10, 10, img, 1);            // xor onto itself: colour 0
+    PutImage(100, 100, img, 0);  // copy
+    PutImage(200, 200, img, 1);  // xor onto black: the image
+    PutImage(10, 10, img, 1);    // xor onto itself: colour 0
   });
-  EXPECT_EQ(header[0] | (header[1] << 8), 9);   // width - 1
-  EXPECT_EQ(header[2] | (header[3] << 8), 4);   // height - 1
+  EXPECT_EQ(header[0] | (header[1] << 8), 9);  // width - 1
+  EXPECT_EQ(header[2] | (header[3] << 8), 4);  // height - 1
   EXPECT_EQ(s.IndexAt(100, 100), 9);
   EXPECT_EQ(s.IndexAt(102, 102), 6);
   EXPECT_EQ(s.IndexAt(109, 104), 9);
@@ -280,15 +296,18 @@ TEST(Images, CopyXorRestoreAndHeader) {
 TEST(Images, PutImageClipRule) {
   // The viewport's origin applies, its clipping does not; an image starting off the screen's
   // left or top, or ending past its right edge, is not drawn; rows below the bottom are cut.
-  struct Case { int vx, vy, x, y; bool drawn; int rowsShown; };
+  struct Case {
+    int vx, vy, x, y;
+    bool drawn;
+    int rowsShown;
+  };
   const Case cases[] = {
-      {0, 0, 630, 470, true, 10},     // ends at x 639: drawn in full width
-      {0, 0, 631, 10, false, 0},      // one pixel past the right edge
-      {0, 0, -1, 10, false, 0},
-      {0, 0, 10, -1, false, 0},
-      {0, 0, 10, 475, true, 5},       // bottom rows cut
-      {100, 100, -50, 0, true, 10},   // left of the viewport, on the screen: drawn
-      {300, 0, 331, 0, false, 0},     // origin pushes it past the right edge
+      {0, 0, 630, 470, true, 10},  // ends at x 639: drawn in full width
+      {0, 0, 631, 10, false, 0},   // one pixel past the right edge
+      {0, 0, -1, 10, false, 0},     {0, 0, 10, -1, false, 0},
+      {0, 0, 10, 475, true, 5},      // bottom rows cut
+      {100, 100, -50, 0, true, 10},  // left of the viewport, on the screen: drawn
+      {300, 0, 331, 0, false, 0},    // origin pushes it past the right edge
   };
   for (const Case& c : cases) {
     Shot s = Draw("vga", [&] {
@@ -314,9 +333,12 @@ TEST(Images, PutImageClipRule) {
 TEST(Images, EveryOperationActsAlikeFromAHeapBlockAndFromOtherMemory) {
   // A heap block also keeps its image's pixels unpacked beside the stored bytes. PutImage must
   // leave the same screen whichever it reads, for every operation; one it does not know copies.
-  struct Case { int op; int atSpot, atBar; };   // pixels where the image had colour 6 and 9
+  struct Case {
+    int op;
+    int atSpot, atBar;
+  };  // pixels where the image had colour 6 and 9
   const Case cases[] = {{0, 6, 9}, {1, 6 ^ 5, 9 ^ 5}, {2, 6 | 5, 9 | 5}, {3, 6 & 5, 9 & 5},
-                        {4, 9, 6}, {5, 6, 9}, {-1, 6, 9}, {256, 6, 9}};
+                        {4, 9, 6}, {5, 6, 9},         {-1, 6, 9},        {256, 6, 9}};
   for (const Case& c : cases) {
     Shot shots[2];
     for (bool heap : {true, false}) {
@@ -362,18 +384,18 @@ TEST(Palette, ColoursAsShown) {
     PutPixel(0, 0, 6);
     PutPixel(1, 0, 13);
     PutPixel(2, 0, 3);
-    SetRGBPalette(20, 99, 0, 40);   // colour 6 shows through register 20
+    SetRGBPalette(20, 99, 0, 40);  // colour 6 shows through register 20
     SetRGBPalette(3, 57, 0, 56);
-    SetBkColor(1);                  // colour 0, drawn before, now shows blue
+    SetBkColor(1);  // colour 0, drawn before, now shows blue
   });
-  EXPECT_EQ(vga.RgbAt(0, 0), 0x8E00A2u);   // 35 and 40 in six bits, widened
-  EXPECT_EQ(vga.RgbAt(1, 0), 0xFF55FFu);   // colour 13: register 61 of the EGA scheme
+  EXPECT_EQ(vga.RgbAt(0, 0), 0x8E00A2u);  // 35 and 40 in six bits, widened
+  EXPECT_EQ(vga.RgbAt(1, 0), 0xFF55FFu);  // colour 13: register 61 of the EGA scheme
   EXPECT_EQ(vga.RgbAt(2, 0), 0xE700E3u);
   EXPECT_EQ(vga.RgbAt(5, 5), 0x0000AAu);
 
   Shot ega = Draw("ega", [] {
     PutPixel(0, 0, 6);
-    SetRGBPalette(20, 99, 0, 40);   // no colour registers on the EGA
+    SetRGBPalette(20, 99, 0, 40);  // no colour registers on the EGA
   });
   EXPECT_EQ(ega.RgbAt(0, 0), 0xAA5500u);
 
@@ -396,7 +418,7 @@ TEST(Text, BitmapFontSizesAndCentring) {
     w2 = TextWidth("AB");
     h2 = TextHeight("AB");
     SetTextJustify(1, 2);
-    OutTextXY(320, 100, "IIII");      // 64 pixels wide, centred on x 320
+    OutTextXY(320, 100, "IIII");  // 64 pixels wide, centred on x 320
   });
   EXPECT_EQ(w1, 16);
   EXPECT_EQ(w2, 32);
@@ -408,9 +430,12 @@ TEST(Text, BitmapFontSizesAndCentring) {
 }
 
 TEST(NoMode, DrawingEndsTheProgramWithTheMessage) {
-  const std::function<void()> calls[] = {
-      [] { Line(0, 0, 1, 1); }, [] { OutTextXY(0, 0, "X"); }, [] { SetRGBPalette(1, 1, 1, 1); },
-      [] { ImageSize(0, 0, 1, 1); }, [] { SetBkColor(1); }, [] { PutImage(0, 0, nullptr, 0); }};
+  const std::function<void()> calls[] = {[] { Line(0, 0, 1, 1); },
+                                         [] { OutTextXY(0, 0, "X"); },
+                                         [] { SetRGBPalette(1, 1, 1, 1); },
+                                         [] { ImageSize(0, 0, 1, 1); },
+                                         [] { SetBkColor(1); },
+                                         [] { PutImage(0, 0, nullptr, 0); }};
   for (const auto& call : calls) {
     body = call;
     PlatformOptions o;
@@ -424,9 +449,16 @@ TEST(NoMode, DrawingEndsTheProgramWithTheMessage) {
 }
 
 TEST(Detection, AdaptersAndFailures) {
-  struct Case { const char* adapter; int driver; int result; };
-  const Case cases[] = {{"vga", kVGA, 0}, {"ega", kEGA, 0}, {"cga", kCGA, 0},
-                        {"herc", kHercMono, 0}, {"none", -2, -2}};
+  struct Case {
+    const char* adapter;
+    int driver;
+    int result;
+  };
+  const Case cases[] = {{"vga", kVGA, 0},
+                        {"ega", kEGA, 0},
+                        {"cga", kCGA, 0},
+                        {"herc", kHercMono, 0},
+                        {"none", -2, -2}};
   for (const Case& c : cases) {
     int driver = 99, result = 99;
     body = [&] {

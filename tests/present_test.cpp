@@ -57,22 +57,49 @@ TEST(ChangedRect, EachDrawingMarksExactlyWhatItDrew) {
   // Drawn in white on black, so every pixel a drawing writes changes: the rectangle must be
   // the bounding box of the changed pixels, no more (a window would convert too much) and no
   // less (it would show a stale picture).
-  struct Case { const char* what; std::function<void()> draw; };
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+  };
   void* image = nullptr;
   const Case cases[] = {
       {"pixel", [] { PutPixel(300, 200, 15); }},
       {"line", [] { Line(10, 400, 200, 380); }},
-      {"thick line", [] { SetLineStyle(0, 0, 3); Line(50, 50, 50, 300); }},
+      {"thick line",
+       [] {
+         SetLineStyle(0, 0, 3);
+         Line(50, 50, 50, 300);
+       }},
       {"rectangle", [] { Rectangle(100, 100, 140, 170); }},
       {"bar", [] { Bar(600, 5, 639, 9); }},
-      {"bar in a viewport, clipped", [] { SetViewPort(100, 100, 199, 149, true); Bar(-50, 20, 500, 30); }},
+      {"bar in a viewport, clipped",
+       [] {
+         SetViewPort(100, 100, 199, 149, true);
+         Bar(-50, 20, 500, 30);
+       }},
       {"circle off the edge", [] { Circle(5, 5, 20); }},
-      {"thick circle", [] { SetLineStyle(0, 0, 3); Circle(320, 240, 41); }},
-      {"filled ellipse", [] { SetFillStyle(1, 12); FillEllipse(400, 300, 30, 10); }},
+      {"thick circle",
+       [] {
+         SetLineStyle(0, 0, 3);
+         Circle(320, 240, 41);
+       }},
+      {"filled ellipse",
+       [] {
+         SetFillStyle(1, 12);
+         FillEllipse(400, 300, 30, 10);
+       }},
       {"arc", [] { Ellipse(200, 200, 0, 90, 50, 40); }},
-      {"text", [] { SetTextStyle(2, 0, 5); OutTextXY(20, 440, "ROTAVEX"); }},
-      {"xor line", [] { SetWriteMode(1); Line(0, 479, 639, 0); }},
-      {"image", [&] { PutImage(500, 470, image, 0); }},   // its lower rows fall off the screen
+      {"text",
+       [] {
+         SetTextStyle(2, 0, 5);
+         OutTextXY(20, 440, "ROTAVEX");
+       }},
+      {"xor line",
+       [] {
+         SetWriteMode(1);
+         Line(0, 479, 639, 0);
+       }},
+      {"image", [&] { PutImage(500, 470, image, 0); }},  // its lower rows fall off the screen
   };
   for (const Case& c : cases) {
     InMode("vga", [&] {
@@ -97,13 +124,13 @@ TEST(ChangedRect, EachDrawingMarksExactlyWhatItDrew) {
 TEST(ChangedRect, ColoursChangeTheWholeScreenAndRectanglesAddUp) {
   const ScreenRect whole;
   InMode("vga", [&] {
-    EXPECT_EQ(Changed(), whole);   // a new mode
+    EXPECT_EQ(Changed(), whole);  // a new mode
     Shown();
     PutPixel(10, 20, 4);
     PutPixel(30, 5, 4);
     EXPECT_EQ(Changed(), (ScreenRect{10, 5, 30, 20}));
     Shown();
-    SetBkColor(0);   // as it was: nothing to show anew
+    SetBkColor(0);  // as it was: nothing to show anew
     SetRGBPalette(1, 0, 0, 42);
     EXPECT_TRUE(Changed().Empty());
     SetBkColor(1);
@@ -112,9 +139,9 @@ TEST(ChangedRect, ColoursChangeTheWholeScreenAndRectanglesAddUp) {
     SetRGBPalette(5, 63, 0, 0);
     EXPECT_EQ(Changed(), whole);
     Shown();
-    Bar(700, 500, 800, 600);   // entirely off the screen
+    Bar(700, 500, 800, 600);  // entirely off the screen
     SetViewPort(10, 10, 20, 20, true);
-    Line(30, 30, 40, 40);      // entirely outside the viewport
+    Line(30, 30, 40, 40);  // entirely outside the viewport
     EXPECT_TRUE(Changed().Empty());
   });
 }
@@ -128,14 +155,14 @@ TEST(ShownCopy, TakesOnlyTheRowsThatDiffer) {
   ShownCopy copy;
   copy.Reset(40, 30);
   s.changed = ScreenRect::Nothing();
-  EXPECT_EQ(copy.TakeChanged(s), (ScreenRect{0, 0, 39, 29}));   // nothing held yet: all of it
+  EXPECT_EQ(copy.TakeChanged(s), (ScreenRect{0, 0, 39, 29}));  // nothing held yet: all of it
   screen[5 * 40 + 7] = 2;
   screen[9 * 40 + 12] = 3;
-  s.changed = {0, 0, 39, 29};   // told too much: only rows 5 to 9 differ
+  s.changed = {0, 0, 39, 29};  // told too much: only rows 5 to 9 differ
   EXPECT_EQ(copy.TakeChanged(s), (ScreenRect{0, 5, 39, 9}));
   EXPECT_EQ(copy.pixels[9 * 40 + 12], 3);
-  EXPECT_TRUE(copy.TakeChanged(s).Empty());   // the same again
-  s.rgb[4][0] = 200;                          // another colour: the whole screen
+  EXPECT_TRUE(copy.TakeChanged(s).Empty());  // the same again
+  s.rgb[4][0] = 200;                         // another colour: the whole screen
   s.changed = ScreenRect::Nothing();
   EXPECT_EQ(copy.TakeChanged(s), (ScreenRect{0, 0, 39, 29}));
 }
@@ -144,8 +171,8 @@ TEST(ShownCopy, TakesOnlyTheRowsThatDiffer) {
 
 // The stored layout written out the long way: four planes of (w + 7) / 8 bytes a row (two bits
 // a pixel in CGA), leftmost pixel in the top bit, 0 for pixels off the screen.
-std::vector<uint8_t> Reference(const std::vector<uint8_t>& screen, int sw, int sh, bool cga,
-                               int x1, int y1, int w, int h) {
+std::vector<uint8_t> Reference(const std::vector<uint8_t>& screen, int sw, int sh, bool cga, int x1,
+                               int y1, int w, int h) {
   const int planeBytes = (w + 7) / 8, rb = cga ? (2 * w + 7) / 8 : 4 * planeBytes;
   std::vector<uint8_t> out(size_t(rb) * h, 0);
   for (int r = 0; r < h; ++r)
@@ -166,10 +193,13 @@ std::vector<uint8_t> Reference(const std::vector<uint8_t>& screen, int sw, int s
 TEST(Images, StoredBytesAreThePlanesOfThePixels) {
   // Widths around the 8-pixel groups, images reaching off every edge, in both layouts; from a
   // heap block (with its unpacked copy) and from other memory (without).
-  struct Case { const char* adapter; int x1, y1, w, h; };
-  const Case cases[] = {{"vga", 3, 4, 1, 2},      {"vga", 10, 10, 7, 3},  {"vga", 10, 10, 8, 3},
-                        {"vga", 10, 10, 9, 3},    {"vga", 0, 0, 241, 5},  {"vga", -5, -2, 17, 6},
-                        {"vga", 630, 475, 20, 9}, {"cga", 1, 1, 5, 4},    {"cga", -3, 190, 13, 15},
+  struct Case {
+    const char* adapter;
+    int x1, y1, w, h;
+  };
+  const Case cases[] = {{"vga", 3, 4, 1, 2},      {"vga", 10, 10, 7, 3}, {"vga", 10, 10, 8, 3},
+                        {"vga", 10, 10, 9, 3},    {"vga", 0, 0, 241, 5}, {"vga", -5, -2, 17, 6},
+                        {"vga", 630, 475, 20, 9}, {"cga", 1, 1, 5, 4},   {"cga", -3, 190, 13, 15},
                         {"cga", 310, 0, 16, 3}};
   for (const Case& c : cases) {
     for (bool heap : {true, false}) {
@@ -189,7 +219,8 @@ TEST(Images, StoredBytesAreThePlanesOfThePixels) {
         const std::vector<uint8_t> want =
             Reference(screen.index, sw, sh, std::string(c.adapter) == "cga", c.x1, c.y1, c.w, c.h);
         EXPECT_TRUE(std::memcmp(got + 4, want.data(), want.size()) == 0)
-            << c.adapter << " " << c.x1 << "," << c.y1 << " " << c.w << "x" << c.h << (heap ? " heap" : "");
+            << c.adapter << " " << c.x1 << "," << c.y1 << " " << c.w << "x" << c.h
+            << (heap ? " heap" : "");
       });
     }
   }
@@ -230,14 +261,17 @@ TEST(FrameScaler, NearestAtWholeMultiplesRepeatsEachPixel) {
       const uint8_t* c = rgb[src[size_t(y / 2) * 64 + x / 2]];
       ASSERT_EQ(t.At(3 + x, 2 + y), packing.Pack(c[0], c[1], c[2])) << x << "," << y;
     }
-  EXPECT_EQ(t.At(0, 0), 0xdeadbeefu);       // outside the area: left alone
+  EXPECT_EQ(t.At(0, 0), 0xdeadbeefu);  // outside the area: left alone
   EXPECT_EQ(t.At(131, 98), 0xdeadbeefu);
 }
 
 TEST(FrameScaler, DrawingWhatChangedLeavesWhatDrawingAllWould) {
   // At a whole multiple, stretched (350 rows to 4:3) and shrunk smoothly: after a change,
   // converting only the changed rectangle must give the same target as converting everything.
-  struct Case { int w, h; bool smooth; };
+  struct Case {
+    int w, h;
+    bool smooth;
+  };
   const Case cases[] = {{128, 96, false}, {100, 91, false}, {48, 36, true}};
   for (const Case& c : cases) {
     std::vector<uint8_t> src(64 * 48);
@@ -282,10 +316,10 @@ TEST(FrameScaler, BelowOneTimesThinLinesAreMixedNotDropped) {
       grey += r > 0 && r < 255;
     }
     if (smooth) {
-      EXPECT_GE(lit, 16);   // every line leaves a trace
+      EXPECT_GE(lit, 16);  // every line leaves a trace
       EXPECT_GT(grey, 0);
     } else {
-      EXPECT_EQ(grey, 0);   // sharp pixels only
+      EXPECT_EQ(grey, 0);  // sharp pixels only
     }
   }
 }
@@ -303,8 +337,8 @@ TEST(FrameScaler, PacksIntoTheTargetsOwnFormat) {
   rgb565.opaque = 0;
   const std::vector<uint8_t> src = {1, 2};
   uint8_t rgb[16][3] = {};
-  rgb[1][0] = 255;   // red
-  rgb[2][2] = 255;   // blue
+  rgb[1][0] = 255;  // red
+  rgb[2][2] = 255;  // blue
   FrameScaler f;
   f.Configure(2, 1, 0, 0, 2, 1, false, rgb565);
   f.SetColours(rgb);
@@ -318,7 +352,7 @@ TEST(FrameScaler, PacksIntoTheTargetsOwnFormat) {
 // ---------------------------------------------------------------- the presenting path
 
 TEST(PresentChoice, ByWhatTheMachineHasUnlessOverridden) {
-  GlReport none;   // no GPU device
+  GlReport none;  // no GPU device
   GlReport noContext;
   noContext.device = true;
   noContext.failure = "GLX not supported";
@@ -328,11 +362,18 @@ TEST(PresentChoice, ByWhatTheMachineHasUnlessOverridden) {
     r.renderer = renderer;
     return r;
   };
-  struct Case { const char* request; GlReport gl; bool gpu; const char* why; };
+  struct Case {
+    const char* request;
+    GlReport gl;
+    bool gpu;
+    const char* why;
+  };
   const Case cases[] = {
       {"auto", gl("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"), true, "hardware OpenGL (Mesa Intel"},
-      {"auto", gl("AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49)"), true, "hardware"},
-      {"auto", gl("llvmpipe (LLVM 15.0.6, 256 bits)"), false, "OpenGL renders in software (llvmpipe"},
+      {"auto", gl("AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49)"), true,
+       "hardware"},
+      {"auto", gl("llvmpipe (LLVM 15.0.6, 256 bits)"), false,
+       "OpenGL renders in software (llvmpipe"},
       {"auto", gl("softpipe"), false, "in software"},
       {"auto", gl("Software Rasterizer"), false, "in software"},
       {"auto", gl(""), false, "in software (no renderer named)"},

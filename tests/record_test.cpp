@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
 #include "platform/capture/gif_writer.h"
 #include "platform/core/keys.h"
 #include "platform/core/pacing_model.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
 
@@ -23,10 +23,10 @@ namespace {
 
 // One frame of a GIF as a viewer shows it: the whole picture after the frame is drawn.
 struct Picture {
-  int delay = 0;                // centiseconds
-  int left = 0, top = 0, width = 0, height = 0;   // the rectangle the frame itself holds
+  int delay = 0;                                 // centiseconds
+  int left = 0, top = 0, width = 0, height = 0;  // the rectangle the frame itself holds
   bool ownColours = false;
-  std::vector<uint8_t> rgb;     // whole picture, 3 bytes a pixel
+  std::vector<uint8_t> rgb;  // whole picture, 3 bytes a pixel
   uint32_t RgbAt(int x, int y, int pictureWidth) const {
     const size_t i = (size_t(y) * pictureWidth + x) * 3;
     return (uint32_t(rgb[i]) << 16) | (uint32_t(rgb[i + 1]) << 8) | rgb[i + 2];
@@ -102,7 +102,7 @@ struct Fixture {
 
 // Screens are given by a letter: each letter a different single pixel set to colour 5.
 struct Step {
-  char screen;      // 'a', 'b', ...
+  char screen;  // 'a', 'b', ...
   uint64_t tick;
 };
 
@@ -130,7 +130,9 @@ TEST(GifWriter, DelaysFollowTheRefreshesWithTheRoundingCarried) {
   };
   const Case cases[] = {
       {"one screen for a second", {{'a', 0}}, 70, {100}},
-      {"the same screen again only lengthens the frame", {{'a', 0}, {'a', 5}, {'b', 10}, {'b', 40}}, 80,
+      {"the same screen again only lengthens the frame",
+       {{'a', 0}, {'a', 5}, {'b', 10}, {'b', 40}},
+       80,
        {14, 100}},
       // 3 refreshes are 4.29 cs: the ends at 4, 9, 13 cs carry the rounding, none adds up.
       {"rounded ends, not rounded lengths", {{'a', 0}, {'b', 3}, {'c', 6}}, 9, {4, 5, 4}},
@@ -160,8 +162,8 @@ TEST(GifWriter, A70HzAnimationKeepsItsTotalTime) {
     EXPECT_GE(p.delay, plat::kGifShortestDelay);
     total += p.delay;
   }
-  EXPECT_NEAR(total, 1000, 1);   // the last screen's 1 cs share is made 2
-  EXPECT_GE(d.pictures.size(), 350u);   // at least every other screen is kept
+  EXPECT_NEAR(total, 1000, 1);         // the last screen's 1 cs share is made 2
+  EXPECT_GE(d.pictures.size(), 350u);  // at least every other screen is kept
   for (size_t i = 1; i < d.pictures.size(); ++i)
     EXPECT_NE(d.pictures[i].rgb, d.pictures[i - 1].rgb) << "frame " << i;
 }
@@ -173,17 +175,17 @@ TEST(GifWriter, FramesHoldTheChangedRectangleOrNewColours) {
   ASSERT_TRUE(w.Open(path, error)) << error;
   Fixture f;
   ASSERT_TRUE(w.Show(f.Screen(), 0));
-  f.pixels[1 * 4 + 2] = 7;   // (2, 1)
-  f.pixels[2 * 4 + 1] = 3;   // (1, 2)
+  f.pixels[1 * 4 + 2] = 7;  // (2, 1)
+  f.pixels[2 * 4 + 1] = 3;  // (1, 2)
   ASSERT_TRUE(w.Show(f.Screen(), 10));
-  f.shade = 2;               // same pixels, other colours
+  f.shade = 2;  // same pixels, other colours
   ASSERT_TRUE(w.Show(f.Screen(), 20));
   Fixture other;
   other.pixels.resize(6);
   ShownScreen small = other.Screen();
   small.width = 3;
   small.height = 2;
-  EXPECT_FALSE(w.Show(small, 30));   // another size is refused
+  EXPECT_FALSE(w.Show(small, 30));  // another size is refused
   ASSERT_TRUE(w.Close(30));
 
   Decoded d = Decode(path);
@@ -239,7 +241,7 @@ TEST(GifWriter, ColoursThatChangeBackLeaveNothingBehind) {
 struct Recorded {
   CapturedRun run;
   Decoded gif;
-  double expectedCs = 0;   // the run's time as the recording counts it
+  double expectedCs = 0;  // the run's time as the recording counts it
 };
 
 Recorded RecordRun(const std::string& keys, const std::string& adapter, const std::string& name) {
@@ -267,13 +269,14 @@ TEST(Record, AHeadlessRunIsRecordedAsTheScreenShowedIt) {
   };
   for (const Case c : {Case{"vga", 640, 480}, Case{"ega", 640, 350}, Case{"cga", 320, 200}}) {
     SCOPED_TRACE(c.adapter);
-    Recorded r = RecordRun("{Enter}E{Space}Q", c.adapter, std::string("rotavex-run-") + c.adapter + ".gif");
+    Recorded r =
+        RecordRun("{Enter}E{Space}Q", c.adapter, std::string("rotavex-run-") + c.adapter + ".gif");
     ASSERT_EQ(r.run.exitCode, 0) << r.run.errors;
     ASSERT_TRUE(r.gif.ok);
     EXPECT_EQ(r.gif.width, c.width);
     EXPECT_EQ(r.gif.height, c.height);
     const std::vector<Picture>& pics = r.gif.pictures;
-    ASSERT_GT(pics.size(), 10u);   // the title animation is in it
+    ASSERT_GT(pics.size(), 10u);  // the title animation is in it
 
     // No frame repeats the one before it; every delay plays as given in a browser.
     int total = 0;
@@ -337,9 +340,11 @@ TEST(Record, NothingShownLeavesNoFileAndABadPathStopsTheRun) {
   ResetProgramState();
   CapturedRun r = RunCollecting(o, RotavexProgram);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_TRUE(r.trace.empty());   // nothing ran
-  EXPECT_NE(r.errors.find("rotavex: --record: cannot write '/proc/rotavex-no-such/dir/x.gif': No such file or directory"),
-            std::string::npos) << r.errors;
+  EXPECT_TRUE(r.trace.empty());  // nothing ran
+  EXPECT_NE(r.errors.find("rotavex: --record: cannot write '/proc/rotavex-no-such/dir/x.gif': No "
+                          "such file or directory"),
+            std::string::npos)
+      << r.errors;
 }
 
 // ------------------------------------------------------------------ waits in a window
@@ -368,7 +373,7 @@ std::unique_ptr<Backend> MakeClockWindow(const PlatformOptions&) {
   return std::make_unique<ClockWindow>();
 }
 
-uint64_t keyDelay = 0;   // how long after the wait starts the person presses Enter
+uint64_t keyDelay = 0;  // how long after the wait starts the person presses Enter
 
 // Yellow for five fills' time (about 12 cs), a wait for a key, then red.
 void WaitProgram() {
@@ -386,7 +391,7 @@ TEST(Record, AWaitLastsAsTheKeyThatEndsItCame) {
   struct Case {
     const char* what;
     std::string script;
-    uint64_t keyDelay;   // UINT64_MAX: the key is typed ahead, before the wait
+    uint64_t keyDelay;  // UINT64_MAX: the key is typed ahead, before the wait
     int holdCs;
   };
   const Case cases[] = {

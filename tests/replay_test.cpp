@@ -17,7 +17,7 @@ struct Asked {
   int presents = 0, inputs = 0, clockReads = 0, texts = 0;
   int inputsBeforeShown = -1, clockReadsBeforeShown = -1, textsBeforeShown = -1;
   Shot firstShown;
-  bool closeAtInput = false;   // the window is closed as soon as input is asked of it
+  bool closeAtInput = false;  // the window is closed as soon as input is asked of it
 };
 Asked asked;
 
@@ -125,8 +125,8 @@ TEST_P(ReplayTo, AWaitLeavesWhatTheKeysToItLeave) {
   const CapturedRun whole = RunHeadless(TourKeys(adapter), adapter);
   ASSERT_EQ(whole.exitCode, 0);
   const size_t all = walk.size();
-  for (size_t k : {size_t(0), size_t(1), size_t(4), size_t(16), all / 3, all / 2, all * 3 / 4,
-                   all - 1}) {
+  for (size_t k :
+       {size_t(0), size_t(1), size_t(4), size_t(16), all / 3, all / 2, all * 3 / 4, all - 1}) {
     CapturedRun plain;
     for (;; ++k) {
       ASSERT_LT(k, all) << adapter;
@@ -135,9 +135,9 @@ TEST_P(ReplayTo, AWaitLeavesWhatTheKeysToItLeave) {
       if (plain.errors.find(" wants ") != std::string::npos) break;
     }
     const std::string keys = FormatKeyScript({walk.begin(), walk.begin() + long(k)});
-    const uint64_t n = plain.shots.size();   // the wait it ended at, as its shot is numbered
-    const std::string what = adapter + ", wait " + std::to_string(n) + " after " +
-                             std::to_string(k) + " keys";
+    const uint64_t n = plain.shots.size();  // the wait it ended at, as its shot is numbered
+    const std::string what =
+        adapter + ", wait " + std::to_string(n) + " after " + std::to_string(k) + " keys";
     ExpectSameRun(Replay(keys, adapter, n, true), plain, what);
     EXPECT_EQ(asked.presents, 1) << what;
     ExpectNothingAskedBefore(plain.screen, what);

@@ -28,7 +28,7 @@ struct Walk {
   std::string pushEnd = "{Enter}";
   std::string descent;
   std::string arrow = "{Enter}";
-  std::vector<std::string> waits = {"{Enter}", "{Enter}",            // second spinner
+  std::vector<std::string> waits = {"{Enter}", "{Enter}",             // second spinner
                                     "{Enter}", "{Enter}", "{Enter}",  // ETA, LAMBDA, SIGMA
                                     "{Enter}", "{Enter}", "{Enter}",  // XI (two), OMEGA
                                     "{Enter}", "{Enter}", "{Enter}",  // three captions
@@ -48,37 +48,49 @@ struct Globe {
 struct ModeCase {
   const char* adapter;
   int mx, my, gx, gy, r;
-  int frame16X, frameStep, top;           // spinning replay: frame 16's x, step, image top
-  int clearX, clearBottom;                // strip cleared after frame 30
+  int frame16X, frameStep, top;  // spinning replay: frame 16's x, step, image top
+  int clearX, clearBottom;       // strip cleared after frame 30
   int home, stepRight, shiftEnd, footBase, footOffset, limit;
-  Globe globes[5];                        // ETA, LAMBDA, SIGMA, XI, OMEGA
+  Globe globes[5];  // ETA, LAMBDA, SIGMA, XI, OMEGA
   int sigmaSphereX, sigmaSphereY;
 };
 
 void PrintTo(const ModeCase& m, std::ostream* os) { *os << m.adapter; }
 
-const ModeCase kVga{"vga", 639, 479, 1, 1, 50, 107, 3, 17, 346, 195, 149, 2, 48, 273, 210, 13,
-                    {{206, 245, 28}, {256, 245, 56}, {256, 280, 64}, {306, 245, 66},
-                     {256, 266, 85}},
-                    260, 352};
-const ModeCase kEga{"ega", 639, 349, 1, 1, 50, 107, 3, 12, 346, 142, 149, 2, 48, 273, 153, 9,
-                    {{206, 165, 28}, {256, 193, 56}, {256, 233, 64}, {306, 193, 66},
-                     {256, 215, 85}},
-                    260, 319};
+const ModeCase kVga{
+    "vga", 639, 479,
+    1,     1,   50,
+    107,   3,   17,
+    346,   195, 149,
+    2,     48,  273,
+    210,   13,  {{206, 245, 28}, {256, 245, 56}, {256, 280, 64}, {306, 245, 66}, {256, 266, 85}},
+    260,   352};
+const ModeCase kEga{
+    "ega", 639, 349,
+    1,     1,   50,
+    107,   3,   12,
+    346,   142, 149,
+    2,     48,  273,
+    153,   9,   {{206, 165, 28}, {256, 193, 56}, {256, 233, 64}, {306, 193, 66}, {256, 215, 85}},
+    260,   319};
 // 2.1 x 25 is 52.5 exactly on paper; the SIGMA centre may come out as 125 or 126 (checked apart).
-const ModeCase kCga{"cga", 319, 199, 0, 0, 25, 60, 1, 7, 173, 0, 74, 1, 24, 135, 87, 5,
-                    {{103, 77, 14}, {128, 106, 28}, {128, 126, 32}, {153, 106, 33},
-                     {128, 117, 42}},
-                    130, 51};
+const ModeCase kCga{
+    "cga", 319, 199,
+    0,     0,   25,
+    60,    1,   7,
+    173,   0,   74,
+    1,     24,  135,
+    87,    5,   {{103, 77, 14}, {128, 106, 28}, {128, 126, 32}, {153, 106, 33}, {128, 117, 42}},
+    130,   51};
 
 // One run with section A in it, cut into the parts a test looks at.
 struct SectionARun {
   CapturedRun run;
-  int begin = -1;   // the menu's read of A
-  int essay = -1;   // the essay's first line, after section D if the prompt ran it
-  int end = -1;     // the next menu's "Press a Letter " line
-  std::map<int, std::string> frame;   // heap names of the shaded frames 16 to 31
-  std::string foot, body;             // the two rest-pose images
+  int begin = -1;                    // the menu's read of A
+  int essay = -1;                    // the essay's first line, after section D if the prompt ran it
+  int end = -1;                      // the next menu's "Press a Letter " line
+  std::map<int, std::string> frame;  // heap names of the shaded frames 16 to 31
+  std::string foot, body;            // the two rest-pose images
 };
 
 std::string BlockOf(const std::string& line) {
@@ -195,12 +207,12 @@ TEST_P(SectionAModes, StoredImagesStandWhereTheFormulasPutThem) {
   expected.push_back(Put(m.home, m.top, a.frame.at(30), 0));
   const int second = 231 * m.gy;
   expected.push_back(Put(m.home, second, a.frame.at(31), 1));
-  for (int screen = 0; screen < 2; ++screen) {   // LAMBDA, SIGMA
+  for (int screen = 0; screen < 2; ++screen) {  // LAMBDA, SIGMA
     expected.push_back(Put(m.home, m.top, a.frame.at(30), 1));
     expected.push_back(Put(m.home, second, a.frame.at(31), 1));
   }
-  expected.push_back(Put(m.home, m.top, a.frame.at(30), 1));          // XI
-  expected.push_back(Put(m.home, second + m.r, a.frame.at(20), 1));   // OMEGA
+  expected.push_back(Put(m.home, m.top, a.frame.at(30), 1));         // XI
+  expected.push_back(Put(m.home, second + m.r, a.frame.at(20), 1));  // OMEGA
   EXPECT_EQ(TraceWith(a.run.trace, "PutImage(", a.essay, a.end), expected);
 }
 
@@ -209,8 +221,8 @@ TEST_P(SectionAModes, SpinningCycleClearsTheStripBeforeItPolls) {
   const ModeCase& m = GetParam();
   const SectionARun& a = FullWalk(m);
   const Lines& t = a.run.trace;
-  const int last = FindTrace(t, Put(m.frame16X + 14 * m.frameStep, m.top, a.frame.at(30), 0),
-                             a.essay);
+  const int last =
+      FindTrace(t, Put(m.frame16X + 14 * m.frameStep, m.top, a.frame.at(30), 0), a.essay);
   ASSERT_GE(last, 0);
   const Lines expected = {Call("SetViewPort", {m.clearX, 0, m.mx, m.clearBottom, 1}),
                           "ClearViewPort()", Call("SetViewPort", {0, 0, m.mx, m.my, 1}),
@@ -221,15 +233,15 @@ TEST_P(SectionAModes, SpinningCycleClearsTheStripBeforeItPolls) {
 // At the end of the cycle that saw the key the picture is the wall, frame 30 and the empty strip.
 TEST(SectionA, SpinningStopsWithFrameThirtyAndTheStripCleared) {
   Walk w;
-  const SectionARun a = RunA(w.toEssay + w.essay, "vga");   // the script runs out at the poll
+  const SectionARun a = RunA(w.toEssay + w.essay, "vga");  // the script runs out at the poll
   EXPECT_EQ(a.run.exitCode, 2);
   const Shot& s = a.run.screen;
   int lit = 0;
   for (int y = 0; y <= 195; ++y)
     for (int x = 346; x <= 639; ++x) lit += s.IndexAt(x, y) != 0;
   EXPECT_EQ(lit, 0);
-  EXPECT_NE(s.IndexAt(259, 100), 0);   // the spinner's axis, inside frame 30
-  EXPECT_NE(s.IndexAt(256, 295), 0);   // a sphere of the wall
+  EXPECT_NE(s.IndexAt(259, 100), 0);  // the spinner's axis, inside frame 30
+  EXPECT_NE(s.IndexAt(256, 295), 0);  // a sphere of the wall
 }
 
 TEST_P(SectionAModes, RedArrowIsDrawnThickAndErasedThin) {
@@ -241,9 +253,9 @@ TEST_P(SectionAModes, RedArrowIsDrawnThickAndErasedThin) {
   const std::string shaft = Call("Line", {50 * m.gx, 200 * m.gy, 250 * m.gx, 243 * m.gy});
   const std::string barb = Call("Line", {240 * m.gx, 233 * m.gy, 250 * m.gx, 243 * m.gy});
   // The leftover 80 of the last Down arrow is read and ignored; Enter goes on.
-  const Lines expected = {"SetColor(12)", "SetLineStyle(0, 0, 2)", shaft, barb,
-                          "SetLineStyle(0, 0, 1)", "ReadKey() -> 80", "ReadKey() -> 13",
-                          "SetColor(0)", shaft, barb};
+  const Lines expected = {
+      "SetColor(12)",    "SetLineStyle(0, 0, 2)", shaft,         barb,  "SetLineStyle(0, 0, 1)",
+      "ReadKey() -> 80", "ReadKey() -> 13",       "SetColor(0)", shaft, barb};
   EXPECT_EQ(Lines(t.begin() + thick - 1, t.begin() + thick + 9), expected);
   EXPECT_EQ(TraceWith(t, "SetLineStyle(0, 0, 2)", a.essay, a.end).size(), 1u);
 }
@@ -262,8 +274,8 @@ TEST_P(SectionAModes, SecondSpinnerReplacesTheWall) {
 
 TEST(SectionA, SecondSpinnerScreenShowsTheSpinnerWhereTheWallWas) {
   Walk w;
-  std::string upToSecond = w.toEssay + w.essay + w.spinning + w.push + w.pushEnd + w.descent +
-                           w.arrow;
+  std::string upToSecond =
+      w.toEssay + w.essay + w.spinning + w.push + w.pushEnd + w.descent + w.arrow;
   const SectionARun before = RunA(upToSecond, "vga");
   const SectionARun after = RunA(upToSecond + w.waits[0], "vga");
   ASSERT_EQ(before.run.exitCode, 2);
@@ -278,8 +290,8 @@ TEST(SectionA, SecondSpinnerScreenShowsTheSpinnerWhereTheWallWas) {
 
 TEST(SectionA, ArrowShowsInLightRedWhileTheSectionWaitsForEnter) {
   Walk w;
-  const SectionARun a = RunA(w.toEssay + w.essay + w.spinning + w.push + w.pushEnd + w.descent,
-                             "vga");
+  const SectionARun a =
+      RunA(w.toEssay + w.essay + w.spinning + w.push + w.pushEnd + w.descent, "vga");
   ASSERT_EQ(a.run.exitCode, 2);
   EXPECT_EQ(a.run.screen.IndexAt(50, 200), 12);
   EXPECT_EQ(a.run.screen.IndexAt(250, 243), 12);
@@ -301,13 +313,14 @@ TEST_P(SectionAModes, ParticleGlobesHaveTheirCentresRadiiAndColours) {
     SCOPED_TRACE(g);
     Globe e = m.globes[g];
     const int c = circles[g];
-    if (m.r == 25 && g == 2) {   // the SIGMA centre on the 320-pixel mode: either rounding
+    if (m.r == 25 && g == 2) {  // the SIGMA centre on the 320-pixel mode: either rounding
       const std::string got = t[c];
       EXPECT_TRUE(got == "Circle(128, 125, 32)" || got == "Circle(128, 126, 32)") << got;
       e.y = std::stoi(got.substr(12));
     }
     const int k = static_cast<int>(0.15 * e.n + 0.5);
-    const Lines expected = {"SetColor(0)", "SetLineStyle(0, 0, 1)",
+    const Lines expected = {"SetColor(0)",
+                            "SetLineStyle(0, 0, 1)",
                             Call("Ellipse", {e.x, e.y, 270, 90, k, e.n}),
                             Call("Circle", {e.x, e.y, e.n}),
                             Call("Ellipse", {e.x, e.y, 180, 360, e.n, k}),
@@ -419,10 +432,14 @@ TEST_P(SectionAModes, TextsAreLaidOutOnTheGrid) {
   caption(200, txt::kDescentCaption, 12);
   caption(200, txt::kArrowCaption, 11);
   caption(200, txt::kSecondSpinnerCaption, 12);
-  const std::span<const TextLine> globeCaptions[] = {
-      txt::kEtaCaption,          txt::kLambdaCaption,        txt::kSigmaCaption,
-      txt::kXiCaption,           txt::kOmegaCaption,         txt::kBothSpinnersCaption,
-      txt::kSimplerSpinnerCaption, txt::kNoSpecialCaption};
+  const std::span<const TextLine> globeCaptions[] = {txt::kEtaCaption,
+                                                     txt::kLambdaCaption,
+                                                     txt::kSigmaCaption,
+                                                     txt::kXiCaption,
+                                                     txt::kOmegaCaption,
+                                                     txt::kBothSpinnersCaption,
+                                                     txt::kSimplerSpinnerCaption,
+                                                     txt::kNoSpecialCaption};
   for (std::span<const TextLine> c : globeCaptions) caption(180, c, 14);
   block(10, 20, 30, txt::kClosingPage1, 15);
   block(10, 20, 30, txt::kClosingPage2, 14);
@@ -433,7 +450,7 @@ TEST_P(SectionAModes, TextsAreLaidOutOnTheGrid) {
   Lines rest = TraceWith(t, "OutTextXY(", d, a.end);
   got.insert(got.end(), rest.begin(), rest.end());
   EXPECT_EQ(got, expected);
-  if (m.gx == 0) return;   // the column is the whole screen there
+  if (m.gx == 0) return;  // the column is the whole screen there
   Lines columns;
   for (const std::string& l : TraceWith(t, "SetViewPort(470, ", a.begin, a.end))
     columns.push_back(l);
@@ -495,18 +512,17 @@ TEST(SectionA, TextsFitTheWideScreen) {
 TEST(SectionA, SummaryPromptAndEssayTakeOnlyTheirKeys) {
   struct Case {
     const char* name;
-    std::string keys;            // up to and including the key that ends the essay
-    std::vector<int> codes;      // what the section reads before the spinning starts
+    std::string keys;        // up to and including the key that ends the essay
+    std::vector<int> codes;  // what the section reads before the spinning starts
   };
   const Case cases[] = {
       {"Q and q are dead on the prompt", "{Enter}AQqS{Enter}{Enter} ", {81, 113, 83, 32}},
       {"Delete answers like S", "{Enter}A{Del}{Enter}{Enter} ", {0, 83, 32}},
-      {"Q and others are dead on the essay", "{Enter}AS{Enter}{Enter}QxX ",
-       {83, 81, 120, 88, 32}},
+      {"Q and others are dead on the essay", "{Enter}AS{Enter}{Enter}QxX ", {83, 81, 120, 88, 32}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const SectionARun a = RunA(c.keys + "QQ", "vga");   // Q in step 4, Q at the menu
+    const SectionARun a = RunA(c.keys + "QQ", "vga");  // Q in step 4, Q at the menu
     EXPECT_EQ(a.run.exitCode, 0);
     const Lines& t = a.run.trace;
     const int firstFrame = FindTrace(t, "PutImage(107, 17, ", a.begin);
@@ -524,7 +540,7 @@ TEST(SectionA, SpaceLeftByTheBlinkingEndsTheEssayAtOnce) {
   ASSERT_GT(blink, 0);
   const int read = FindTrace(t, "ReadKey()", blink);
   EXPECT_EQ(t[read], "ReadKey() -> 32");
-  EXPECT_LT(FindTrace(t, "OutTextXY(20, 370, ", blink), read);   // the essay's last line
+  EXPECT_LT(FindTrace(t, "OutTextXY(20, 370, ", blink), read);  // the essay's last line
   EXPECT_LT(read, FindTrace(t, "PutImage(107, 17, ", blink));
 }
 
@@ -533,11 +549,12 @@ TEST(SectionA, SpaceLeftByTheBlinkingEndsTheEssayAtOnce) {
 TEST(SectionA, PushingRightMovesOnlyOnTheRightArrow) {
   struct Case {
     const char* name;
-    std::string keys;        // from the key that stops the spinning on
-    std::vector<int> xs;     // x of every frame-30 put in step 4
+    std::string keys;     // from the key that stops the spinning on
+    std::vector<int> xs;  // x of every frame-30 put in step 4
   };
   const Case cases[] = {
-      {"letters and other arrows move nothing", "M{Right}{Left}{Up}m{PgDn}",
+      {"letters and other arrows move nothing",
+       "M{Right}{Left}{Up}m{PgDn}",
        {149, 151, 151, 151, 151, 151}},
       {"the spinning's key is the first push", "{Right}{Right}q", {151, 153, 153}},
       {"Q leaves at once", "Q", {149}},
@@ -557,7 +574,7 @@ TEST(SectionA, PushingRightMovesOnlyOnTheRightArrow) {
     }
     EXPECT_EQ(xs, c.xs);
     // Nothing more is drawn after the key that left: the next screen is the menu's.
-    EXPECT_EQ(TraceWith(t, "OutTextXY(", poll, a.end).size(), 12u);   // step 4's caption only
+    EXPECT_EQ(TraceWith(t, "OutTextXY(", poll, a.end).size(), 12u);  // step 4's caption only
   }
 }
 
@@ -566,24 +583,21 @@ TEST(SectionA, PushingRightMovesOnlyOnTheRightArrow) {
 TEST(SectionA, LoweringTakesPThenAKeyAndTheArrowOnlyEnter) {
   struct Case {
     const char* name;
-    std::string keys;   // from the first key of step 5 on
-    int lowered;        // how far the body image went down
-    std::vector<int> arrowCodes;   // what the arrow's wait reads (empty when it is not reached)
+    std::string keys;             // from the first key of step 5 on
+    int lowered;                  // how far the body image went down
+    std::vector<int> arrowCodes;  // what the arrow's wait reads (empty when it is not reached)
   };
   const Case cases[] = {
-      {"P and another key per pixel", Repeat("Px", 12) + "pX" + "Q{Enter}" + "Q", 13,
-       {81, 13}},
-      {"other keys are dropped at the P wait", "ab" + Repeat("P ", 13) + "{Enter}" + "Q", 13,
-       {13}},
+      {"P and another key per pixel", Repeat("Px", 12) + "pX" + "Q{Enter}" + "Q", 13, {81, 13}},
+      {"other keys are dropped at the P wait", "ab" + Repeat("P ", 13) + "{Enter}" + "Q", 13, {13}},
       {"the Down arrow, as a person presses it", Walk().descent + "{Enter}" + "Q", 13, {80, 13}},
       {"Q after P leaves", "PQ", 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Walk w;
-    const SectionARun a = RunA(w.toEssay + w.essay + w.spinning + w.push + w.pushEnd + c.keys +
-                                   "Q",
-                               "vga");
+    const SectionARun a =
+        RunA(w.toEssay + w.essay + w.spinning + w.push + w.pushEnd + c.keys + "Q", "vga");
     EXPECT_EQ(a.run.exitCode, 0);
     const Lines& t = a.run.trace;
     int deepest = -1;
@@ -602,9 +616,18 @@ TEST(SectionA, LoweringTakesPThenAKeyAndTheArrowOnlyEnter) {
 
 // Q at any standard wait ends the section with its picture left for the menu to clear.
 TEST(SectionA, QAtAnyStandardWaitLeavesAtOnce) {
-  const char* names[] = {"second spinner, first", "second spinner, second", "ETA", "LAMBDA",
-                         "SIGMA", "XI, first", "XI, second", "OMEGA", "both spinners",
-                         "simpler spinner", "no special treatment", "closing page one"};
+  const char* names[] = {"second spinner, first",
+                         "second spinner, second",
+                         "ETA",
+                         "LAMBDA",
+                         "SIGMA",
+                         "XI, first",
+                         "XI, second",
+                         "OMEGA",
+                         "both spinners",
+                         "simpler spinner",
+                         "no special treatment",
+                         "closing page one"};
   for (int i = -1; i < 12; ++i) {
     SCOPED_TRACE(i < 0 ? "after the pushes" : names[i]);
     Walk w;
@@ -625,15 +648,18 @@ TEST(SectionA, QAtAnyStandardWaitLeavesAtOnce) {
     while (q > a.begin && t[q] != "ReadKey() -> 81") --q;
     ASSERT_GT(q, a.begin);
     for (int j = q + 1; j < a.end; ++j)
-      for (const char* drawing : {"PutImage(", "OutTextXY(", "Line(", "Ellipse(", "Circle(",
-                                  "FillEllipse(", "ReadKey("})
+      for (const char* drawing :
+           {"PutImage(", "OutTextXY(", "Line(", "Ellipse(", "Circle(", "FillEllipse(", "ReadKey("})
         EXPECT_NE(t[j].rfind(drawing, 0), 0u) << t[j];
   }
 }
 
 // The summary prompt and section D come on the first visit only.
 TEST(SectionA, SecondVisitStartsAtTheEssay) {
-  const std::string keys = "{Enter}AS{Enter}{Enter} Q" "A Q" "Q";
+  const std::string keys =
+      "{Enter}AS{Enter}{Enter} Q"
+      "A Q"
+      "Q";
   const SectionARun second = RunA(keys, "vga", 2);
   EXPECT_EQ(second.run.exitCode, 0);
   const Lines& t = second.run.trace;

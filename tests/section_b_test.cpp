@@ -16,11 +16,11 @@ using Lines = std::vector<std::string>;
 // One run of the program with section B in it, cut into the parts a test looks at.
 struct SectionBRun {
   CapturedRun run;
-  int begin = -1;      // first trace line of the section (after the menu's B and its set-up)
-  int end = -1;        // the menu's redraw after the section returned
-  std::vector<int> waits;     // trace lines of the section's ReadKey calls
-  std::vector<std::string> spoke;   // heap names of the 16 spoke frames, by frame index
-  std::vector<Shot> shots;    // the shots taken at the section's waits
+  int begin = -1;          // first trace line of the section (after the menu's B and its set-up)
+  int end = -1;            // the menu's redraw after the section returned
+  std::vector<int> waits;  // trace lines of the section's ReadKey calls
+  std::vector<std::string> spoke;  // heap names of the 16 spoke frames, by frame index
+  std::vector<Shot> shots;         // the shots taken at the section's waits
 };
 
 std::string Block(const std::string& line) {
@@ -81,8 +81,8 @@ std::string PutAt(int x, int y, const std::string& block) {
 // Expected layout values, worked out by hand from the section's formulas for each mode.
 struct Layout {
   const char* adapter;
-  int imageX, imageY;              // AxisX - R(110 MX / 639), R(17 MY / 479)
-  int slide[14];                   // imageX + R(r k / 15), k = 1..14
+  int imageX, imageY;  // AxisX - R(110 MX / 639), R(17 MY / 479)
+  int slide[14];       // imageX + R(r k / 15), k = 1..14
   int particleX, particleY, particleR, particleY3;
   const char* textArea;            // SetViewPort of the text column
   const char* strip;               // screen 3: the strip right of the restored image
@@ -91,21 +91,42 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"vga", 146, 17,
+    {"vga",
+     146,
+     17,
      {149, 153, 156, 159, 163, 166, 169, 173, 176, 179, 183, 186, 189, 193},
-     306, 243, 20, 245,
-     "SetViewPort(470, 200, 639, 479, 1)", "SetViewPort(366, 37, 416, 217, 1)",
-     "SetViewPort(0, 245, 465, 479, 1)", "FillEllipse(206, 381, 50, 50)"},
-    {"ega", 146, 12,
+     306,
+     243,
+     20,
+     245,
+     "SetViewPort(470, 200, 639, 479, 1)",
+     "SetViewPort(366, 37, 416, 217, 1)",
+     "SetViewPort(0, 245, 465, 479, 1)",
+     "FillEllipse(206, 381, 50, 50)"},
+    {"ega",
+     146,
+     12,
      {149, 153, 156, 159, 163, 166, 169, 173, 176, 179, 183, 186, 189, 193},
-     306, 191, 20, 193,
-     "SetViewPort(470, 200, 639, 349, 1)", "SetViewPort(366, 32, 416, 212, 1)",
-     "SetViewPort(0, 244, 465, 349, 1)", "FillEllipse(206, 301, 50, 50)"},
-    {"cga", 73, 7,
+     306,
+     191,
+     20,
+     193,
+     "SetViewPort(470, 200, 639, 349, 1)",
+     "SetViewPort(366, 32, 416, 212, 1)",
+     "SetViewPort(0, 244, 465, 349, 1)",
+     "FillEllipse(206, 301, 50, 50)"},
+    {"cga",
+     73,
+     7,
      {75, 76, 78, 80, 81, 83, 85, 86, 88, 90, 91, 93, 95, 96},
-     153, 105, 10, 106,
-     "SetViewPort(470, 0, 319, 199, 1)", "SetViewPort(183, 17, 208, 107, 1)",
-     "SetViewPort(0, 2, 465, 199, 1)", "FillEllipse(103, 146, 25, 25)"},
+     153,
+     105,
+     10,
+     106,
+     "SetViewPort(470, 0, 319, 199, 1)",
+     "SetViewPort(183, 17, 208, 107, 1)",
+     "SetViewPort(0, 2, 465, 199, 1)",
+     "FillEllipse(103, 146, 25, 25)"},
 };
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.adapter; }
@@ -126,9 +147,8 @@ TEST_P(SectionBLayout, FramesParticleAndClearedRectangles) {
   for (int k = 1; k <= 9; k += 2) want1.push_back(PutAt(L.imageX, L.imageY, b.spoke[k]));
   EXPECT_EQ(puts1, want1);
   const std::string particle1 = "FillEllipse(" + std::to_string(L.particleX) + ", " +
-                                std::to_string(L.particleY) + ", " +
-                                std::to_string(L.particleR) + ", " +
-                                std::to_string(L.particleR) + ")";
+                                std::to_string(L.particleY) + ", " + std::to_string(L.particleR) +
+                                ", " + std::to_string(L.particleR) + ")";
   int lastPut = -1;
   for (int i = b.begin; i < b.waits[0]; ++i)
     if (t[i].rfind("PutImage(", 0) == 0) lastPut = i;
@@ -146,16 +166,15 @@ TEST_P(SectionBLayout, FramesParticleAndClearedRectangles) {
   // Screen 3: frame 14 back in place, the strip and the lower left cleared, in that order.
   const int s3 = b.waits[1] + 1;
   EXPECT_EQ((Lines(t.begin() + s3, t.begin() + s3 + 6)),
-            (Lines{PutAt(L.imageX, L.imageY, b.spoke[14]), L.strip, "ClearViewPort()",
-                   L.lowerLeft, "ClearViewPort()", "SetViewPort(0, 0, " +
-                   std::to_string(b.run.shots[0].width - 1) + ", " +
-                   std::to_string(b.run.shots[0].height - 1) + ", 1)"}));
+            (Lines{PutAt(L.imageX, L.imageY, b.spoke[14]), L.strip, "ClearViewPort()", L.lowerLeft,
+                   "ClearViewPort()",
+                   "SetViewPort(0, 0, " + std::to_string(b.run.shots[0].width - 1) + ", " +
+                       std::to_string(b.run.shots[0].height - 1) + ", 1)"}));
   Lines fills3 = Slice(b, s3, b.waits[2], "FillEllipse(");
   ASSERT_FALSE(fills3.empty());
   EXPECT_EQ(fills3.back(), "FillEllipse(" + std::to_string(L.particleX) + ", " +
-                               std::to_string(L.particleY3) + ", " +
-                               std::to_string(L.particleR) + ", " +
-                               std::to_string(L.particleR) + ")");
+                               std::to_string(L.particleY3) + ", " + std::to_string(L.particleR) +
+                               ", " + std::to_string(L.particleR) + ")");
 
   // Every text block is preceded by the clearing of the text column, in the Small font.
   EXPECT_EQ(Slice(b, b.begin, b.end, L.textArea).size(), 4u);
@@ -208,8 +227,8 @@ TEST(SectionB, ScreensAsSeenAt640x480) {
   const Shot& s2 = b.shots[1];
   const Shot& s3 = b.shots[2];
   const Shot& s4 = b.shots[3];
-  EXPECT_EQ(s1.IndexAt(306, 243), 15);   // the particle's centre
-  EXPECT_EQ(s1.IndexAt(395, 295), 5);    // a first-layer lattice sphere (356, 295)
+  EXPECT_EQ(s1.IndexAt(306, 243), 15);  // the particle's centre
+  EXPECT_EQ(s1.IndexAt(395, 295), 5);   // a first-layer lattice sphere (356, 295)
   // The slid frame 14 reaches beyond the restored image (x 146..386) on screen 2 ...
   bool remains = false;
   for (int y = 17; y <= 244; ++y)
@@ -218,10 +237,10 @@ TEST(SectionB, ScreensAsSeenAt640x480) {
   // ... and screen 3 has cleared every trace of it.
   for (int y = 17; y <= 244; ++y)
     for (int x = 387; x <= 465; ++x) ASSERT_EQ(s3.IndexAt(x, y), 0) << x << "," << y;
-  EXPECT_EQ(s3.IndexAt(395, 295), 0);    // the lattice piece is gone
-  EXPECT_EQ(s3.IndexAt(280, 370), 13);   // top sphere of the lower spinner (256, 354)
-  EXPECT_EQ(s3.IndexAt(270, 270), 5);    // its ring sphere 0 (256, 297), above the top sphere
-  EXPECT_EQ(s3.IndexAt(306, 245), 15);   // the particle again
+  EXPECT_EQ(s3.IndexAt(395, 295), 0);   // the lattice piece is gone
+  EXPECT_EQ(s3.IndexAt(280, 370), 13);  // top sphere of the lower spinner (256, 354)
+  EXPECT_EQ(s3.IndexAt(270, 270), 5);   // its ring sphere 0 (256, 297), above the top sphere
+  EXPECT_EQ(s3.IndexAt(306, 245), 15);  // the particle again
   // Screen 4 writes text only: the drawing on the left is the one of screen 3.
   for (int y = 0; y < s3.height; y += 3)
     for (int x = 0; x < 470; x += 3) ASSERT_EQ(s4.IndexAt(x, y), s3.IndexAt(x, y));
@@ -257,8 +276,8 @@ TEST(SectionB, TextBlocks) {
 // menu's. Page Down's scan code acts as Q; an arrow key's two codes answer two waits.
 struct WaitCase {
   const char* keys;
-  size_t waits;      // reads made by the section
-  size_t puts;       // frame images put by the section
+  size_t waits;  // reads made by the section
+  size_t puts;   // frame images put by the section
 };
 
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.keys; }
@@ -284,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"{Enter}B{Enter}QQ", 2, 19},                // Q at wait 2
                       WaitCase{"{Enter}B{Space}xqQ", 3, 20},               // Q at wait 3
                       WaitCase{"{Enter}B{Enter}{Enter}{Enter}qQ", 4, 20},  // any key at wait 4
-                      WaitCase{"{Enter}B{Right}QQ", 3, 20},   // 0, then 77 go on; Q at wait 3
-                      WaitCase{"{Enter}B{PgDn}Q", 2, 19}));   // 0 goes on, 81 acts as Q
+                      WaitCase{"{Enter}B{Right}QQ", 3, 20},  // 0, then 77 go on; Q at wait 3
+                      WaitCase{"{Enter}B{PgDn}Q", 2, 19}));  // 0 goes on, 81 acts as Q
 
 // At 640 x 350 the text lines keep their 480-line places: lines 8 and on fall below the screen.
 TEST(SectionB, TextClippedAt640x350) {
@@ -298,7 +317,7 @@ TEST(SectionB, TextClippedAt640x350) {
   EXPECT_EQ(texts[8].rfind("OutTextXY(470, 360, ", 0), 0u);
   const Shot& s1 = b.shots[0];
   ASSERT_EQ(s1.height, 350);
-  bool line7 = false;   // line 7 starts at y 340 and is cut at the bottom edge
+  bool line7 = false;  // line 7 starts at y 340 and is cut at the bottom edge
   for (int y = 340; y < 350; ++y)
     for (int x = 470; x < 640; ++x) line7 |= s1.IndexAt(x, y) == 15;
   EXPECT_TRUE(line7);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/core/fonts.h"
+#include "platform/platform.h"
 #include "tests/harness.h"
 
 namespace {
@@ -27,8 +27,8 @@ bool IsRead(const std::string& line) {
 
 // One visit of section C inside a run's trace.
 struct Visit {
-  int start = -1;            // first line after the menu's read of C
-  std::vector<int> waits;    // the section's key reads
+  int start = -1;          // first line after the menu's read of C
+  std::vector<int> waits;  // the section's key reads
 };
 
 // The visit that begins after the `nth` read of C at the menu. The section's reads are the
@@ -41,9 +41,8 @@ Visit FindVisit(const std::vector<std::string>& trace, int expectedWaits, int nt
     if (at < 0) return v;
   }
   v.start = at + 1;
-  for (int i = v.start; i < static_cast<int>(trace.size()) &&
-                        static_cast<int>(v.waits.size()) < expectedWaits;
-       ++i)
+  for (int i = v.start;
+       i < static_cast<int>(trace.size()) && static_cast<int>(v.waits.size()) < expectedWaits; ++i)
     if (trace[i].rfind("ReadKey(", 0) == 0) v.waits.push_back(i);
   return v;
 }
@@ -107,7 +106,7 @@ TEST(SectionC, ReadsTwentyOneKeysAndClearsTheScreenAtTheEnd) {
   const CapturedRun& r = FullRun("vga");
   ASSERT_EQ(r.exitCode, 0);
   const Visit v = FindVisit(r.trace, 22);
-  ASSERT_EQ(v.waits.size(), 22u);   // 21 waits, then the menu's read of Q
+  ASSERT_EQ(v.waits.size(), 22u);  // 21 waits, then the menu's read of Q
   for (int i = 0; i < 21; ++i) EXPECT_EQ(r.trace[v.waits[i]], "ReadKey() -> 13") << i;
   EXPECT_EQ(r.trace[v.waits[21]], "ReadKey() -> 81");
   // After the last wait the section clears the screen itself, then the menu clears it again.
@@ -134,8 +133,8 @@ TEST(SectionC, SpinningSpheresUseSpokeFramesOneToFifteen) {
 TEST(SectionC, LatticeCopiesHexagonAndElectronsAt640x480) {
   const CapturedRun& r = FullRun("vga");
   const Visit v = FindVisit(r.trace, 21);
-  const std::vector<std::string> shapes = {"FillEllipse", "Circle", "Line", "PutImage",
-                                           "SetFillStyle", "SetColor"};
+  const std::vector<std::string> shapes = {"FillEllipse", "Circle",       "Line",
+                                           "PutImage",    "SetFillStyle", "SetColor"};
   // Screen 2: the circle round the single copy at Q.
   EXPECT_EQ(Between(r.trace, v, 2, {"SetColor(12)", "Circle", "FillEllipse", "Line"}),
             (std::vector<std::string>{"SetColor(12)", "Circle(256, 134, 108)"}));
@@ -160,11 +159,11 @@ TEST(SectionC, LatticeCopiesHexagonAndElectronsAt640x480) {
                   "Line(191, 373, 281, 463)", "Line(281, 462, 399, 429)"});
   EXPECT_EQ(Between(r.trace, v, 3, shapes), lattice);
   // Screen 4: the four electrons of the copy k = 5.
-  EXPECT_EQ(Between(r.trace, v, 4, shapes),
-            (std::vector<std::string>{"SetFillStyle(1, 4)", "SetColor(4)",
-                                      "FillEllipse(233, 314, 5, 5)", "FillEllipse(295, 399, 5, 5)",
-                                      "FillEllipse(370, 314, 5, 5)",
-                                      "FillEllipse(295, 342, 5, 5)"}));
+  EXPECT_EQ(
+      Between(r.trace, v, 4, shapes),
+      (std::vector<std::string>{"SetFillStyle(1, 4)", "SetColor(4)", "FillEllipse(233, 314, 5, 5)",
+                                "FillEllipse(295, 399, 5, 5)", "FillEllipse(370, 314, 5, 5)",
+                                "FillEllipse(295, 342, 5, 5)"}));
   // Screens 5 and 6 draw captions only.
   EXPECT_EQ(Between(r.trace, v, 5, {"FillEllipse", "Circle", "Line", "PutImage"}).size(), 0u);
   EXPECT_EQ(Between(r.trace, v, 6, {"FillEllipse", "Circle", "Line", "PutImage"}).size(), 0u);
@@ -204,7 +203,7 @@ TEST(SectionC, EveryTextFitsOnTheScreen) {
       std::string shown = t.text;
       shown.erase(shown.find_last_not_of(' ') + 1);
       EXPECT_LE(t.x + plat::FontTextWidth(kSmallFont, 7, shown), 640) << t.text;
-      const int bottom = screen >= 12 && screen <= 15 ? 240 : 480;   // pages 8 to 11
+      const int bottom = screen >= 12 && screen <= 15 ? 240 : 480;  // pages 8 to 11
       EXPECT_LE(t.y + height, bottom) << t.text;
     }
   }
@@ -215,7 +214,7 @@ TEST(SectionC, EveryTextFitsOnTheScreen) {
 struct ModeCase {
   const char* adapter;
   int maxX, maxY;
-  int white;   // colour 15 as the mode stores it
+  int white;  // colour 15 as the mode stores it
   // Shot 1: first pixel, head of the last step, number of steps.
   int shot1StartX, shot1StartY, shot1EndX, shot1EndY, shot1Steps;
   // Shot 2: its last shown step before it hides, the step where it shows again (-1: never),
@@ -255,13 +254,12 @@ TEST_P(SectionCModes, FirstShotRunsUpToTheTargetColumn) {
   for (const auto& c : calls)
     if (c.size() > 4 && c.compare(c.size() - 4, 4, " 15)") == 0) white.push_back(c);
   ASSERT_EQ(white.size(), 2u * m.shot1Steps);
-  EXPECT_EQ(static_cast<int>(std::count(calls.begin(), calls.end(), "Delay(10)")),
-            m.shot1Steps);
+  EXPECT_EQ(static_cast<int>(std::count(calls.begin(), calls.end(), "Delay(10)")), m.shot1Steps);
   EXPECT_EQ(white.front(), Pixel(m.shot1StartX, m.shot1StartY, 15));
   EXPECT_EQ(white[1], Pixel(m.shot1StartX, m.shot1StartY - 2, 15));
   EXPECT_EQ(white[white.size() - 2], Pixel(m.shot1EndX, m.shot1EndY, 15));
   EXPECT_EQ(white.back(), Pixel(m.shot1EndX, m.shot1EndY - 2, 15));
-  EXPECT_EQ(m.shot1EndX - m.shot1StartX, m.shot1Steps - 1);   // 45 degrees, one pixel a step
+  EXPECT_EQ(m.shot1EndX - m.shot1StartX, m.shot1Steps - 1);  // 45 degrees, one pixel a step
 
   // The last 40 steps stay drawn; the step before them is painted over.
   const Shot& shot = ShotAtRead(r, v.waits[7]);
@@ -278,8 +276,7 @@ TEST_P(SectionCModes, SecondShotHidesWhileItCrossesTheLattice) {
   const Visit v = FindVisit(r.trace, 21);
   // Wait 10 follows the second shot.
   const auto calls = Between(r.trace, v, 10, {"PutPixel", "Delay"});
-  EXPECT_EQ(static_cast<int>(std::count(calls.begin(), calls.end(), "Delay(10)")),
-            m.shot2Delays);
+  EXPECT_EQ(static_cast<int>(std::count(calls.begin(), calls.end(), "Delay(10)")), m.shot2Delays);
 
   const std::string hide = Pixel(m.shot2HideX, m.shot2HideY, 15);
   const auto hideAt = std::find(calls.begin(), calls.end(), hide);
@@ -299,9 +296,9 @@ TEST_P(SectionCModes, SecondShotHidesWhileItCrossesTheLattice) {
   const std::string step111 = Pixel(m.shot2HideX + 1, m.shot2HideY + 1, 15);
   auto wipe = std::find(calls.begin(), calls.end(), step111);
   ASSERT_NE(wipe, calls.end());
-  wipe += 4;   // the head's two pixels, then step 71's two erased by the step itself
+  wipe += 4;  // the head's two pixels, then step 71's two erased by the step itself
   ASSERT_GE(calls.end() - wipe, 120);
-  const int x0 = m.shot2HideX + 112;   // the shot's first column
+  const int x0 = m.shot2HideX + 112;  // the shot's first column
   for (int u = 111; u <= 150; ++u, wipe += 3) {
     const int x = x0 - (u - 40), y = m.maxY - (u - 40);
     EXPECT_EQ(wipe[0], Pixel(x, y - 2, 0)) << u;
@@ -349,8 +346,8 @@ TEST_P(SectionCModes, PagesEightToElevenStayInTheUpperHalf) {
   const ModeCase& m = GetParam();
   const CapturedRun& r = FullRun(m.adapter);
   const Visit v = FindVisit(r.trace, 21);
-  const std::string half = "SetViewPort(0, 0, " + std::to_string(m.maxX) + ", " +
-                           std::to_string(m.maxY / 2) + ", 1)";
+  const std::string half =
+      "SetViewPort(0, 0, " + std::to_string(m.maxX) + ", " + std::to_string(m.maxY / 2) + ", 1)";
   EXPECT_EQ(Between(r.trace, v, 12, {"SetViewPort"}), std::vector<std::string>{half});
   EXPECT_EQ(Between(r.trace, v, 13, {"SetViewPort"}).back(), half);
   for (int screen : {14, 15}) EXPECT_TRUE(Between(r.trace, v, screen, {"SetViewPort"}).empty());
@@ -479,8 +476,8 @@ TEST(SectionC, FixedLinesOfThePagesAreExact) {
   };
   for (const Fixed& f : fixed) {
     const auto texts = Texts(Between(r.trace, v, f.wait, {"OutTextXY"}));
-    const auto it = std::find_if(texts.begin(), texts.end(),
-                                 [&](const TextCall& t) { return t.y == f.y; });
+    const auto it =
+        std::find_if(texts.begin(), texts.end(), [&](const TextCall& t) { return t.y == f.y; });
     ASSERT_NE(it, texts.end()) << "page " << f.wait - 4 << " y " << f.y;
     EXPECT_EQ(it->text, f.text) << "page " << f.wait - 4 << " y " << f.y;
   }

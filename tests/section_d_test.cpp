@@ -13,13 +13,13 @@ namespace {
 // One ball or globe as the trace shows it: the fill (concentric circles or latitude arcs) in
 // one colour, then the thin outline in colour 0.
 struct Figure {
-  int traceIndex = 0;          // index of the outline circle
-  int fillColour = -1;         // colour in effect when the outline started
-  std::vector<std::vector<int>> fillCircles;    // x, y, r
-  std::vector<std::vector<int>> latitudes;      // x, y, rx, ry
+  int traceIndex = 0;                         // index of the outline circle
+  int fillColour = -1;                        // colour in effect when the outline started
+  std::vector<std::vector<int>> fillCircles;  // x, y, r
+  std::vector<std::vector<int>> latitudes;    // x, y, rx, ry
   int meridianRx = 0, meridianRy = 0;
-  int x = 0, y = 0, r = 0;     // outline circle
-  std::optional<std::vector<int>> equator;      // rx, ry
+  int x = 0, y = 0, r = 0;                  // outline circle
+  std::optional<std::vector<int>> equator;  // rx, ry
 };
 
 bool Parse(const std::string& line, const char* name, std::vector<int>& out) {
@@ -133,8 +133,8 @@ std::vector<Placed> Outlines(const std::vector<Figure>& figures) {
 std::string Show(const std::vector<Placed>& v) {
   std::string s;
   for (const Placed& p : v)
-    s += "(" + std::to_string(p.colour) + ": " + std::to_string(p.x) + ", " +
-         std::to_string(p.y) + ", " + std::to_string(p.r) + ") ";
+    s += "(" + std::to_string(p.colour) + ": " + std::to_string(p.x) + ", " + std::to_string(p.y) +
+         ", " + std::to_string(p.r) + ") ";
   return s;
 }
 
@@ -150,7 +150,7 @@ std::vector<Placed> ExpectedVgaFigures() {
                         {164, 247, 329, 411, 493, 575}};
   std::vector<Placed> v;
   for (int k = 1; k <= 4; ++k) {
-    if (k == 2) v.push_back({10, 82, 160, 25});           // eta
+    if (k == 2) v.push_back({10, 82, 160, 25});  // eta
     for (int m = 0; m < 6; ++m) {
       if (k == 3 && m == 1) v.push_back({15, 288, 184, 52});  // sigma
       v.push_back({layerColour[k], xs[k][m], lowerY[k], 41});
@@ -159,21 +159,21 @@ std::vector<Placed> ExpectedVgaFigures() {
   }
   for (int x : {205, 288, 370, 452}) {
     v.push_back({11, x, 346, 41});
-    v.push_back({4, x, 298, 6});     // pion
+    v.push_back({4, x, 298, 6});  // pion
   }
   for (int x : {247, 329, 411}) v.push_back({11, x, 418, 41});
   v.push_back({14, 247, 322, 42});
   v.push_back({14, 205, 394, 42});
   v.push_back({14, 329, 370, 42});
   v.push_back({14, 288, 442, 42});
-  v.push_back({12, 267, 382, 21});   // kaon
-  v.push_back({15, 411, 370, 9});    // muon
-  v.push_back({14, 442, 401, 41});   // yellow ball
-  v.push_back({14, 164, 160, 74});   // omega
-  v.push_back({12, 493, 160, 57});   // xi
-  v.push_back({2, 370, 160, 49});    // lambda
-  v.push_back({15, 410, 160, 16});   // the blinking particle, white ...
-  v.push_back({0, 410, 160, 16});    // ... and painted over
+  v.push_back({12, 267, 382, 21});  // kaon
+  v.push_back({15, 411, 370, 9});   // muon
+  v.push_back({14, 442, 401, 41});  // yellow ball
+  v.push_back({14, 164, 160, 74});  // omega
+  v.push_back({12, 493, 160, 57});  // xi
+  v.push_back({2, 370, 160, 49});   // lambda
+  v.push_back({15, 410, 160, 16});  // the blinking particle, white ...
+  v.push_back({0, 410, 160, 16});   // ... and painted over
   return v;
 }
 
@@ -194,8 +194,7 @@ std::vector<std::string> TextsIn(const std::vector<std::string>& trace, int from
 // "OutTextXY(0, 320, "ABC  ")" -> x, y, text.
 bool ParseText(const std::string& line, int& x, int& y, std::string& text) {
   char buf[256] = {};
-  if (std::sscanf(line.c_str(), "OutTextXY(%d, %d, \"%255[^\"]\")", &x, &y, buf) < 3)
-    return false;
+  if (std::sscanf(line.c_str(), "OutTextXY(%d, %d, \"%255[^\"]\")", &x, &y, buf) < 3) return false;
   text = buf;
   return true;
 }
@@ -220,7 +219,7 @@ TEST(SectionD, FirstShowingDrawsLayersAndChartAtTheirPlaces) {
   ASSERT_GE(bar1, 0);
   ASSERT_GE(bar2, bar1);
   EXPECT_EQ(r.trace[bar1 - 1], "SetFillStyle(1, 61)");
-  const int lastOfLayer3 = 12 + 1 + 12 + 1 + 12 - 1;   // eta and sigma are among the figures
+  const int lastOfLayer3 = 12 + 1 + 12 + 1 + 12 - 1;  // eta and sigma are among the figures
   EXPECT_GT(bar1, figures[lastOfLayer3].traceIndex);
   EXPECT_LT(bar2, figures[lastOfLayer3 + 1].traceIndex);
 }
@@ -231,11 +230,11 @@ TEST(SectionD, BallTweaksShapeFillOutlineAndEquator) {
   std::vector<Figure> figures = Figures(r.trace, from, to);
   struct Case {
     const char* what;
-    int x, y, r;             // outline
-    int fillX, fillY;        // centre of the fill circles
-    int lastRho;             // largest fill radius
+    int x, y, r;       // outline
+    int fillX, fillY;  // centre of the fill circles
+    int lastRho;       // largest fill radius
     int meridianRx, meridianRy;
-    int equatorRx, equatorRy;   // 0, 0: no equator
+    int equatorRx, equatorRy;  // 0, 0: no equator
   };
   const Case cases[] = {
       {"layer ball", 41, 201, 41, 41, 201, 40, 6, 41, 41, 6},
@@ -301,16 +300,22 @@ TEST(SectionD, LabelsLegendAndNoticeLine) {
     const char* text;
     int x, y;
   };
-  const Label labels[] = {{"ETA", 7, 170},          {"OMEGA", 123, 240},
-                          {"SIGMA", 235, 235},      {"LAMBDA", 323, 220},
-                          {"XI(CASCADE)", 435, 220}, {"KAYON", 163, 388},
-                          {"MUON", 373, 345},       {"PION", 131, 290},
-                          {"NEUTRONS?", 498, 332},  {"YELLOW MEANS 4TH", 485, 395},
-                          {"LEVEL OF BASIC", 485, 415}, {"SPHERES", 485, 435}};
+  const Label labels[] = {{"ETA", 7, 170},
+                          {"OMEGA", 123, 240},
+                          {"SIGMA", 235, 235},
+                          {"LAMBDA", 323, 220},
+                          {"XI(CASCADE)", 435, 220},
+                          {"KAYON", 163, 388},
+                          {"MUON", 373, 345},
+                          {"PION", 131, 290},
+                          {"NEUTRONS?", 498, 332},
+                          {"YELLOW MEANS 4TH", 485, 395},
+                          {"LEVEL OF BASIC", 485, 415},
+                          {"SPHERES", 485, 435}};
   for (const Label& l : labels) {
     SCOPED_TRACE(l.text);
-    std::string line = "OutTextXY(" + std::to_string(l.x) + ", " + std::to_string(l.y) +
-                       ", \"" + l.text + "\")";
+    std::string line =
+        "OutTextXY(" + std::to_string(l.x) + ", " + std::to_string(l.y) + ", \"" + l.text + "\")";
     int at = FindTrace(r.trace, line, from);
     ASSERT_GE(at, 0);
     EXPECT_LT(at, to);
@@ -341,11 +346,11 @@ TEST(SectionD, TextBoxTextsKeepTheirWidthsAndLines) {
     int x, y;
     std::string text;
     ASSERT_TRUE(ParseText(t, x, y, text)) << t;
-    if (x != 0) continue;   // labels and the notice line are elsewhere
+    if (x != 0) continue;  // labels and the notice line are elsewhere
     lines.push_back(text);
     ys.push_back(y);
   }
-  ASSERT_EQ(lines.size(), 30u);   // intro, summary, note
+  ASSERT_EQ(lines.size(), 30u);  // intro, summary, note
   for (int k = 0; k < 30; ++k) {
     EXPECT_EQ(ys[k], 320 + 15 * (k % 10)) << k;
     EXPECT_EQ(lines[k].size(), k >= 10 && k < 20 ? 17u : 20u) << '"' << lines[k] << '"';
@@ -385,7 +390,7 @@ TEST(SectionD, SecondShowingRestoresTheQuartersWithOneEnter) {
     ASSERT_LT(at, to1);
     ASSERT_EQ(r.trace[at - 1].rfind("Allocate(", 0), 0u);
     std::string block = r.trace[at].substr(r.trace[at].rfind('#'));
-    block.pop_back();   // ")"
+    block.pop_back();  // ")"
     EXPECT_NE(r.trace[at - 1].find("-> " + block), std::string::npos) << r.trace[at - 1];
     blocks.push_back(block);
     ++at;
@@ -404,8 +409,7 @@ TEST(SectionD, SecondShowingRestoresTheQuartersWithOneEnter) {
   EXPECT_TRUE(TraceWith(r.trace, "Ellipse(", from2, firstPut).empty());
   for (int q = 0; q < 4; ++q)
     EXPECT_EQ(r.trace[firstPut + q], "PutImage(" + std::to_string(origins[q][0]) + ", " +
-                                         std::to_string(origins[q][1]) + ", " + blocks[q] +
-                                         ", 0)");
+                                         std::to_string(origins[q][1]) + ", " + blocks[q] + ", 0)");
   EXPECT_EQ(TraceWith(r.trace, "WaitEnter()", from2, to2).size(), 1u);
   int wait2 = FindTrace(r.trace, "WaitEnter()", firstPut);
   EXPECT_EQ(r.trace[wait2 - 1], "SetBkColor(9)");
@@ -444,7 +448,7 @@ TEST(SectionD, RestoredScreenEqualsTheStoredOne) {
   EXPECT_EQ(first.IndexAt(150, 470), 0);
   EXPECT_EQ(stored.IndexAt(639, 0), 9);
   EXPECT_NE(first.RgbAt(150, 470), stored.RgbAt(150, 470));
-  EXPECT_EQ(stored.RgbAt(150, 470), stored.RgbAt(639, 0));   // colour 0 now looks like 9
+  EXPECT_EQ(stored.RgbAt(150, 470), stored.RgbAt(639, 0));  // colour 0 now looks like 9
 }
 
 TEST(SectionD, BlinkingKeyIsTheMenusNextChoice) {
@@ -484,7 +488,7 @@ TEST(SectionD, MenuAfterwardsIsLightBlue) {
   EXPECT_EQ(after.IndexAt(639, 0), 0);
   EXPECT_EQ(inside.IndexAt(639, 0), 9);
   EXPECT_NE(before.RgbAt(639, 0), after.RgbAt(639, 0));
-  EXPECT_EQ(after.RgbAt(639, 0), inside.RgbAt(639, 0));   // colour 0 shows as colour 9
+  EXPECT_EQ(after.RgbAt(639, 0), inside.RgbAt(639, 0));  // colour 0 shows as colour 9
 }
 
 TEST(SectionD, NoteAndPaintedOverBallStayOnTheScreen) {
@@ -503,7 +507,7 @@ TEST(SectionD, NoteAndPaintedOverBallStayOnTheScreen) {
         EXPECT_EQ(now.IndexAt(x, y), 0) << x << ", " << y;
         if (stored.IndexAt(x, y) != 0) ++underBall;
       }
-  EXPECT_GT(underBall, 0);   // what lay there (lambda's arcs, layer balls) is gone
+  EXPECT_GT(underBall, 0);  // what lay there (lambda's arcs, layer balls) is gone
   // The note has replaced the summary in the text box; outside it and the ball nothing moved.
   int boxChanged = 0, boxWhite = 0, elsewhere = 0;
   for (int y = 0; y < 480; ++y)
@@ -552,10 +556,34 @@ TEST(SectionD, PlacementsOnTheEgaAndCgaModes) {
     int textY0, textStep;
   };
   const Mode modes[] = {
-      {"ega", 640, 350, {41, 123, 205, 288, 370, 452}, 158, 75, 41, 2, 300, 116, 16,
-       "SetViewPort(0, 320, 160, 349, 1)", 320, 15},
-      {"cga", 320, 200, {21, 62, 103, 144, 185, 226}, 87, 46, 20, -1, 170, 66, 7,
-       "SetViewPort(0, 0, 80, 199, 1)", 0, 0},
+      {"ega",
+       640,
+       350,
+       {41, 123, 205, 288, 370, 452},
+       158,
+       75,
+       41,
+       2,
+       300,
+       116,
+       16,
+       "SetViewPort(0, 320, 160, 349, 1)",
+       320,
+       15},
+      {"cga",
+       320,
+       200,
+       {21, 62, 103, 144, 185, 226},
+       87,
+       46,
+       20,
+       -1,
+       170,
+       66,
+       7,
+       "SetViewPort(0, 0, 80, 199, 1)",
+       0,
+       0},
   };
   const CapturedRun& vga = CachedRun(kTwoShowings, "vga");
   auto [vgaFrom, vgaTo] = SectionSpan(vga.trace, 0);
@@ -581,9 +609,7 @@ TEST(SectionD, PlacementsOnTheEgaAndCgaModes) {
       EXPECT_EQ(f[2 * k + 1].y, m.layer1Upper);
       EXPECT_EQ(f[2 * k].r, m.radius);
     }
-    if (m.layer4Upper >= 0) {
-      EXPECT_EQ(f[12 + 1 + 12 + 1 + 12 + 1].y, m.layer4Upper);
-    }
+    if (m.layer4Upper >= 0) { EXPECT_EQ(f[12 + 1 + 12 + 1 + 12 + 1].y, m.layer4Upper); }
     // Pions sit on the centres of their light cyan balls.
     int pions = 0;
     for (size_t k = 1; k < f.size(); ++k)
@@ -614,7 +640,7 @@ TEST(SectionD, PlacementsOnTheEgaAndCgaModes) {
       }
     }
     EXPECT_EQ(line, 30);
-    EXPECT_EQ(labelX, vgaLabelX);   // labels keep their pixel x in every mode
+    EXPECT_EQ(labelX, vgaLabelX);  // labels keep their pixel x in every mode
   }
 }
 

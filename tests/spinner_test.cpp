@@ -30,9 +30,8 @@ struct Point {
 
 std::vector<Point> LowerDrawn() {
   const SpinnerStateRec& s = SpinnerState;
-  return {{s.Low0X, s.Low0Y},
-          {s.Low1X - s.SphereRadius, s.Low1Y},
-          {s.Low2X + s.SphereRadius, s.Low2Y}};
+  return {
+      {s.Low0X, s.Low0Y}, {s.Low1X - s.SphereRadius, s.Low1Y}, {s.Low2X + s.SphereRadius, s.Low2Y}};
 }
 
 std::vector<Point> Upper() {
@@ -42,7 +41,7 @@ std::vector<Point> Upper() {
 
 TEST(SpinnerPose, Frame30StandsAtRestWithLowerSphere0OnTheAxisRow) {
   double phi = 0;
-  for (int k = 16; k <= 30; ++k) phi = phi + 2 * kPi / 15;   // as the builder adds it up
+  for (int k = 16; k <= 30; ++k) phi = phi + 2 * kPi / 15;  // as the builder adds it up
   SetShadedTitleSpinner(phi);
   ComputeLowerPose();
   const std::vector<Point> low = LowerDrawn();
@@ -56,7 +55,7 @@ TEST(SpinnerPose, Frame30StandsAtRestWithLowerSphere0OnTheAxisRow) {
   EXPECT_EQ(SpinnerState.Low1X, SpinnerState.AxisX + 50 + SpinnerState.Low1DX);
   EXPECT_EQ(SpinnerState.Low2X, SpinnerState.AxisX - 50 + SpinnerState.Low2DX);
   EXPECT_EQ(SpinnerState.Low1Y, SpinnerState.Low1NewY);
-  EXPECT_EQ(TopSphereY(), 121);   // R(177 - 56.5) rounds the half up
+  EXPECT_EQ(TopSphereY(), 121);  // R(177 - 56.5) rounds the half up
 }
 
 // Frame 31, 0.24 degrees short of a half turn: lower spheres where the upper ones stand at rest.
@@ -96,10 +95,14 @@ const std::vector<ShadingCase>& ShadingCases() {
       {kPi / 2, 50, {"Ellipse(100, 100, 90, 270, 0, 50)", "Ellipse(100, 100, 180, 360, 50, 5)"}},
       {kPi, 50, {"Ellipse(100, 100, 270, 90, 50, 50)", "Ellipse(100, 100, 180, 360, 50, 5)"}},
       {1.2 * kPi, 50, {"Ellipse(100, 100, 270, 90, 40, 50)", "Ellipse(100, 100, 180, 360, 50, 5)"}},
-      {3 * kPi / 2, 50, {"Ellipse(100, 100, 90, 270, 0, 50)", "Ellipse(100, 100, 180, 360, 50, 5)"}},
-      {kMeridianAngle105, 50,
+      {3 * kPi / 2,
+       50,
+       {"Ellipse(100, 100, 90, 270, 0, 50)", "Ellipse(100, 100, 180, 360, 50, 5)"}},
+      {kMeridianAngle105,
+       50,
        {"Ellipse(100, 100, 90, 270, 13, 50)", "Ellipse(100, 100, 180, 360, 50, 5)"}},
-      {kMeridianAngle105, 25,
+      {kMeridianAngle105,
+       25,
        {"Ellipse(100, 100, 90, 270, 6, 25)", "Ellipse(100, 100, 180, 360, 25, 3)"}},
       {-0.1, 50, {"Ellipse(100, 100, 180, 360, 50, 5)"}},
       {2 * kPi, 50, {"Ellipse(100, 100, 180, 360, 50, 5)"}},
@@ -112,7 +115,7 @@ TEST(DrawSphere, MeridianHalfAndWidthFollowTheAngleAndTheEquatorIsAlwaysDrawn) {
   CapturedRun r = piece::RunInMode("vga", [] {
     for (const ShadingCase& c : ShadingCases()) {
       SpinnerState.MeridianAngle = c.angle;
-      SetColor(7);   // a marker between cases
+      SetColor(7);  // a marker between cases
       DrawSphereShading(100, 100, static_cast<int16_t>(c.r));
     }
   });
@@ -120,13 +123,15 @@ TEST(DrawSphere, MeridianHalfAndWidthFollowTheAngleAndTheEquatorIsAlwaysDrawn) {
   const std::vector<std::string> body = piece::BodyTrace(r);
   std::vector<std::vector<std::string>> got;
   for (const std::string& line : body) {
-    if (line == "SetColor(7)") got.emplace_back();
-    else if (!got.empty() && line.rfind("Ellipse(", 0) == 0) got.back().push_back(line);
+    if (line == "SetColor(7)")
+      got.emplace_back();
+    else if (!got.empty() && line.rfind("Ellipse(", 0) == 0)
+      got.back().push_back(line);
   }
   ASSERT_EQ(got.size(), ShadingCases().size());
   for (size_t i = 0; i < got.size(); ++i)
-    EXPECT_EQ(got[i], ShadingCases()[i].ellipses) << "angle " << ShadingCases()[i].angle
-                                                  << " r " << ShadingCases()[i].r;
+    EXPECT_EQ(got[i], ShadingCases()[i].ellipses)
+        << "angle " << ShadingCases()[i].angle << " r " << ShadingCases()[i].r;
 }
 
 TEST(DrawSphere, FillsFirstThenShades) {
@@ -142,20 +147,26 @@ TEST(DrawSphere, FillsFirstThenShades) {
 
 struct CavityCase {
   int r, x, y0, y1;
-  std::vector<std::string> calls;   // fill styles and sphere centres, in order
+  std::vector<std::string> calls;  // fill styles and sphere centres, in order
 };
 
 TEST(DrawLatticeCavity, NineSpheresInThreeLayersWithTheirOffsets) {
   static const std::vector<CavityCase> cases = {
       // r = 50: s = 29, t = 57
-      {50, 300, 200, 286,
+      {50,
+       300,
+       200,
+       286,
        {"SetFillStyle(1, 5)", "FillEllipse(250, 286, 50, 50)", "FillEllipse(350, 286, 50, 50)",
         "FillEllipse(400, 200, 50, 50)", "FillEllipse(300, 200, 50, 50)", "SetFillStyle(1, 13)",
         "FillEllipse(250, 229, 50, 50)", "FillEllipse(350, 229, 50, 50)",
         "FillEllipse(450, 258, 50, 50)", "SetFillStyle(1, 11)", "FillEllipse(300, 257, 50, 50)",
         "FillEllipse(400, 257, 50, 50)"}},
       // r = 25: s = 14, t = 29
-      {25, 100, 100, 143,
+      {25,
+       100,
+       100,
+       143,
        {"SetFillStyle(1, 5)", "FillEllipse(75, 143, 25, 25)", "FillEllipse(125, 143, 25, 25)",
         "FillEllipse(150, 100, 25, 25)", "FillEllipse(100, 100, 25, 25)", "SetFillStyle(1, 13)",
         "FillEllipse(75, 114, 25, 25)", "FillEllipse(125, 114, 25, 25)",
@@ -185,19 +196,22 @@ TEST(DrawLatticeCavity, NineSpheresInThreeLayersWithTheirOffsets) {
     int meridians = 0;
     for (const std::string& l : body) meridians += l.find(w) != std::string::npos;
     EXPECT_EQ(meridians, 9);
-    EXPECT_EQ(FindTrace(body, "SetColor"), -1);   // the outline colour is the caller's
+    EXPECT_EQ(FindTrace(body, "SetColor"), -1);  // the outline colour is the caller's
   }
 }
 
 TEST(ReadKeyUpper, UpperCasesLettersOnlyAndReadsExtendedKeysInTwoSteps) {
   static std::vector<int> got;
   got.clear();
-  CapturedRun r = piece::RunInMode("vga", [] {
-    for (int i = 0; i < 6; ++i) {
-      ReadKeyUpper();
-      got.push_back(static_cast<unsigned char>(KeyCode));
-    }
-  }, "qz5!{Right}");
+  CapturedRun r = piece::RunInMode(
+      "vga",
+      [] {
+        for (int i = 0; i < 6; ++i) {
+          ReadKeyUpper();
+          got.push_back(static_cast<unsigned char>(KeyCode));
+        }
+      },
+      "qz5!{Right}");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(got, (std::vector<int>{'Q', 'Z', '5', '!', 0, 77}));
 }
@@ -208,7 +222,7 @@ struct TitleFramesCase {
   const char* adapter;
   Rect shaded, spoke;
   int shadedWidth, spokeWidth;
-  std::string restPut;   // frame 30 put at the top centre (block named later)
+  std::string restPut;  // frame 30 put at the top centre (block named later)
   Rect foot, body;
   std::string frame30LowerSphere0;
   // spinner state left by the title
@@ -225,7 +239,7 @@ TEST_P(TitleFrames, RectanglesRestPoseAndLeftStateMatchTheFormulas) {
   const int wait = FindTrace(r.trace, "WaitEnter()");
   const std::vector<Block> blocks = piece::Blocks(r.trace);
   ASSERT_EQ(blocks.size(), 34u);
-  for (const Block& b : blocks) EXPECT_LT(b.allocLine, wait);   // all taken during the title
+  for (const Block& b : blocks) EXPECT_LT(b.allocLine, wait);  // all taken during the title
 
   // Blocks 0..15 are frames 16..31, 16 the foot strip, 17 the body, 18..33 frames 0..15.
   for (int k = 0; k < 16; ++k) {
@@ -245,8 +259,7 @@ TEST_P(TitleFrames, RectanglesRestPoseAndLeftStateMatchTheFormulas) {
 
   // Frame 30 (block 14) is drawn with lower sphere 0 on the axis row.
   EXPECT_GE(FindTrace(r.trace, c.frame30LowerSphere0, blocks[13].allocLine), 0);
-  EXPECT_LT(FindTrace(r.trace, c.frame30LowerSphere0, blocks[13].allocLine),
-            blocks[14].allocLine);
+  EXPECT_LT(FindTrace(r.trace, c.frame30LowerSphere0, blocks[13].allocLine), blocks[14].allocLine);
 
   // Rest pose: frame 30 copied to the top centre, then the foot strip and the body stored and
   // wiped, in that order, before the spoke builder starts.
@@ -281,19 +294,56 @@ TEST_P(TitleFrames, RectanglesRestPoseAndLeftStateMatchTheFormulas) {
   EXPECT_EQ(s.FrameIndex, 16);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, TitleFrames,
-    testing::Values(
-        TitleFramesCase{"vga", {401, 0, 639, 227}, {18, 0, 258, 227}, 239, 241,
-                        "PutImage(198, 17, ", {270, 227, 345, 245}, {196, 17, 456, 227},
-                        "FillEllipse(511, 177, 50, 50)", 50, 128, 177, 91, 295, 381, 152},
-        TitleFramesCase{"ega", {401, 0, 639, 165}, {18, 0, 258, 165}, 239, 241,
-                        "PutImage(198, 12, ", {270, 165, 345, 178}, {196, 12, 456, 165},
-                        "FillEllipse(511, 129, 50, 50)", 50, 128, 129, 43, 215, 301, 152},
-        TitleFramesCase{"cga", {200, 0, 319, 95}, {9, 0, 129, 95}, 120, 121,
-                        "PutImage(121, 7, ", {154, 94, 195, 102}, {119, 7, 249, 94},
-                        "FillEllipse(255, 74, 25, 25)", 25, 64, 74, 30, 102, 146, 75}),
-    [](const auto& info) { return std::string(info.param.adapter); });
+INSTANTIATE_TEST_SUITE_P(Modes, TitleFrames,
+                         testing::Values(TitleFramesCase{"vga",
+                                                         {401, 0, 639, 227},
+                                                         {18, 0, 258, 227},
+                                                         239,
+                                                         241,
+                                                         "PutImage(198, 17, ",
+                                                         {270, 227, 345, 245},
+                                                         {196, 17, 456, 227},
+                                                         "FillEllipse(511, 177, 50, 50)",
+                                                         50,
+                                                         128,
+                                                         177,
+                                                         91,
+                                                         295,
+                                                         381,
+                                                         152},
+                                         TitleFramesCase{"ega",
+                                                         {401, 0, 639, 165},
+                                                         {18, 0, 258, 165},
+                                                         239,
+                                                         241,
+                                                         "PutImage(198, 12, ",
+                                                         {270, 165, 345, 178},
+                                                         {196, 12, 456, 165},
+                                                         "FillEllipse(511, 129, 50, 50)",
+                                                         50,
+                                                         128,
+                                                         129,
+                                                         43,
+                                                         215,
+                                                         301,
+                                                         152},
+                                         TitleFramesCase{"cga",
+                                                         {200, 0, 319, 95},
+                                                         {9, 0, 129, 95},
+                                                         120,
+                                                         121,
+                                                         "PutImage(121, 7, ",
+                                                         {154, 94, 195, 102},
+                                                         {119, 7, 249, 94},
+                                                         "FillEllipse(255, 74, 25, 25)",
+                                                         25,
+                                                         64,
+                                                         74,
+                                                         30,
+                                                         102,
+                                                         146,
+                                                         75}),
+                         [](const auto& info) { return std::string(info.param.adapter); });
 
 // What the title shows while it waits for Enter: the spoke spinner stopped at the top left, the
 // shaded area and the top centre empty.
@@ -307,8 +357,8 @@ TEST(TitleFrames, OnlyTheStoppedSpokeSpinnerRemainsOnTheTitle) {
       for (int x = x1; x <= x2; ++x) lit += title.IndexAt(x, y) != 0;
     return lit;
   };
-  EXPECT_EQ(emptyRect(401, 0, 639, 227), 0);    // shaded rectangle cleared
-  EXPECT_EQ(emptyRect(260, 17, 456, 245), 0);   // rest pose wiped (right of the spoke frames)
+  EXPECT_EQ(emptyRect(401, 0, 639, 227), 0);   // shaded rectangle cleared
+  EXPECT_EQ(emptyRect(260, 17, 456, 245), 0);  // rest pose wiped (right of the spoke frames)
   // Frame 15 at 384 degrees: the top sphere at (128, 121) in 13 drawn over the lower spheres;
   // lower sphere 0 at (151, 172) in 5, its radius line in 14 pointing down and to the right.
   EXPECT_EQ(title.IndexAt(108, 121), 13);

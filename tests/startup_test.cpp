@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/platform.h"
 #include "platform/core/fonts.h"
+#include "platform/platform.h"
 #include "spinner/spinner.h"
 #include "tests/piece_runner.h"
 
@@ -21,7 +21,7 @@ struct TitleCase {
   const char* adapter;
   std::string initGraph;
   int hScale, unitX, unitY, gridX, gridY;
-  std::string titleBox;   // the viewport of the title box
+  std::string titleBox;  // the viewport of the title box
   std::string title, tm, circle, frame, prompt;
 };
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.adapter; }
@@ -38,7 +38,7 @@ TEST_P(TitleScreen, LayoutScaleAndTitleItemsStandWhereTheFormulasPutThem) {
   EXPECT_EQ(UnitY, c.unitY);
   EXPECT_EQ(GridX, c.gridX);
   EXPECT_EQ(GridY, c.gridY);
-  EXPECT_EQ(TriangleRadius, 58);   // from the start radius 50, before the display exists
+  EXPECT_EQ(TriangleRadius, 58);  // from the start radius 50, before the display exists
   EXPECT_TRUE(SummaryFlag);
   EXPECT_FALSE(SummaryShown);
 
@@ -48,9 +48,9 @@ TEST_P(TitleScreen, LayoutScaleAndTitleItemsStandWhereTheFormulasPutThem) {
   const int wait = FindTrace(r.trace, "WaitEnter()");
   // The title items come in this order, all inside the box, before the animation.
   int at = box;
-  for (const std::string& item : {c.title, c.tm, c.circle, std::string("SetLineStyle(0, 0, 3)"),
-                                   c.frame, std::string("SetViewPort(0, 0, ") +
-                                                std::to_string(c.hScale == 1 ? 319 : 639)}) {
+  for (const std::string& item :
+       {c.title, c.tm, c.circle, std::string("SetLineStyle(0, 0, 3)"), c.frame,
+        std::string("SetViewPort(0, 0, ") + std::to_string(c.hScale == 1 ? 319 : 639)}) {
     const int next = FindTrace(r.trace, item, at);
     ASSERT_GT(next, at) << "missing or out of order: " << item;
     at = next;
@@ -61,7 +61,8 @@ TEST_P(TitleScreen, LayoutScaleAndTitleItemsStandWhereTheFormulasPutThem) {
   EXPECT_LT(prompt, wait);
   // The box is framed with thick lines; the circle before it with thin ones.
   EXPECT_LT(FindTrace(r.trace, "SetLineStyle(0, 0, 3)", box), FindTrace(r.trace, c.frame, box));
-  EXPECT_EQ(FindTrace(r.trace, "SetLineStyle", box), FindTrace(r.trace, "SetLineStyle(0, 0, 3)", box));
+  EXPECT_EQ(FindTrace(r.trace, "SetLineStyle", box),
+            FindTrace(r.trace, "SetLineStyle(0, 0, 3)", box));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,15 +91,17 @@ TEST(TitleScreen, TitleAndNoticeColoursAndSizesDependOnTheMode) {
   };
   for (const Case& c : {Case{"vga", "SetTextStyle(3, 0, 5)", "SetColor(10)",
                              "SetTextStyle(0, 0, 2)", "SetColor(14)"},
-                        Case{"cga", "SetTextStyle(3, 0, 3)", "SetColor(1)",
-                             "SetTextStyle(0, 0, 1)", "SetColor(3)"}}) {
+                        Case{"cga", "SetTextStyle(3, 0, 3)", "SetColor(1)", "SetTextStyle(0, 0, 1)",
+                             "SetColor(3)"}}) {
     CapturedRun r = RunHeadless("{Enter}Q", c.adapter);
-    const int box = FindTrace(r.trace, "SetViewPort(") ;
+    const int box = FindTrace(r.trace, "SetViewPort(");
     ASSERT_GE(box, 0);
     const std::vector<std::string> expected = {
-        "SetBkColor(1)", "SetTextJustify(1, 2)", c.titleStyle, c.titleColour,
-        "OutTextXY", c.textStyle, "OutTextXY", "SetBkColor(1)", c.noticeColour,
-        "OutTextXY(" + std::to_string(c.adapter[0] == 'c' ? 100 : 200)};
+        "SetBkColor(1)", "SetTextJustify(1, 2)",
+        c.titleStyle,    c.titleColour,
+        "OutTextXY",     c.textStyle,
+        "OutTextXY",     "SetBkColor(1)",
+        c.noticeColour,  "OutTextXY(" + std::to_string(c.adapter[0] == 'c' ? 100 : 200)};
     for (size_t i = 0; i < expected.size(); ++i)
       EXPECT_EQ(r.trace[box + 1 + i].rfind(expected[i], 0), 0u)
           << c.adapter << ": " << r.trace[box + 1 + i] << " for " << expected[i];
@@ -156,8 +159,8 @@ TEST(TitleScreen, RingedLetterIsDrawnInsideTheCircle) {
 TEST(TitleScreen, TitleWordIsCentredInItsBoxAndEvenlyHeavy) {
   struct Case {
     const char* adapter;
-    int top, bottom;   // the rows of the title's capitals
-    int tmLeft;        // where the "TM" begins, in the title's colour
+    int top, bottom;  // the rows of the title's capitals
+    int tmLeft;       // where the "TM" begins, in the title's colour
     int colour, frame;
   };
   for (const Case& c : {Case{"vga", 277, 307, 474, 10, 14}, Case{"ega", 202, 232, 474, 10, 14},
@@ -176,7 +179,7 @@ TEST(TitleScreen, TitleWordIsCentredInItsBoxAndEvenlyHeavy) {
         ++pixels;
         lo = std::min(lo, x), hi = std::max(hi, x);
         const bool across = lettering(x - 1, y) || lettering(x + 1, y);
-        bool along = false;   // the tip of a diagonal may have its neighbour a column aside
+        bool along = false;  // the tip of a diagonal may have its neighbour a column aside
         for (int dx = -1; dx <= 1; ++dx)
           along = along || lettering(x + dx, y - 1) || lettering(x + dx, y + 1);
         if (!across || !along) ++thin;
@@ -218,11 +221,11 @@ TEST(Startup, PaletteRegistersAreLoadedInOrderRightAfterTheModeIsSet) {
 TEST(Startup, DriversAndFontsAreRegisteredInOrderBeforeDetection) {
   CapturedRun r = RunHeadless("{Enter}Q", "vga");
   const std::vector<std::string> names = {
-      "RegisterBGIdriver(\"CGA\")", "RegisterBGIdriver(\"EGA/VGA\")",
-      "RegisterBGIdriver(\"Herc\")", "RegisterBGIdriver(\"AT&T\")",
+      "RegisterBGIdriver(\"CGA\")",     "RegisterBGIdriver(\"EGA/VGA\")",
+      "RegisterBGIdriver(\"Herc\")",    "RegisterBGIdriver(\"AT&T\")",
       "RegisterBGIdriver(\"PC 3270\")", "RegisterBGIfont(\"Gothic\")",
       "RegisterBGIfont(\"SansSerif\")", "RegisterBGIfont(\"Small\")",
-      "RegisterBGIfont(\"Triplex\")", "DetectGraph()"};
+      "RegisterBGIfont(\"Triplex\")",   "DetectGraph()"};
   int at = -1;
   for (const std::string& n : names) {
     const int next = FindTrace(r.trace, n, at + 1);
@@ -236,7 +239,7 @@ TEST(Startup, QuitAtTheFirstMenuReleasesAll32FramesWithTheirOwnSizesAndCloses) {
     CapturedRun r = RunHeadless("{Enter}Q", adapter);
     ASSERT_EQ(r.exitCode, 0) << adapter << r.output;
     const std::vector<piece::Block> blocks = piece::Blocks(r.trace);
-    ASSERT_EQ(blocks.size(), 34u) << adapter;   // 16 shaded, foot, body, 16 spoke
+    ASSERT_EQ(blocks.size(), 34u) << adapter;  // 16 shaded, foot, body, 16 spoke
 
     // Release order: frames 0..15 (the spoke blocks, allocated last), then 16..31.
     std::vector<std::string> expected;
@@ -247,7 +250,7 @@ TEST(Startup, QuitAtTheFirstMenuReleasesAll32FramesWithTheirOwnSizesAndCloses) {
       expected.push_back("Release(#" + std::to_string(blocks[k].id) + ", " +
                          std::to_string(blocks[k].size) + ")");
     EXPECT_EQ(TraceWith(r.trace, "Release("), expected) << adapter;
-    EXPECT_NE(blocks[0].size, blocks[18].size) << adapter;   // the two halves differ
+    EXPECT_NE(blocks[0].size, blocks[18].size) << adapter;  // the two halves differ
 
     const int lastRelease = FindTrace(r.trace, expected.back());
     EXPECT_EQ(r.trace[lastRelease + 1], "CloseGraph()");
@@ -275,7 +278,7 @@ TEST(Startup, EnterTypedDuringTheAnimationGoesStraightOnToTheMenu) {
 
 struct Unsupported {
   const char* adapter;
-  const char* says;   // the plain line on standard error
+  const char* says;  // the plain line on standard error
 };
 void PrintTo(const Unsupported& u, std::ostream* os) { *os << u.adapter; }
 
@@ -298,16 +301,21 @@ TEST_P(UnsupportedAdapter, EndsWithTheGraphicsLayersMessageAndExitCode1) {
 INSTANTIATE_TEST_SUITE_P(
     Adapters, UnsupportedAdapter,
     testing::Values(
-        Unsupported{"herc", "the essay draws on VGA, EGA or CGA only; --adapter=herc reports a "
-                            "Hercules card"},
-        Unsupported{"att", "the essay draws on VGA, EGA or CGA only; --adapter=att reports an "
-                           "AT&T card"},
-        Unsupported{"pc3270", "the essay draws on VGA, EGA or CGA only; --adapter=pc3270 reports "
-                              "a PC 3270"},
-        Unsupported{"mcga", "the essay draws on VGA, EGA or CGA only; --adapter=mcga reports an "
-                            "MCGA"},
-        Unsupported{"none", "--adapter=none reports no graphics card; the essay draws on VGA, EGA "
-                            "or CGA"}),
+        Unsupported{"herc",
+                    "the essay draws on VGA, EGA or CGA only; --adapter=herc reports a "
+                    "Hercules card"},
+        Unsupported{"att",
+                    "the essay draws on VGA, EGA or CGA only; --adapter=att reports an "
+                    "AT&T card"},
+        Unsupported{"pc3270",
+                    "the essay draws on VGA, EGA or CGA only; --adapter=pc3270 reports "
+                    "a PC 3270"},
+        Unsupported{"mcga",
+                    "the essay draws on VGA, EGA or CGA only; --adapter=mcga reports an "
+                    "MCGA"},
+        Unsupported{"none",
+                    "--adapter=none reports no graphics card; the essay draws on VGA, EGA "
+                    "or CGA"}),
     [](const auto& info) { return std::string(info.param.adapter); });
 
 TEST(Startup, HercFailsAtTheFirstPaletteCallAndNoneAtTheGraphResultLine) {

@@ -22,7 +22,7 @@ constexpr int kDefault = 0, kTriplex = 1, kSmall = 2, kSansSerif = 3, kGothic = 
 
 struct Mark {
   bool block;
-  int a, b, c, d;   // Block: x, y, w, h. Stroke: x1, y1, x2, y2.
+  int a, b, c, d;  // Block: x, y, w, h. Stroke: x1, y1, x2, y2.
   bool operator<(const Mark& o) const {
     return std::tie(block, a, b, c, d) < std::tie(o.block, o.a, o.b, o.c, o.d);
   }
@@ -147,12 +147,17 @@ TEST(StrokedFont, EveryCharacterTakesOneCellOfItsFontAndSize) {
     int font, size, cell;
   };
   const Case cases[] = {
-      {kSmall, 7, 11},       // the essay's texts: 53 characters fit across 640 pixels
+      {kSmall, 7, 11},  // the essay's texts: 53 characters fit across 640 pixels
       {kSmall, 4, 6},
       {kTriplex, 4, 23},
       {kGothic, 4, 23},
   };
-  const std::string texts[] = {"1", "W", "  ", "iiiii", "MMMMM", "12.5664 x R(SQUARED)",
+  const std::string texts[] = {"1",
+                               "W",
+                               "  ",
+                               "iiiii",
+                               "MMMMM",
+                               "12.5664 x R(SQUARED)",
                                "YOU ENTERED THE HEXAGON, NOT THE SPHERES. PRESS ENTER"};
   for (const Case& c : cases) {
     SCOPED_TRACE("font " + std::to_string(c.font) + " size " + std::to_string(c.size));
@@ -192,7 +197,9 @@ Shot Screen(const std::function<void()>& draw) {
   PlatformOptions o;
   o.headless = true;
   o.adapter = "vga";
-  return RunPlatform(o, [] { body(); }, nullptr).screen;
+  return RunPlatform(
+             o, [] { body(); }, nullptr)
+      .screen;
 }
 
 // Points at Small 7 read as points: the full stop, the colon's dots and the dot of "!" are solid
@@ -201,7 +208,7 @@ Shot Screen(const std::function<void()>& draw) {
 TEST(StrokedFont, PointsAtSmallSevenAreSolidDots) {
   struct Case {
     const char* text;
-    int dots;   // pieces no larger than 3 x 3: each must be a solid square
+    int dots;  // pieces no larger than 3 x 3: each must be a solid square
     int pieces;
   };
   const Case cases[] = {{".", 1, 1}, {":", 2, 2}, {"!", 1, 2}, {",", 0, 1}, {";", 1, 2}};
@@ -225,11 +232,13 @@ TEST(StrokedFont, PointsAtSmallSevenAreSolidDots) {
         while (!todo.empty()) {
           auto [x, y] = todo.back();
           todo.pop_back();
-          ++n, lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+          ++n, lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y),
+               hy = std::max(hy, y);
           for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
               const size_t at = size_t(y + dy) * s.width + (x + dx);
-              if (s.IndexAt(x + dx, y + dy) == 15 && !seen[at]) seen[at] = 1, todo.push_back({x + dx, y + dy});
+              if (s.IndexAt(x + dx, y + dy) == 15 && !seen[at])
+                seen[at] = 1, todo.push_back({x + dx, y + dy});
             }
         }
         const int w = hx - lx + 1, h = hy - ly + 1;
@@ -283,7 +292,7 @@ TEST(StrokedFont, SmallLettersAreDrawnForTheirCells) {
     OutTextXY(20, 180, "(SQUARED)");
     OutTextXY(20, 184, "_________");
   });
-  const int caps = 12;   // rows 0 to 12, cap top to baseline
+  const int caps = 12;  // rows 0 to 12, cap top to baseline
   auto ink = [&](char c) { return InkOfCell(s, 20, 100, int(letters.find(c))); };
   for (char c : letters) {
     SCOPED_TRACE(std::string(1, c));
@@ -329,8 +338,10 @@ TEST(StrokedFont, SmallLettersAreDrawnForTheirCells) {
   for (int y = 180; y < 180 + 24; ++y) {
     int n = 0;
     for (int x = 20; x < 20 + 9 * 11; ++x) n += s.IndexAt(x, y) == 15;
-    if (n == 9 * 11) bar = y;
-    else if (n > 0 && bar < 0) parens = y;
+    if (n == 9 * 11)
+      bar = y;
+    else if (n > 0 && bar < 0)
+      parens = y;
   }
   ASSERT_GT(bar, 0);
   EXPECT_LT(parens, bar - 1);
@@ -341,13 +352,13 @@ TEST(StrokedFont, SmallLettersAreDrawnForTheirCells) {
 TEST(StrokedFont, LettersOfAWordStandEvenlyAndWordsApart) {
   struct Case {
     const char* text;
-    int inside;    // the widest gap inside a word
-    int between;   // the narrowest between words, or -1
+    int inside;   // the widest gap inside a word
+    int between;  // the narrowest between words, or -1
   };
   const Case cases[] = {
-      {"FIRST", 3, -1},       {"POSSIBILITY", 3, -1}, {"SUMMARY", 2, -1},  {"WALL", 3, -1},
-      {"ERG-SECONDS", 4, -1}, {"RADII", 3, -1},       {"UNITS", 3, -1},    {"10", 3, -1},
-      {"TRON-LIKE", 4, -1},   {"MINIMUM", 3, -1},     {"WAVE", 2, -1},     {"GOING ON", 3, 12},
+      {"FIRST", 3, -1},       {"POSSIBILITY", 3, -1}, {"SUMMARY", 2, -1},   {"WALL", 3, -1},
+      {"ERG-SECONDS", 4, -1}, {"RADII", 3, -1},       {"UNITS", 3, -1},     {"10", 3, -1},
+      {"TRON-LIKE", 4, -1},   {"MINIMUM", 3, -1},     {"WAVE", 2, -1},      {"GOING ON", 3, 12},
       {"IT IS", 3, 13},       {"x 10", 3, 15},        {"AWAY WITH", 3, 13}, {"M W", -1, 13},
   };
   for (const Case& c : cases) {
@@ -471,7 +482,8 @@ TEST(StrokedFont, DrawnCharactersAdvanceByTheirMeasuredWidths) {
 TEST(Text, UnknownCharactersDrawAsBlanks) {
   // Control codes, DEL and codes beyond ASCII in the stroked fonts; control codes in the
   // bitmap font, which covers printable Latin-1 only.
-  const std::string odd[] = {"\x01", "\x1F", "\x7F", "\x80", "\x9F", "\xE9", "\xFF", std::string(1, '\0')};
+  const std::string odd[] = {"\x01", "\x1F", "\x7F", "\x80",
+                             "\x9F", "\xE9", "\xFF", std::string(1, '\0')};
   for (int font : {kTriplex, kSmall, kSansSerif, kGothic}) {
     for (const std::string& c : odd) {
       EXPECT_TRUE(Draw(font, 7, 0, 0, c).empty()) << font << " code " << int(uint8_t(c[0]));

@@ -16,9 +16,7 @@ namespace {
 
 using Block = std::vector<std::string>;
 
-std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "rotavex_" + name;
-}
+std::string TempPath(const std::string& name) { return testing::TempDir() + "rotavex_" + name; }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -76,17 +74,17 @@ TEST_P(TranscriptTour, OneBlockPerWaitWithThatScreensTexts) {
   // Waits counted from the start and, past the section with the arrow-key walk (whose length
   // depends on the mode), from the end. "" is a wait whose screen drew no new text.
   const struct {
-    int wait;   // 1 the first; -1 the last
+    int wait;  // 1 the first; -1 the last
     const char* firstLine;
   } table[] = {
       {1, "ROTAVEX!"},
       {2, "Press a Letter"},
       {3, "IT IS BEST TO RUN THE NUCLEOFORM PROGRAM FIRST TO"},
       {4, "WATCH THE SPACE OF"},
-      {5, ""},   // the summary's second Enter wait
+      {5, ""},  // the summary's second Enter wait
       {6, "NOTE THE BLINKING"},
       {-20, "TRY TO HIT THE ELECTRON WITH A PHOTON. PRESS ENTER."},
-      {-19, ""},   // the photon shot's wait: the shot is drawn, no text
+      {-19, ""},  // the photon shot's wait: the shot is drawn, no text
       {-18, "HOW LUCKY CAN YOU GET?  TRY IT AGAIN.   PRESS ENTER"},
       {-3, "NOTE THE BLINKING"},
       {-2, "NUCLEOFORM"},
@@ -103,18 +101,20 @@ TEST_P(TranscriptTour, OneBlockPerWaitWithThatScreensTexts) {
   // line drawn off the screen is not there), the menu, the reference screen.
   EXPECT_EQ(t.blocks[0], (Block{"ROTAVEX!", "TM", "C  MAKER OF ROTAVEX", "AN ILLUSTRATED ESSAY",
                                 "ALL RIGHTS RESERVED", "WAIT FOR SPINNERS TO STOP, PRESS ENTER"}));
-  EXPECT_EQ(t.blocks[1], (Block{"Press a Letter", "A. Nucleoform stuff", "B. Missing particle",
-                                "C. Dambdest Mystery", "D. Nucleoform summary", "E. Reference",
-                                "Q. Quit"}));
+  EXPECT_EQ(t.blocks[1],
+            (Block{"Press a Letter", "A. Nucleoform stuff", "B. Missing particle",
+                   "C. Dambdest Mystery", "D. Nucleoform summary", "E. Reference", "Q. Quit"}));
   // The reference screen; on the 640 x 350 screen its last four lines fall below the bottom
   // edge, so they are not in the block either.
-  Block reference = {"NUCLEOFORM", "NUCLEOFORM.EXE IS PASSED ON THROUGH BULLETIN BOARDS",
+  Block reference = {"NUCLEOFORM",
+                     "NUCLEOFORM.EXE IS PASSED ON THROUGH BULLETIN BOARDS",
                      "AND SHAREWARE DISK LIBRARIES, OR COMES FROM THE MAKER",
                      "BY POST, FOR THE PRICE OF A DISK AND THE POSTAGE.",
                      "WHY IS THE FINE STRUCTURE CONSTANT A MYSTERY?",
                      "FROM THE BOOK \"OPEN QUESTIONS OF THE SMALL WORLD\",",
                      "WRITTEN AND BROUGHT OUT BY A SMALL TEACHING PRESS,",
-                     "WHICH ANY BOOKSHOP CAN ORDER FROM.", "SEE PAGE 137."};
+                     "WHICH ANY BOOKSHOP CAN ORDER FROM.",
+                     "SEE PAGE 137."};
   if (std::string(GetParam()) == "ega") reference.resize(5);
   EXPECT_EQ(t.blocks[size_t(n - 2)], reference);
 }
@@ -152,14 +152,16 @@ std::unique_ptr<Backend> MakeTextsBackend(const PlatformOptions&) {
 void TextsProgram() {
   int driver = kVGA, mode = 2;
   InitGraph(driver, mode, "");
-  OutTextXY(10, 10, "  CAF\xC9 \xB0" "C  ");   // Latin-1: É and the degree sign; blanks around
-  OutTextXY(10, 30, "      ");               // padding that wipes a line
+  OutTextXY(10, 10,
+            "  CAF\xC9 \xB0"
+            "C  ");             // Latin-1: É and the degree sign; blanks around
+  OutTextXY(10, 30, "      ");  // padding that wipes a line
   OutTextXY(700, 740, "OFF THE SCREEN");
   SetViewPort(100, 100, 300, 200, true);
-  OutTextXY(250, 20, "OUTSIDE THE VIEWPORT");   // starts right of its clipped edge
-  OutTextXY(190, 20, "HALF IN");                // crosses the edge: partly seen
+  OutTextXY(250, 20, "OUTSIDE THE VIEWPORT");  // starts right of its clipped edge
+  OutTextXY(190, 20, "HALF IN");               // crosses the edge: partly seen
   ReadKey();
-  ReadKey();                                    // nothing new drawn
+  ReadKey();  // nothing new drawn
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
   OutTextXY(10, 50, "SECOND");
   OutTextXY(10, 70, "THIRD");
@@ -180,8 +182,14 @@ TEST(Transcript, TheTranscriptAndTheBackendGetTheSameBlocks) {
   const std::string text = ReadFile(o.transcriptFile);
   std::remove(o.transcriptFile.c_str());
 
-  EXPECT_EQ(text, "CAF\xC3\x89 \xC2\xB0" "C\nHALF IN\n\n\nSECOND\nTHIRD\n\n");
-  const std::vector<Block> want = {{"CAF\xC3\x89 \xC2\xB0" "C", "HALF IN"}, {}, {"SECOND", "THIRD"}};
+  EXPECT_EQ(text,
+            "CAF\xC3\x89 \xC2\xB0"
+            "C\nHALF IN\n\n\nSECOND\nTHIRD\n\n");
+  const std::vector<Block> want = {{"CAF\xC3\x89 \xC2\xB0"
+                                    "C",
+                                    "HALF IN"},
+                                   {},
+                                   {"SECOND", "THIRD"}};
   EXPECT_EQ(ParseTranscript(text), want);
   EXPECT_EQ(TextsBackend::shown, want);
 }
@@ -205,8 +213,10 @@ TEST(Transcript, Option) {
   ResetProgramState();
   const CapturedRun r = RunCollecting(o, RotavexProgram);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.errors.find("--transcript: cannot write '/nonexistent-folder/words.txt': No such file or directory"),
-            std::string::npos)
+  EXPECT_NE(
+      r.errors.find(
+          "--transcript: cannot write '/nonexistent-folder/words.txt': No such file or directory"),
+      std::string::npos)
       << r.errors;
 }
 

@@ -21,11 +21,11 @@ struct Key {
   std::string name;
   SDL_Keycode sym;
   SDL_Scancode scancode;
-  uint8_t scan;       // as Windows reports it
+  uint8_t scan;  // as Windows reports it
   bool extended;
-  unsigned vk;        // with Num Lock on, for the keypad
+  unsigned vk;  // with Num Lock on, for the keypad
   uint32_t layoutChar;
-  unsigned padCursorVk = 0;   // the keypad's digits: the virtual key of their cursor key
+  unsigned padCursorVk = 0;  // the keypad's digits: the virtual key of their cursor key
 };
 
 std::vector<Key> Keys() {
@@ -44,15 +44,16 @@ std::vector<Key> Keys() {
     SDL_Scancode scancode;
     uint8_t scan;
     unsigned vk;
-  } signs[] = {{'-', SDL_SCANCODE_MINUS, 0x0c, 0xbd},        {'=', SDL_SCANCODE_EQUALS, 0x0d, 0xbb},
-               {'[', SDL_SCANCODE_LEFTBRACKET, 0x1a, 0xdb},  {']', SDL_SCANCODE_RIGHTBRACKET, 0x1b, 0xdd},
-               {'\\', SDL_SCANCODE_BACKSLASH, 0x2b, 0xdc},   {';', SDL_SCANCODE_SEMICOLON, 0x27, 0xba},
-               {'\'', SDL_SCANCODE_APOSTROPHE, 0x28, 0xde},  {'`', SDL_SCANCODE_GRAVE, 0x29, 0xc0},
-               {',', SDL_SCANCODE_COMMA, 0x33, 0xbc},        {'.', SDL_SCANCODE_PERIOD, 0x34, 0xbe},
-               {'/', SDL_SCANCODE_SLASH, 0x35, 0xbf}};
+  } signs[] = {
+      {'-', SDL_SCANCODE_MINUS, 0x0c, 0xbd},       {'=', SDL_SCANCODE_EQUALS, 0x0d, 0xbb},
+      {'[', SDL_SCANCODE_LEFTBRACKET, 0x1a, 0xdb}, {']', SDL_SCANCODE_RIGHTBRACKET, 0x1b, 0xdd},
+      {'\\', SDL_SCANCODE_BACKSLASH, 0x2b, 0xdc},  {';', SDL_SCANCODE_SEMICOLON, 0x27, 0xba},
+      {'\'', SDL_SCANCODE_APOSTROPHE, 0x28, 0xde}, {'`', SDL_SCANCODE_GRAVE, 0x29, 0xc0},
+      {',', SDL_SCANCODE_COMMA, 0x33, 0xbc},       {'.', SDL_SCANCODE_PERIOD, 0x34, 0xbe},
+      {'/', SDL_SCANCODE_SLASH, 0x35, 0xbf}};
   for (const auto& s : signs)
-    keys.push_back({std::string(1, s.c), SDL_Keycode(s.c), s.scancode, s.scan, false, s.vk,
-                    uint32_t(s.c)});
+    keys.push_back(
+        {std::string(1, s.c), SDL_Keycode(s.c), s.scancode, s.scan, false, s.vk, uint32_t(s.c)});
   const std::vector<Key> named = {
       {"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, 0x1c, false, 0x0d, 13},
       {"Esc", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0x01, false, 0x1b, 27},
@@ -85,7 +86,8 @@ std::vector<Key> Keys() {
   for (int n = 1; n <= 12; ++n)
     keys.push_back({"F" + std::to_string(n), SDL_Keycode(SDLK_F1 + n - 1),
                     SDL_Scancode(SDL_SCANCODE_F1 + n - 1),
-                    uint8_t(n <= 10 ? 0x3a + n : 0x57 + n - 11), false, 0x70u + unsigned(n - 1), 0});
+                    uint8_t(n <= 10 ? 0x3a + n : 0x57 + n - 11), false, 0x70u + unsigned(n - 1),
+                    0});
   // The keypad's digits and point: scan codes 7 8 9 / 4 5 6 / 1 2 3 / 0 .
   const struct {
     const char* name;
@@ -175,7 +177,8 @@ TEST(Win32KeyMap, LettersFollowTheLayout) {
   alt.alt = true;
   EXPECT_EQ(int(MapWin32Key(usY, false, 'Z', 'z', {}).key.code), int('z'));
   EXPECT_EQ(int(MapWin32Key(usY, false, 'Z', 'z', ctrl).key.code), 26);
-  EXPECT_EQ(int(MapWin32Key(usY, false, 'Z', 'z', alt).key.scan), int(pckeys::kLetterScan['z' - 'a']));
+  EXPECT_EQ(int(MapWin32Key(usY, false, 'Z', 'z', alt).key.scan),
+            int(pckeys::kLetterScan['z' - 'a']));
   // A dead key (the layout gives no character of its own) gives nothing.
   EXPECT_EQ(MapWin32Key(0x29, false, 0xdc, 0, {}).action, Win32Key::kNone);
 }

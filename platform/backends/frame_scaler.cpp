@@ -41,7 +41,7 @@ void Map(int n, int m, bool smooth, std::vector<int>& from, std::vector<uint16_t
 
 template <int kBytes>
 inline void Put(uint8_t* at, uint32_t v) {
-  std::memcpy(at, &v, kBytes);   // the low bytes in the machine's order, as SDL stores pixels
+  std::memcpy(at, &v, kBytes);  // the low bytes in the machine's order, as SDL stores pixels
 }
 
 }  // namespace
@@ -85,9 +85,9 @@ ScreenRect FrameScaler::Reaches(ScreenRect changed) const {
 
 ScreenRect FrameScaler::Draw(const uint8_t* src, ScreenRect changed, uint8_t* target, int pitch,
                              int originX, int originY) const {
-  const ScreenRect a = Reaches(changed);   // in the area's own coordinates
+  const ScreenRect a = Reaches(changed);  // in the area's own coordinates
   if (a.Empty()) return a;
-  const int ox = x_ - originX, oy = y_ - originY;   // the area's top left, from `target`
+  const int ox = x_ - originX, oy = y_ - originY;  // the area's top left, from `target`
   switch (packing_.bytes) {
     case 2: DrawRows<2>(src, a, target, pitch, ox, oy); break;
     case 3: DrawRows<3>(src, a, target, pitch, ox, oy); break;
@@ -113,7 +113,8 @@ void FrameScaler::DrawRows(const uint8_t* src, const ScreenRect& a, uint8_t* tar
         continue;
       }
       const uint8_t* line = src + size_t(rowFrom_[dy]) * srcW_;
-      for (int dx = dx1; dx <= dx2; ++dx, out += kBytes) Put<kBytes>(out, colour_[line[colFrom_[dx]] & 15]);
+      for (int dx = dx1; dx <= dx2; ++dx, out += kBytes)
+        Put<kBytes>(out, colour_[line[colFrom_[dx]] & 15]);
       continue;
     }
     const int sy = rowFrom_[dy], wy = rowWeight_[dy];

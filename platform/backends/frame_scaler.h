@@ -44,7 +44,6 @@ class FrameScaler {
   // The target rectangle Draw would write for `changed`, without writing it.
   ScreenRect Reaches(ScreenRect changed) const;
 
-
  private:
   template <int kBytes>
   void DrawRows(const uint8_t* src, const ScreenRect& area, uint8_t* target, int pitch, int ox,

@@ -65,7 +65,6 @@ class QuitWatch {
 
 class HeadlessBackend final : public Backend {
  public:
-
   bool PacesDrawing() const override { return false; }
   bool SleepsInDelay() const override { return false; }
   bool HasTypist() const override { return false; }

@@ -6,9 +6,15 @@
 
 bool IsSoftwareGl(const std::string& renderer) {
   std::string r = renderer;
-  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  static const char* const kSoftware[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer",
-                                          "swiftshader", "gdi generic", "microsoft basic render",
+  std::transform(r.begin(), r.end(), r.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  static const char* const kSoftware[] = {"llvmpipe",
+                                          "softpipe",
+                                          "swrast",
+                                          "software rasterizer",
+                                          "swiftshader",
+                                          "gdi generic",
+                                          "microsoft basic render",
                                           "apple software renderer"};
   for (const char* s : kSoftware)
     if (r.find(s) != std::string::npos) return true;
@@ -22,6 +28,7 @@ PresentChoice ChoosePresentPath(const std::string& request, const GlReport& gl) 
   if (!gl.context)
     return {false, "no OpenGL" + (gl.failure.empty() ? std::string() : " (" + gl.failure + ")")};
   if (gl.renderer.empty() || IsSoftwareGl(gl.renderer))
-    return {false, "OpenGL renders in software (" + (gl.renderer.empty() ? "no renderer named" : gl.renderer) + ")"};
+    return {false, "OpenGL renders in software (" +
+                       (gl.renderer.empty() ? "no renderer named" : gl.renderer) + ")"};
   return {true, "hardware OpenGL (" + gl.renderer + ")"};
 }

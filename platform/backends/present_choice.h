@@ -10,10 +10,10 @@
 
 // What the machine says about OpenGL.
 struct GlReport {
-  bool device = false;    // a GPU device exists (Linux: a render node in /dev/dri)
-  bool context = false;   // an OpenGL context could be made (only asked when there is a device)
-  std::string renderer;   // its GL_RENDERER string
-  std::string failure;    // why there is no context
+  bool device = false;   // a GPU device exists (Linux: a render node in /dev/dri)
+  bool context = false;  // an OpenGL context could be made (only asked when there is a device)
+  std::string renderer;  // its GL_RENDERER string
+  std::string failure;   // why there is no context
 };
 
 struct PresentChoice {

@@ -46,7 +46,7 @@ namespace {
 // The signal that asked the program to quit, 0 for none.
 volatile std::sig_atomic_t quitSignal = 0;
 constexpr int kQuitSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction sdlHandlers[3];   // the handlers before ours (SDL's), called after ours
+struct sigaction sdlHandlers[3];  // the handlers before ours (SDL's), called after ours
 bool watched[3];
 
 void NoteQuitSignal(int sig) {
@@ -88,8 +88,8 @@ void UnwatchQuitSignals() {
 // replaced by one that ends the run the program's own way. The library is the one SDL loaded.
 int OnDisplayLost(void*) {
   const char* display = std::getenv("DISPLAY");
-  AbandonRun(1, std::string("the connection to the display ") + (display ? display : "") +
-                    " was lost");
+  AbandonRun(
+      1, std::string("the connection to the display ") + (display ? display : "") + " was lost");
 }
 
 void WatchDisplay() {
@@ -98,7 +98,7 @@ void WatchDisplay() {
   using Handler = int (*)(void*);
   using SetHandler = Handler (*)(Handler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(OnDisplayLost);
-  dlclose(x11);   // SDL keeps it loaded
+  dlclose(x11);  // SDL keeps it loaded
 }
 
 // The area a mode fills on a 4:3 monitor, in window pixels at zoom 1.
@@ -127,7 +127,7 @@ bool StartVideo(std::string& error) {
   if (x11 && *x11) drivers.push_back({"x11", std::string("cannot reach the X display ") + x11});
   if (wayland && *wayland)
     drivers.push_back({"wayland", std::string("cannot reach the Wayland display ") + wayland});
-  if (drivers.empty()) drivers.push_back({"kmsdrm", ""});   // a Linux console, no desktop
+  if (drivers.empty()) drivers.push_back({"kmsdrm", ""});  // a Linux console, no desktop
   for (const Driver& d : drivers) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, d.name);
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
@@ -145,8 +145,7 @@ bool HasGpuDevice() {
   DIR* dri = opendir("/dev/dri");
   if (!dri) return false;
   bool found = false;
-  while (dirent* e = readdir(dri))
-    found |= std::strncmp(e->d_name, "renderD", 7) == 0;
+  while (dirent* e = readdir(dri)) found |= std::strncmp(e->d_name, "renderD", 7) == 0;
   closedir(dri);
   return found;
 #else
@@ -188,7 +187,8 @@ class GlProbe {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            deadline - std::chrono::steady_clock::now()).count();
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
       pollfd p{fd_, POLLIN, 0};
       if (left <= 0 || poll(&p, 1, int(left)) <= 0) break;
       char buf[256];
@@ -252,7 +252,7 @@ class SdlBackend final : public Backend {
     ready_ = StartVideo(error_);
     quitSignal = 0;
     if (ready_) {
-      SDL_StopTextInput();   // keys are read as key events; no input method is involved
+      SDL_StopTextInput();  // keys are read as key events; no input method is involved
       WatchQuitSignals();
       if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchDisplay();
     }
@@ -293,8 +293,8 @@ class SdlBackend final : public Backend {
     shown_.Reset(width, height);
     if (renderer_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, width,
-                                   height);
+      texture_ =
+          SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
       if (!texture_) return false;
       int dw, dh;
       DisplaySize(width, dw, dh);
@@ -323,7 +323,7 @@ class SdlBackend final : public Backend {
   void Present(const ShownScreen& screen) override {
     if (!window_ || screen.width != modeW_ || screen.height != modeH_) return;
     const ScreenRect changed = shown_.TakeChanged(screen);
-    if (changed.Empty()) return;   // nothing changed since the last time it was shown
+    if (changed.Empty()) return;  // nothing changed since the last time it was shown
     scaler_.SetColours(shown_.rgb);
     if (renderer_) {
       if (!texture_) return;
@@ -332,7 +332,8 @@ class SdlBackend final : public Backend {
       void* pixels;
       int pitch;
       if (SDL_LockTexture(texture_, &lock, &pixels, &pitch) != 0) return;
-      scaler_.Draw(shown_.pixels.data(), changed, static_cast<uint8_t*>(pixels), pitch, lock.x, lock.y);
+      scaler_.Draw(shown_.pixels.data(), changed, static_cast<uint8_t*>(pixels), pitch, lock.x,
+                   lock.y);
       SDL_UnlockTexture(texture_);
     } else {
       if (!surface_) return;
@@ -439,8 +440,8 @@ class SdlBackend final : public Backend {
     // window with a new one, and nobody should see (or find) the first.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(PlayerTitle(speed_, paused_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               flags);
+    window_ = SDL_CreateWindow(PlayerTitle(speed_, paused_).c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) return false;
     windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
     SDL_SetWindowMinimumSize(window_, dw / 2, dh / 2);
@@ -464,8 +465,9 @@ class SdlBackend final : public Backend {
     refreshMicros_ = 1000000 / uint64_t(hz > 0 ? hz : 60);
     presenting_ = std::string(choice.gpu ? "gpu" : "software") + " (" + choice.why + "), " +
                   std::to_string(hz > 0 ? hz : 60) + " Hz" + (hz > 0 ? "" : " (assumed)") +
-                  (zoomNote_.empty() ? "" : "; " + zoomNote_ + " (" + std::to_string(w) + " x " +
-                                                std::to_string(h) + ")");
+                  (zoomNote_.empty() ? ""
+                                     : "; " + zoomNote_ + " (" + std::to_string(w) + " x " +
+                                           std::to_string(h) + ")");
     SetIcon();
     SDL_ShowWindow(window_);
     ShowPointer();
@@ -480,7 +482,7 @@ class SdlBackend final : public Backend {
         const_cast<uint8_t*>(window_icon::kRgba), window_icon::kSize, window_icon::kSize, 32,
         window_icon::kSize * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
-    SDL_SetWindowIcon(window_, icon);   // SDL keeps a copy
+    SDL_SetWindowIcon(window_, icon);  // SDL keeps a copy
     SDL_FreeSurface(icon);
   }
 
@@ -554,16 +556,18 @@ class SdlBackend final : public Backend {
       SDL_Rect area;
       bool smooth = false;
       Fit(ow, oh, area, smooth);
-      if (texture_) SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      if (texture_)
+        SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       if (shown_.have) Flip();
       return;
     }
-    surface_ = SDL_GetWindowSurface(window_);   // a new one after a resize
+    surface_ = SDL_GetWindowSurface(window_);  // a new one after a resize
     if (!surface_) return;
     SDL_Rect area;
     bool smooth = false;
     Fit(surface_->w, surface_->h, area, smooth);
-    scaler_.Configure(modeW_, modeH_, area.x, area.y, area.w, area.h, smooth, Packing(*surface_->format));
+    scaler_.Configure(modeW_, modeH_, area.x, area.y, area.w, area.h, smooth,
+                      Packing(*surface_->format));
     scaler_.SetColours(shown_.rgb);
     // Black around the picture; the picture's own area is written whole below (and before the
     // first picture a window is left as it is: it is shown at the first present, a moment later).
@@ -634,9 +638,7 @@ class SdlBackend final : public Backend {
   // Handles one event; true when it put a key into the buffer or brought a control.
   bool Handle(const SDL_Event& ev, KeyBuffer& keys) {
     switch (ev.type) {
-      case SDL_QUIT:
-        quit_ = true;
-        return false;
+      case SDL_QUIT: quit_ = true; return false;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
@@ -657,7 +659,7 @@ class SdlBackend final : public Backend {
               ToggleFullscreen();
               return false;
             }
-            controls_.Push(m.control);   // the machine saves the screen and applies the rest
+            controls_.Push(m.control);  // the machine saves the screen and applies the rest
             return true;
           case MappedKey::kNone: return false;
         }
@@ -675,19 +677,19 @@ class SdlBackend final : public Backend {
   SDL_Texture* texture_ = nullptr;
   Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
   PixelPacking texturePacking_;
-  SDL_Surface* surface_ = nullptr;   // the window surface, on the software path
-  SDL_Rect windowed_{};   // the window's place and size out of full screen
+  SDL_Surface* surface_ = nullptr;  // the window surface, on the software path
+  SDL_Rect windowed_{};             // the window's place and size out of full screen
   int modeW_ = 0, modeH_ = 0;
-  double speed_ = 1;      // as the title shows it
+  double speed_ = 1;  // as the title shows it
   bool paused_ = false;
-  ControlQueue controls_;   // the player's, not yet taken
+  ControlQueue controls_;  // the player's, not yet taken
   ShownCopy shown_;
   FrameScaler scaler_;
   GlProbe probe_;
   std::string presenting_;
-  std::string zoomNote_;   // why the window is smaller than --zoom asked, for the pace log
-  ScreenRect flipRect_ = ScreenRect::Nothing();   // converted, not yet on the display
-  bool pending_ = false;                          // a picture waits for the next refresh
+  std::string zoomNote_;  // why the window is smaller than --zoom asked, for the pace log
+  ScreenRect flipRect_ = ScreenRect::Nothing();  // converted, not yet on the display
+  bool pending_ = false;                         // a picture waits for the next refresh
   uint64_t lastFlip_ = 0, refreshMicros_ = 1000000 / 60;
 };
 

@@ -55,7 +55,8 @@ MappedKey MapSdlKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
 
   // The player's keys, which the program never sees.
   if (const char* name = PlayerKeyName(sym, scancode))
-    if (const PlayerKey* k = FindPlayerKey(name, ctrl, alt)) return {MappedKey::kControl, {}, k->control};
+    if (const PlayerKey* k = FindPlayerKey(name, ctrl, alt))
+      return {MappedKey::kControl, {}, k->control};
 
   // The keypad goes by the physical key, since what SDL reports for it follows Num Lock.
   if (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD) {
@@ -67,16 +68,16 @@ MappedKey MapSdlKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
       case SDL_SCANCODE_KP_ENTER: return Char(ctrl ? 10 : 13);
       default: break;
     }
-    if (alt) return Nothing();   // Alt+digits composed a character code: not kept
-    static constexpr CursorKey kPadCursor[] = {kEnd, kDown, kPgDn, kLeft, {0, 0},
-                                               kRight, kHome, kUp, kPgUp, kIns, kDel};
-    int i = scancode - SDL_SCANCODE_KP_1;   // 1..9, then 0, then the period
+    if (alt) return Nothing();  // Alt+digits composed a character code: not kept
+    static constexpr CursorKey kPadCursor[] = {kEnd,  kDown, kPgDn, kLeft, {0, 0}, kRight,
+                                               kHome, kUp,   kPgUp, kIns,  kDel};
+    int i = scancode - SDL_SCANCODE_KP_1;  // 1..9, then 0, then the period
     const bool digits = (numLock != shift) && !ctrl;
     if (digits) {
       static constexpr char kPadChar[] = "1234567890.";
       return Char(static_cast<uint8_t>(kPadChar[i]));
     }
-    if (kPadCursor[i].scan == 0) return Nothing();   // the 5 without Num Lock
+    if (kPadCursor[i].scan == 0) return Nothing();  // the 5 without Num Lock
     return Cursor(kPadCursor[i], ctrl);
   }
 
@@ -100,7 +101,8 @@ MappedKey MapSdlKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
     case SDLK_DELETE: return Cursor(kDel, ctrl);
     default: break;
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F12) return Extended(FunctionScan(sym - SDLK_F1 + 1, shift, ctrl, alt));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12)
+    return Extended(FunctionScan(sym - SDLK_F1 + 1, shift, ctrl, alt));
 
   if (sym >= 'a' && sym <= 'z') {
     const int i = sym - 'a';
@@ -129,5 +131,5 @@ MappedKey MapSdlKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
     }
     return Char(c);
   }
-  return Nothing();   // modifiers alone, and keys the PC keyboard did not have
+  return Nothing();  // modifiers alone, and keys the PC keyboard did not have
 }

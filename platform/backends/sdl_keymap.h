@@ -20,8 +20,8 @@
 struct MappedKey {
   enum Action { kNone, kKey, kControl };
   Action action = kNone;
-  KeyEntry key{0, 0};                // valid when action is kKey
-  Control control = Control::kPause; // valid when action is kControl
+  KeyEntry key{0, 0};                 // valid when action is kKey
+  Control control = Control::kPause;  // valid when action is kControl
 };
 
 // `sym` is the layout's key code, `scancode` the physical key, `mod` the SDL modifier state

@@ -26,11 +26,11 @@ bool Load(std::string& why) {
   }
   Functions found;
   bool missing = false;
-#define ROTAVEX_SDL_FIND(name)                                                      \
-  found.name = reinterpret_cast<decltype(found.name)>(dlsym(library, #name));       \
-  if (!found.name && !missing) {                                                    \
+#define ROTAVEX_SDL_FIND(name)                                                          \
+  found.name = reinterpret_cast<decltype(found.name)>(dlsym(library, #name));           \
+  if (!found.name && !missing) {                                                        \
     failure = std::string(kFile) + " has no " #name " (SDL 2.0.12 or later is needed)"; \
-    missing = true;                                                                 \
+    missing = true;                                                                     \
   }
   ROTAVEX_SDL_FUNCTIONS(ROTAVEX_SDL_FIND)
 #undef ROTAVEX_SDL_FIND

@@ -24,6 +24,8 @@
 #include "platform/host.h"
 
 // ------------------------------------------------------------------ the page's side
+// The bodies below are JavaScript, which the C++ formatter would break.
+// clang-format off
 
 EM_JS(int, rotavex_web_available, (), { return Module['canvas'] ? 1 : 0; });
 
@@ -128,6 +130,7 @@ EM_JS(void, rotavex_web_ended, (int code), {
   if (page && page.ended) page.ended(code);
 });
 
+// clang-format on
 // ------------------------------------------------------------------ the backend
 
 namespace {
@@ -251,16 +254,16 @@ class WasmBackend final : public Backend {
     const ScreenRect r = dirty_;
     dirty_ = ScreenRect::Nothing();
     flushed_ = true;
-    uint32_t colour[16];   // RGBA bytes in memory order, as the canvas takes them
+    uint32_t colour[16];  // RGBA bytes in memory order, as the canvas takes them
     for (int i = 0; i < 16; ++i)
-      colour[i] = 0xff000000u | uint32_t(shown_.rgb[i][2]) << 16 |
-                  uint32_t(shown_.rgb[i][1]) << 8 | shown_.rgb[i][0];
+      colour[i] = 0xff000000u | uint32_t(shown_.rgb[i][2]) << 16 | uint32_t(shown_.rgb[i][1]) << 8 |
+                  shown_.rgb[i][0];
     for (int y = r.y1; y <= r.y2; ++y) {
       const size_t row = size_t(y) * modeW_;
       for (int x = r.x1; x <= r.x2; ++x) rgba_[row + x] = colour[shown_.pixels[row + x] & 15];
     }
-    rotavex_web_present(reinterpret_cast<const unsigned char*>(rgba_.data()), modeW_, modeH_,
-                        r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
+    rotavex_web_present(reinterpret_cast<const unsigned char*>(rgba_.data()), modeW_, modeH_, r.x1,
+                        r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
   }
 
   // Hands the browser its event loop for `ms` milliseconds (or until a key), canvas up to date.
@@ -284,16 +287,16 @@ class WasmBackend final : public Backend {
     }
   }
 
-  bool maxSpeed_;                  // max speed: drawing is not paced
-  std::deque<KeyEntry> pending_;   // typed since the program last took keys
-  ControlQueue controls_;          // the player's, not yet taken
-  uint64_t lastYield_ = 0;         // when the browser last had the event loop
-  uint64_t lastFlush_ = 0;         // when the canvas was last written
+  bool maxSpeed_;                 // max speed: drawing is not paced
+  std::deque<KeyEntry> pending_;  // typed since the program last took keys
+  ControlQueue controls_;         // the player's, not yet taken
+  uint64_t lastYield_ = 0;        // when the browser last had the event loop
+  uint64_t lastFlush_ = 0;        // when the canvas was last written
   int modeW_ = 0, modeH_ = 0;
   ShownCopy shown_;
   std::vector<uint32_t> rgba_;
-  ScreenRect dirty_ = ScreenRect::Nothing();   // where shown_ differs from what the canvas has
-  bool flushed_ = false;                       // the canvas has had a screen of this mode
+  ScreenRect dirty_ = ScreenRect::Nothing();  // where shown_ differs from what the canvas has
+  bool flushed_ = false;                      // the canvas has had a screen of this mode
 };
 
 }  // namespace

@@ -14,15 +14,15 @@ struct NamedCursorKey {
   CursorKey key;
 };
 constexpr NamedCursorKey kCursorKeys[] = {
-    {"Home", kHome},  {"ArrowUp", kUp},   {"PageUp", kPgUp},  {"ArrowLeft", kLeft},
-    {"ArrowRight", kRight}, {"End", kEnd}, {"ArrowDown", kDown}, {"PageDown", kPgDn},
-    {"Insert", kIns},  {"Delete", kDel},
+    {"Home", kHome},        {"ArrowUp", kUp}, {"PageUp", kPgUp},    {"ArrowLeft", kLeft},
+    {"ArrowRight", kRight}, {"End", kEnd},    {"ArrowDown", kDown}, {"PageDown", kPgDn},
+    {"Insert", kIns},       {"Delete", kDel},
 };
 
 // The keypad's digits as cursor keys (Numpad1 is End, ... Numpad0 is Insert); the 5 is none.
-constexpr std::string_view kPadCursor[10] = {"Insert", "End", "ArrowDown", "PageDown",
-                                             "ArrowLeft", "", "ArrowRight", "Home",
-                                             "ArrowUp", "PageUp"};
+constexpr std::string_view kPadCursor[10] = {"Insert",    "End",   "ArrowDown",  "PageDown",
+                                             "ArrowLeft", "",      "ArrowRight", "Home",
+                                             "ArrowUp",   "PageUp"};
 
 DomKeyResult Char(uint8_t c) { return {true, {c, 0}, false}; }
 DomKeyResult Extended(uint8_t scan) { return {true, {0, scan}, false}; }
@@ -57,8 +57,7 @@ int LetterOfCode(std::string_view code) {
   return -1;
 }
 
-DomKeyResult MapKey(std::string_view key, std::string_view code, bool shift, bool ctrl,
-                    bool alt) {
+DomKeyResult MapKey(std::string_view key, std::string_view code, bool shift, bool ctrl, bool alt) {
   if (key == "Enter") return Char(ctrl ? 10 : 13);
   if (key == "Escape") return alt ? Nothing() : Char(27);
   if (key == "Backspace") return alt ? Nothing() : Char(ctrl ? 127 : 8);
@@ -109,8 +108,8 @@ DomKeyResult MapKey(std::string_view key, std::string_view code, bool shift, boo
 
 }  // namespace
 
-DomKeyResult MapDomKey(std::string_view key, std::string_view code, bool shift, bool ctrl,
-                       bool alt, bool meta) {
+DomKeyResult MapDomKey(std::string_view key, std::string_view code, bool shift, bool ctrl, bool alt,
+                       bool meta) {
   if (meta) return Nothing();
   if (const PlayerKey* k = FindPlayerKey(key, ctrl, alt)) {
     DomKeyResult player;

@@ -26,12 +26,12 @@
 #include "platform/host.h"
 
 struct DomKeyResult {
-  bool deliver = false;         // `key` goes into the keyboard buffer
+  bool deliver = false;  // `key` goes into the keyboard buffer
   KeyEntry key{0, 0};
   bool preventDefault = false;  // the browser must not act on the key itself
   bool isControl = false;       // a control of the player's, `control`
   Control control = Control::kPause;
 };
 
-DomKeyResult MapDomKey(std::string_view key, std::string_view code, bool shift, bool ctrl,
-                       bool alt, bool meta);
+DomKeyResult MapDomKey(std::string_view key, std::string_view code, bool shift, bool ctrl, bool alt,
+                       bool meta);

@@ -68,9 +68,9 @@ class LoneConsole {
     const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     if (err && err != INVALID_HANDLE_VALUE) {
       const DWORD type = GetFileType(err);
-      if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) return false;   // redirected
+      if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) return false;  // redirected
     }
-    if (!GetConsoleWindow()) return true;   // nowhere to write at all
+    if (!GetConsoleWindow()) return true;  // nowhere to write at all
     // Wine gives a program started from a terminal a console of its own too.
     if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) return false;
     DWORD processes[2];
@@ -227,7 +227,7 @@ class Win32Backend final : public Backend {
   void Present(const ShownScreen& screen) override {
     if (!window_ || !bits_ || screen.width != modeW_ || screen.height != modeH_) return;
     const ScreenRect changed = shown_.TakeChanged(screen);
-    if (changed.Empty()) return;   // nothing changed since the last time it was shown
+    if (changed.Empty()) return;  // nothing changed since the last time it was shown
     scaler_.SetColours(shown_.rgb);
     GdiFlush();
     flipRect_.Add(scaler_.Draw(shown_.pixels.data(), changed, bits_, surfaceW_ * 4));
@@ -295,7 +295,7 @@ class Win32Backend final : public Backend {
         quit_ = true;
         break;
       }
-      DispatchMessageA(&msg);   // no TranslateMessage: keys are read as key messages
+      DispatchMessageA(&msg);  // no TranslateMessage: keys are read as key messages
     }
     keys_ = nullptr;
     return gotInput_;
@@ -313,7 +313,7 @@ class Win32Backend final : public Backend {
 
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-      case WM_CLOSE: quit_ = true; return 0;   // the window goes with the mode, at the end
+      case WM_CLOSE: quit_ = true; return 0;  // the window goes with the mode, at the end
       case WM_SIZE:
         if (wp != SIZE_MINIMIZED) Render();
         return 0;
@@ -328,7 +328,7 @@ class Win32Backend final : public Backend {
         EndPaint(hwnd, &ps);
         return 0;
       }
-      case WM_ERASEBKGND: return 1;   // the picture and its black bars cover the whole window
+      case WM_ERASEBKGND: return 1;  // the picture and its black bars cover the whole window
       case WM_GETMINMAXINFO: {
         int dw, dh;
         DisplaySize(modeW_ ? modeW_ : 640, dw, dh);
@@ -351,7 +351,7 @@ class Win32Backend final : public Backend {
         break;
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
-        if (msg == WM_SYSKEYDOWN && wp == VK_F4) break;   // Alt+F4 closes the window
+        if (msg == WM_SYSKEYDOWN && wp == VK_F4) break;  // Alt+F4 closes the window
         Key(wp, lp, false);
         return 0;
       case WM_KEYUP:
@@ -360,7 +360,7 @@ class Win32Backend final : public Backend {
         if (wp == VK_SNAPSHOT) Key(wp, lp, true);
         return msg == WM_SYSKEYUP ? 0 : DefWindowProcA(hwnd, msg, wp, lp);
       case WM_SYSCHAR:
-      case WM_CHAR: return 0;   // not made (no TranslateMessage); kept from the beep
+      case WM_CHAR: return 0;  // not made (no TranslateMessage); kept from the beep
       default: break;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
@@ -385,7 +385,7 @@ class Win32Backend final : public Backend {
     const uint8_t scan = uint8_t((lp >> 16) & 0xff);
     const bool extended = (lp >> 24) & 1;
     uint32_t layoutChar = MapVirtualKeyA(UINT(vk), MAPVK_VK_TO_CHAR);
-    if (layoutChar & 0x80000000u) layoutChar = 0;   // a dead key
+    if (layoutChar & 0x80000000u) layoutChar = 0;  // a dead key
     if (layoutChar >= 'A' && layoutChar <= 'Z') layoutChar += 'a' - 'A';
     const Win32Key m = MapWin32Key(scan, extended, unsigned(vk), layoutChar, mods);
     switch (m.action) {
@@ -399,7 +399,7 @@ class Win32Backend final : public Backend {
           ToggleFullscreen();
           return;
         }
-        controls_.Push(m.control);   // the machine saves the screen and applies the rest
+        controls_.Push(m.control);  // the machine saves the screen and applies the rest
         gotInput_ = true;
         return;
       case Win32Key::kNone: return;
@@ -412,7 +412,8 @@ class Win32Backend final : public Backend {
     int dw, dh;
     DisplaySize(modeW_, dw, dh);
     RECT work{0, 0, 0, 0};
-    const bool known = SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && work.right > work.left;
+    const bool known =
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && work.right > work.left;
     // The room the work area leaves for the picture once the window's frame is around it.
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
@@ -454,10 +455,10 @@ class Win32Backend final : public Backend {
     RECT r{0, 0, w, h};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
     const int ww = r.right - r.left, wh = r.bottom - r.top;
-    const int x = known ? int(work.left) + std::max(0, int(work.right - work.left - ww) / 2)
-                        : CW_USEDEFAULT;
-    const int y = known ? int(work.top) + std::max(0, int(work.bottom - work.top - wh) / 2)
-                        : CW_USEDEFAULT;
+    const int x =
+        known ? int(work.left) + std::max(0, int(work.right - work.left - ww) / 2) : CW_USEDEFAULT;
+    const int y =
+        known ? int(work.top) + std::max(0, int(work.bottom - work.top - wh) / 2) : CW_USEDEFAULT;
     const bool startFull = fullscreen_;
     fullscreen_ = false;
     window_ = CreateWindowExA(0, kClassName, PlayerTitle(speed_, paused_).c_str(),
@@ -472,16 +473,18 @@ class Win32Backend final : public Backend {
     }
     DEVMODEA mode{};
     mode.dmSize = sizeof mode;
-    const int hz = EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) &&
-                           mode.dmDisplayFrequency > 1
-                       ? int(mode.dmDisplayFrequency)
-                       : 0;
+    const int hz =
+        EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1
+            ? int(mode.dmDisplayFrequency)
+            : 0;
     refreshMicros_ = 1000000 / uint64_t(hz > 0 ? hz : 60);
-    const std::string asked = options_.renderer == "gpu" ? "; --renderer=gpu: this build has none" : "";
+    const std::string asked =
+        options_.renderer == "gpu" ? "; --renderer=gpu: this build has none" : "";
     presenting_ = "gdi (a DIB section copied with BitBlt" + asked + "), " +
                   std::to_string(hz > 0 ? hz : 60) + " Hz" + (hz > 0 ? "" : " (assumed)") +
-                  (zoomNote.empty() ? "" : "; " + zoomNote + " (" + std::to_string(w) + " x " +
-                                               std::to_string(h) + ")");
+                  (zoomNote.empty() ? ""
+                                    : "; " + zoomNote + " (" + std::to_string(w) + " x " +
+                                          std::to_string(h) + ")");
     ShowWindow(window_, SW_SHOWNORMAL);
     SetForegroundWindow(window_);
     if (startFull) ToggleFullscreen();
@@ -504,7 +507,7 @@ class Win32Backend final : public Backend {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;   // top row first
+    bi.bmiHeader.biHeight = -h;  // top row first
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
@@ -554,9 +557,8 @@ class Win32Backend final : public Backend {
                       area.bottom - area.top, smooth, kDibPacking);
     scaler_.SetColours(shown_.rgb);
     GdiFlush();
-    std::memset(bits_, 0, size_t(w) * h * 4);   // black around the picture
-    if (shown_.have)
-      scaler_.Draw(shown_.pixels.data(), ScreenRect(), bits_, surfaceW_ * 4);
+    std::memset(bits_, 0, size_t(w) * h * 4);  // black around the picture
+    if (shown_.have) scaler_.Draw(shown_.pixels.data(), ScreenRect(), bits_, surfaceW_ * 4);
     flipRect_ = ScreenRect().Within(w, h);
     Flip();
   }
@@ -608,23 +610,23 @@ class Win32Backend final : public Backend {
   bool ready_ = false, reported_ = false, quit_ = false, fullscreen_ = false;
   std::string error_;
   HWND window_ = nullptr;
-  WINDOWPLACEMENT windowed_{};   // the window's place and size out of full screen
-  HBITMAP surface_ = nullptr;    // the window's pixels, a DIB section
+  WINDOWPLACEMENT windowed_{};  // the window's place and size out of full screen
+  HBITMAP surface_ = nullptr;   // the window's pixels, a DIB section
   HDC surfaceDc_ = nullptr;
   uint8_t* bits_ = nullptr;
   int surfaceW_ = 0, surfaceH_ = 0;
   int modeW_ = 0, modeH_ = 0;
-  double speed_ = 1;   // as the title shows it
+  double speed_ = 1;  // as the title shows it
   bool paused_ = false;
-  bool printDown_ = false;   // PrintScreen's press was reported (its release then is not)
-  KeyBuffer* keys_ = nullptr;   // where keys go while messages are handled
+  bool printDown_ = false;     // PrintScreen's press was reported (its release then is not)
+  KeyBuffer* keys_ = nullptr;  // where keys go while messages are handled
   bool gotInput_ = false;
-  ControlQueue controls_;   // the player's, not yet taken
+  ControlQueue controls_;  // the player's, not yet taken
   ShownCopy shown_;
   FrameScaler scaler_;
   std::string presenting_;
-  ScreenRect flipRect_ = ScreenRect::Nothing();   // converted, not yet on the display
-  bool pending_ = false;                          // a picture waits for the next refresh
+  ScreenRect flipRect_ = ScreenRect::Nothing();  // converted, not yet on the display
+  bool pending_ = false;                         // a picture waits for the next refresh
   uint64_t lastFlip_ = 0, refreshMicros_ = 1000000 / 60;
 };
 

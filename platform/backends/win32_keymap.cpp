@@ -31,10 +31,10 @@ uint8_t ShiftedSign(uint8_t c) {
 
 // The name a browser gives the keys that may be the player's (kPlayerKeys), or null.
 const char* PlayerKeyName(uint8_t scan, unsigned vk) {
-  if (vk == win32vk::kPause || vk == win32vk::kCancel) return "Pause";   // Ctrl+Pause is Break
+  if (vk == win32vk::kPause || vk == win32vk::kCancel) return "Pause";  // Ctrl+Pause is Break
   if (vk == win32vk::kSnapshot) return "PrintScreen";
   switch (scan) {
-    case kEnter: return "Enter";   // the keypad's too
+    case kEnter: return "Enter";  // the keypad's too
     case kF5: return "F5";
     case kF11: return "F11";
     case kF12: return "F12";
@@ -63,7 +63,8 @@ Win32Key MapWin32Key(uint8_t scan, bool extended, unsigned vk, uint32_t layoutCh
 
   // The player's keys, which the program never sees.
   if (const char* name = PlayerKeyName(scan, vk))
-    if (const PlayerKey* k = FindPlayerKey(name, ctrl, alt)) return {Win32Key::kControl, {}, k->control};
+    if (const PlayerKey* k = FindPlayerKey(name, ctrl, alt))
+      return {Win32Key::kControl, {}, k->control};
 
   // The keypad goes by the physical key. Windows turns a keypad digit with Shift and Num Lock
   // into its cursor key, letting Shift go for it: a cursor key there with Num Lock on was
@@ -74,16 +75,16 @@ Win32Key MapWin32Key(uint8_t scan, bool extended, unsigned vk, uint32_t layoutCh
   if (extended && scan == kPadSlash) return Char('/');
   if (extended && scan == kEnter) return Char(ctrl ? 10 : 13);
   if (!extended && IsPadDigitOrPoint(scan)) {
-    if (alt) return Nothing();   // Alt+digits composed a character code: not kept
+    if (alt) return Nothing();  // Alt+digits composed a character code: not kept
     if (mods.numLock && IsCursorVk(vk)) shift = true;
     // From 7 8 9 (0x47..0x49), 4 5 6 (0x4b..0x4d), 1 2 3 (0x4f..0x51), 0 (0x52), . (0x53).
     static constexpr char kPadChar[] = "789-456+1230.";
-    static constexpr CursorKey kPadCursor[] = {kHome, kUp,  kPgUp, {0, 0}, kLeft, {0, 0}, kRight,
-                                               {0, 0}, kEnd, kDown, kPgDn, kIns, kDel};
+    static constexpr CursorKey kPadCursor[] = {kHome,  kUp,  kPgUp, {0, 0}, kLeft, {0, 0}, kRight,
+                                               {0, 0}, kEnd, kDown, kPgDn,  kIns,  kDel};
     const int i = scan - 0x47;
     const bool digits = (mods.numLock != shift) && !ctrl;
     if (digits) return Char(static_cast<uint8_t>(kPadChar[i]));
-    if (kPadCursor[i].scan == 0) return Nothing();   // the 5 without Num Lock
+    if (kPadCursor[i].scan == 0) return Nothing();  // the 5 without Num Lock
     return Cursor(kPadCursor[i], ctrl);
   }
 
@@ -109,11 +110,12 @@ Win32Key MapWin32Key(uint8_t scan, bool extended, unsigned vk, uint32_t layoutCh
       case 0x51: return Cursor(kPgDn, ctrl);
       case 0x52: return Cursor(kIns, ctrl);
       case 0x53: return Cursor(kDel, ctrl);
-      default: return Nothing();   // the extended keyboard's others (Windows keys, media keys)
+      default: return Nothing();  // the extended keyboard's others (Windows keys, media keys)
     }
   }
   if (scan >= kF1 && scan <= kF10) return Extended(FunctionScan(scan - kF1 + 1, shift, ctrl, alt));
-  if (scan == kF11 || scan == kF12) return Extended(FunctionScan(scan - kF11 + 11, shift, ctrl, alt));
+  if (scan == kF11 || scan == kF12)
+    return Extended(FunctionScan(scan - kF11 + 11, shift, ctrl, alt));
 
   const uint32_t c = layoutChar;
   if (c >= 'a' && c <= 'z') {
@@ -143,5 +145,5 @@ Win32Key MapWin32Key(uint8_t scan, bool extended, unsigned vk, uint32_t layoutCh
     }
     return Char(sign);
   }
-  return Nothing();   // modifiers alone, and keys the PC keyboard did not have
+  return Nothing();  // modifiers alone, and keys the PC keyboard did not have
 }

@@ -25,7 +25,7 @@ constexpr unsigned kCancel = 0x03, kPause = 0x13, kPrior = 0x21, kNext = 0x22, k
 
 struct Win32Modifiers {
   bool shift = false, ctrl = false, alt = false;
-  bool caps = false, numLock = false;   // toggled on
+  bool caps = false, numLock = false;  // toggled on
 };
 
 struct Win32Key {

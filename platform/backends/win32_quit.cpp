@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kSigHup = 1, kSigInt = 2;   // as POSIX numbers them
+constexpr int kSigHup = 1, kSigInt = 2;  // as POSIX numbers them
 
 // Set by the handler, which Windows calls on a thread of its own.
 std::atomic<int> quitSignal{0};
@@ -17,9 +17,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   int expected = 0;
   switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      quitSignal.compare_exchange_strong(expected, kSigInt);
-      return TRUE;
+    case CTRL_BREAK_EVENT: quitSignal.compare_exchange_strong(expected, kSigInt); return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:

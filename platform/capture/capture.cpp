@@ -103,7 +103,8 @@ bool Capture::OpenFiles(std::string& error) {
   tracing_ = trace_ || options_.keepTraceInMemory;
   if (!paceLogPath_.empty()) {
     paceLog_ = std::fopen(paceLogPath_.c_str(), "w");
-    if (paceLog_) std::fputs("# event real_us cost_us pen_px block_px fill_px refreshes\n", paceLog_);
+    if (paceLog_)
+      std::fputs("# event real_us cost_us pen_px block_px fill_px refreshes\n", paceLog_);
   }
   return true;
 }
@@ -115,7 +116,8 @@ void Capture::WriteFailed(const char* option, const std::string& path, const std
 }
 
 void Capture::CheckRecording() {
-  if (!failed_ && recorder_.Failed()) WriteFailed("--record", options_.recordFile, recorder_.Failure());
+  if (!failed_ && recorder_.Failed())
+    WriteFailed("--record", options_.recordFile, recorder_.Failure());
 }
 
 bool Capture::StartRecording(std::string& error) {
@@ -146,7 +148,7 @@ void Capture::Trace(const std::string& line) {
   errno = 0;
   if (std::fputs(line.c_str(), trace_) < 0 || std::fputc('\n', trace_) == EOF) {
     const std::string why = Reason();
-    trace_ = nullptr;    // nothing more goes into it; Finish gives it up
+    trace_ = nullptr;  // nothing more goes into it; Finish gives it up
     traceFile_.Discard();
     WriteFailed("--trace", options_.traceFile, why);
   }
@@ -184,7 +186,8 @@ void Capture::TextsAtWait(const std::vector<std::string>& lines) {
   errno = 0;
   bool ok = true;
   for (const std::string& line : lines)
-    ok = ok && std::fputs(line.c_str(), transcriptOut_) >= 0 && std::fputc('\n', transcriptOut_) != EOF;
+    ok = ok && std::fputs(line.c_str(), transcriptOut_) >= 0 &&
+         std::fputc('\n', transcriptOut_) != EOF;
   ok = ok && std::fputc('\n', transcriptOut_) != EOF && std::fflush(transcriptOut_) == 0;
   if (!ok) {
     const std::string why = Reason();

@@ -64,17 +64,17 @@ class Capture final : public RunWatcher {
   std::string paceLogPath_;
   OutputFile traceFile_;
   OutputFile transcript_;
-  std::FILE* trace_ = nullptr;        // traceFile_'s stream, when there is a trace file
+  std::FILE* trace_ = nullptr;  // traceFile_'s stream, when there is a trace file
   std::FILE* transcriptOut_ = nullptr;
   bool tracing_ = false;
-  bool failed_ = false;               // a write has failed
-  bool finishing_ = false;            // the run has ended: failures no longer end it
+  bool failed_ = false;     // a write has failed
+  bool finishing_ = false;  // the run has ended: failures no longer end it
   std::vector<std::string> traceLines_;
   std::vector<Shot> shots_;
   int shotNumber_ = 0;
   Recorder recorder_;
   std::FILE* paceLog_ = nullptr;
-  std::string presenting_;   // as last written to the pace log
+  std::string presenting_;  // as last written to the pace log
 };
 
 }  // namespace plat

@@ -6,9 +6,9 @@
 namespace plat {
 namespace {
 
-constexpr int kPixelBits = 4;   // 16 colours
+constexpr int kPixelBits = 4;  // 16 colours
 constexpr int kClear = 1 << kPixelBits, kEnd = kClear + 1, kFirstFree = kClear + 2;
-constexpr int kLargestCode = 4095;   // the largest a 12-bit code holds
+constexpr int kLargestCode = 4095;  // the largest a 12-bit code holds
 
 void Little16(uint8_t* at, int v) {
   at[0] = uint8_t(v & 0xff);
@@ -31,8 +31,8 @@ bool GifEncoder::Begin(int width, int height, const uint8_t rgb[16][3]) {
   Put(head, sizeof head);
   Put(rgb, 16 * 3);
   // The application extension that makes browsers play it in a loop, for ever.
-  static const uint8_t kLoop[] = {0x21, 0xff, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                                  '2', '.', '0', 3, 1, 0, 0, 0};
+  static const uint8_t kLoop[] = {0x21, 0xff, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                                  'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
   return Put(kLoop, sizeof kLoop);
 }
 

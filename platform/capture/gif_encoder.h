@@ -43,12 +43,12 @@ class GifEncoder {
   std::FILE* out_;
   bool ok_ = true;
   // LZW: the codes of the strings seen so far, as (prefix code, pixel) -> code.
-  std::vector<uint16_t> next_;   // 4096 x 16; 0 for none
-  int prefix_ = -1;              // the code of the string being extended; -1 before the first pixel
+  std::vector<uint16_t> next_;  // 4096 x 16; 0 for none
+  int prefix_ = -1;             // the code of the string being extended; -1 before the first pixel
   int nextCode_ = 0, bits_ = 0, limit_ = 0;
   uint32_t bitBuffer_ = 0;
   int bitCount_ = 0;
-  uint8_t block_[256] = {};      // the sub-block being filled: its length, then its bytes
+  uint8_t block_[256] = {};  // the sub-block being filled: its length, then its bytes
 };
 
 }  // namespace plat

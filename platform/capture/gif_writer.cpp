@@ -76,7 +76,7 @@ void GifWriter::ChangedArea(const Screen& frame, int& left, int& top, int& right
     left = std::min(left, x0);
     right = std::max(right, x1);
   }
-  if (bottom < 0) left = right = top = bottom = 0;   // nothing changed: one pixel
+  if (bottom < 0) left = right = top = bottom = 0;  // nothing changed: one pixel
 }
 
 void GifWriter::Accept(uint64_t endTick, bool last) {
@@ -98,7 +98,6 @@ void GifWriter::Accept(uint64_t endTick, bool last) {
   haveHeld_ = true;
 }
 
-
 #if defined(ROTAVEX_HAVE_GIF)
 
 namespace {
@@ -116,7 +115,7 @@ GifWriter::~GifWriter() {
 }
 
 void GifWriter::Put(const Screen& frame, int delay) {
-  if (!ok_) return;   // after a failed write nothing more is written
+  if (!ok_) return;  // after a failed write nothing more is written
   errno = 0;
   if (Write(frame, delay)) return;
   ok_ = false;
@@ -160,8 +159,7 @@ bool GifWriter::Write(const Screen& frame, int delay) {
     static const GifByteType kLoop[3] = {1, 0, 0};
     if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
         EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") != GIF_OK ||
-        EGifPutExtensionBlock(gif_, 3, kLoop) != GIF_OK ||
-        EGifPutExtensionTrailer(gif_) != GIF_OK)
+        EGifPutExtensionBlock(gif_, 3, kLoop) != GIF_OK || EGifPutExtensionTrailer(gif_) != GIF_OK)
       return false;
   }
 
@@ -231,7 +229,7 @@ bool GifWriter::Close(uint64_t endTick) {
 GifWriter::~GifWriter() = default;
 
 void GifWriter::Put(const Screen& frame, int delay) {
-  if (!ok_) return;   // after a failed write nothing more is written
+  if (!ok_) return;  // after a failed write nothing more is written
   errno = 0;
   if (Write(frame, delay)) return;
   ok_ = false;
@@ -262,8 +260,8 @@ bool GifWriter::Write(const Screen& frame, int delay) {
   ChangedArea(frame, left, top, right, bottom);
   const bool ownColours = std::memcmp(frame.rgb, global_, sizeof global_) != 0;
   if (!own_->Frame(left, top, right - left + 1, bottom - top + 1, delay,
-                   ownColours ? frame.rgb : nullptr,
-                   &frame.pixels[size_t(top) * width_ + left], size_t(width_)))
+                   ownColours ? frame.rgb : nullptr, &frame.pixels[size_t(top) * width_ + left],
+                   size_t(width_)))
     return false;
   written_.pixels = frame.pixels;
   std::memcpy(written_.rgb, frame.rgb, sizeof written_.rgb);

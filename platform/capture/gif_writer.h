@@ -56,7 +56,6 @@ class GifWriter {
   // Whether a screen has been written.
   bool HasFrames() const { return frames_ > 0; }
 
-
  private:
   struct Screen {
     std::vector<uint8_t> pixels;
@@ -72,21 +71,21 @@ class GifWriter {
   // Writes a frame and notes the reason of a first failure.
   void Put(const Screen& frame, int delay);
 
-  GifFileType* gif_ = nullptr;   // giflib's writer
-  std::unique_ptr<GifEncoder> own_;   // or our own (builds without giflib)
+  GifFileType* gif_ = nullptr;       // giflib's writer
+  std::unique_ptr<GifEncoder> own_;  // or our own (builds without giflib)
   OutputFile file_;
   std::string failure_;
   int width_ = 0, height_ = 0;
   bool ok_ = true;
   int frames_ = 0;
-  Screen pending_;            // shown from pendingTick_ on; its end is not known yet
+  Screen pending_;  // shown from pendingTick_ on; its end is not known yet
   bool havePending_ = false;
   uint64_t pendingTick_ = 0;
-  Screen held_;               // the frame before it, kept back in case the next one is the same
+  Screen held_;  // the frame before it, kept back in case the next one is the same
   bool haveHeld_ = false;
   uint64_t heldDelay_ = 0;
-  uint64_t givenCs_ = 0;      // centiseconds given to frames so far, the held one included
-  Screen written_;            // the picture as the frames written so far leave it
+  uint64_t givenCs_ = 0;  // centiseconds given to frames so far, the held one included
+  Screen written_;        // the picture as the frames written so far leave it
   uint8_t global_[16][3] = {};
 };
 

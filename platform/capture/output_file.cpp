@@ -75,8 +75,8 @@ bool OutputFile::Create(const std::string& target, std::string& error) {
     // A name of its own in the same folder, so that the rename is atomic; created with the
     // permissions the target would get.
     for (int n = 0; n < 100 && fd_ < 0; ++n) {
-      temp_ = folder + "/." + name + "." + std::to_string(getpid()) + "." + std::to_string(n) +
-              ".part";
+      temp_ =
+          folder + "/." + name + "." + std::to_string(getpid()) + "." + std::to_string(n) + ".part";
       fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
@@ -101,7 +101,8 @@ std::FILE* OutputFile::Stream(const char* mode) {
 #ifdef _WIN32
     // A stream of Windows' C library is in text mode ("\n" written as "\r\n") unless told.
     const std::string binary = std::string(mode).find('b') == std::string::npos
-                                   ? std::string(mode) + "b" : std::string(mode);
+                                   ? std::string(mode) + "b"
+                                   : std::string(mode);
     mode = binary.c_str();
 #endif
     stream_ = fdopen(fd_, mode);
@@ -115,7 +116,7 @@ bool OutputFile::Commit(std::string& error) {
     error = "not open";
     return false;
   }
-  int failure = 0;   // errno of the first step that failed
+  int failure = 0;  // errno of the first step that failed
   errno = 0;
   if (stream_) {
     if (std::fflush(stream_) != 0 || std::ferror(stream_)) failure = errno ? errno : EIO;

@@ -39,7 +39,7 @@ class OutputFile {
   void Discard();
 
  private:
-  std::string target_, temp_;   // temp_ empty: written in place
+  std::string target_, temp_;  // temp_ empty: written in place
   int fd_ = -1;
   std::FILE* stream_ = nullptr;
   bool open_ = false;

@@ -75,7 +75,8 @@ bool Encode(std::FILE* f, const ShownScreen& s) {
   std::vector<uint8_t> header;
   Big32(header, uint32_t(s.width));
   Big32(header, uint32_t(s.height));
-  header.insert(header.end(), {4, 3, 0, 0, 0});   // 4 bits, palette, deflate, no filter, not interlaced
+  header.insert(header.end(),
+                {4, 3, 0, 0, 0});  // 4 bits, palette, deflate, no filter, not interlaced
   Chunk(out, "IHDR", header.data(), header.size());
   Chunk(out, "PLTE", &s.rgb[0][0], 16 * 3);
   Chunk(out, "IDAT", packed, size_t(packedSize));

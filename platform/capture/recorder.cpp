@@ -14,9 +14,9 @@ namespace plat {
 struct Recorder::Session {
   GifWriter gif;
   pace::EmulatedClock clock{1.0};
-  bool started = false;     // a screen has been sampled
-  uint64_t origin = 0;      // refresh of the first sample
-  uint64_t sampled = 0;     // last refresh sampled
+  bool started = false;  // a screen has been sampled
+  uint64_t origin = 0;   // refresh of the first sample
+  uint64_t sampled = 0;  // last refresh sampled
 };
 
 Recorder::Recorder() = default;
@@ -32,7 +32,7 @@ void Recorder::Sample() {
   Session& r = *session_;
   const uint64_t now = RefreshNow();
   if (r.started && now <= r.sampled) return;
-  if (!ModeActive()) return;   // no mode: nothing new is shown, the last frame goes on
+  if (!ModeActive()) return;  // no mode: nothing new is shown, the last frame goes on
   const ShownScreen screen = ResolveScreen();
   uint64_t from = r.sampled + 1;
   if (!r.started) {
@@ -40,7 +40,7 @@ void Recorder::Sample() {
     r.origin = from = now;
   }
   if (!r.gif.Show(screen, from - r.origin)) {
-    if (r.gif.Failed()) return;   // the capture ends the run
+    if (r.gif.Failed()) return;  // the capture ends the run
     PlainLine("the recording ends where the screen changes to " + std::to_string(screen.width) +
               " x " + std::to_string(screen.height));
     if (!r.gif.Close(from - r.origin) && r.gif.Failed()) failure_ = r.gif.Failure();
@@ -83,11 +83,11 @@ bool Recorder::Finish(std::string& failure) {
   if (!session_) return failure_.empty();
   Pause(kScriptedKeyHoldMicros);
   failure = failure_;
-  if (!session_) return failure_.empty();   // ended by a change of mode
+  if (!session_) return failure_.empty();  // ended by a change of mode
   Session& r = *session_;
   const bool started = r.started;
   const bool ok = r.gif.Close(started ? RefreshNow() + 1 - r.origin : 0);
-  const bool wrote = ok || !r.gif.Failed();   // no screen at all is no failure to write
+  const bool wrote = ok || !r.gif.Failed();  // no screen at all is no failure to write
   failure = r.gif.Failure();
   session_.reset();
   if (!started) PlainLine("no screen was shown, so nothing was recorded");

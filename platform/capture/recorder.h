@@ -50,7 +50,7 @@ class Recorder {
   uint64_t RefreshNow() const;
   void Sample();
   std::unique_ptr<Session> session_;
-  std::string failure_;   // why the recording, ended early by a change of mode, was not written
+  std::string failure_;  // why the recording, ended early by a change of mode, was not written
 };
 
 }  // namespace plat

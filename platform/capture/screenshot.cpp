@@ -5,6 +5,7 @@
 #include <unistd.h>
 #ifdef _WIN32
 #include <windows.h>
+
 #include <knownfolders.h>
 #include <shlobj.h>
 #endif

@@ -38,21 +38,22 @@ std::string ShotName(uint64_t n) {
 void SayScriptEnded(bool blocking) {
   const Machine& m = M();
   const size_t n = m.script.size();
-  const std::string held = n == 0 ? std::string("--keys gave no keys")
+  const std::string held = n == 0   ? std::string("--keys gave no keys")
                            : n == 1 ? "its one key was used"
                                     : "all its " + std::to_string(n) + " keys were used";
   const std::string wait = std::to_string(m.counts.waits);
   if (blocking) {
     PlainLine("key script ended: " + held + ", and wait " + wait + " wants " +
-              (n == 0 ? "one" : "another") + " (--shots saves it as " +
-              ShotName(m.emptyWaits) + ")");
+              (n == 0 ? "one" : "another") + " (--shots saves it as " + ShotName(m.emptyWaits) +
+              ")");
   } else if (m.counts.waits == 0) {
     PlainLine("key script ended: " + held + ", and the program looks for " +
               (n == 0 ? "one" : "another") + " before its first wait");
   } else {
-    PlainLine("key script ended: " + held + ", and the program looks for " +
-              (n == 0 ? "one" : "another") + " after wait " + wait +
-              (m.emptyWaits ? " (the last shot --shots takes is " + ShotName(m.emptyWaits) + ")" : ""));
+    PlainLine(
+        "key script ended: " + held + ", and the program looks for " +
+        (n == 0 ? "one" : "another") + " after wait " + wait +
+        (m.emptyWaits ? " (the last shot --shots takes is " + ShotName(m.emptyWaits) + ")" : ""));
   }
 }
 
@@ -186,8 +187,8 @@ void* Allocate(unsigned size) {
     std::fputs("Runtime error 203 at 0001:02C4.\n", stdout);
     EndProgram(203);
   }
-  Heap::Block b{std::make_unique<uint8_t[]>(size ? size : 1), size ? size : 1, size,
-                heap.nextId++, {}};
+  Heap::Block b{
+      std::make_unique<uint8_t[]>(size ? size : 1), size ? size : 1, size, heap.nextId++, {}};
   std::memset(b.bytes.get(), 0, b.size);
   uint8_t* p = b.bytes.get();
   int id = b.id;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kLadder[] = {0.25, 0.5, 1, 2, 4, 8};   // then max
+constexpr double kLadder[] = {0.25, 0.5, 1, 2, 4, 8};  // then max
 
 }  // namespace
 
@@ -35,9 +35,12 @@ std::string PlayerTitle(double speed, bool paused) {
     what = "speed max";
   } else if (speed != 1) {
     char number[32];
-    if (speed == 0.25) std::snprintf(number, sizeof number, "1/4");
-    else if (speed == 0.5) std::snprintf(number, sizeof number, "1/2");
-    else std::snprintf(number, sizeof number, "%.6g", speed);
+    if (speed == 0.25)
+      std::snprintf(number, sizeof number, "1/4");
+    else if (speed == 0.5)
+      std::snprintf(number, sizeof number, "1/2");
+    else
+      std::snprintf(number, sizeof number, "%.6g", speed);
     what = std::string("speed ") + number + "x";
   }
   if (paused) what += what.empty() ? "paused" : ", paused";

@@ -13,7 +13,7 @@ namespace plat::fontdata {
 // Row 0 is the top row; bit 7 of a row is its leftmost dot.
 struct BitmapFont {
   uint8_t rows[256][8];
-  bool present[256];   // false: the console font has no glyph for this code; draw a blank cell
+  bool present[256];  // false: the console font has no glyph for this code; draw a blank cell
 };
 
 // A stroked glyph: a list of points in font units, x measured from the glyph's left bound,
@@ -24,8 +24,8 @@ struct StrokePoint {
   int8_t x, y;
 };
 struct StrokeGlyph {
-  uint16_t first;     // index of the glyph's first point in StrokeFont::points
-  uint16_t count;     // number of points, pen-up markers included
+  uint16_t first;  // index of the glyph's first point in StrokeFont::points
+  uint16_t count;  // number of points, pen-up markers included
 };
 
 constexpr int kFirstStrokeChar = 32, kLastStrokeChar = 126;
@@ -33,11 +33,11 @@ constexpr int kStrokeGlyphCount = kLastStrokeChar - kFirstStrokeChar + 1;
 
 struct StrokeFont {
   const char* name;
-  const char* source;      // file name the glyphs came from
-  int capHeight;           // top of the capitals to the baseline, in font units
-  int descent;             // baseline to the bottom of the lowest descender (g j p q y)
-  int ascentAboveCaps;     // how far the highest mark of any glyph rises above the capitals
-  const StrokeGlyph* glyphs;   // kStrokeGlyphCount entries, codes 32..126 in order
+  const char* source;         // file name the glyphs came from
+  int capHeight;              // top of the capitals to the baseline, in font units
+  int descent;                // baseline to the bottom of the lowest descender (g j p q y)
+  int ascentAboveCaps;        // how far the highest mark of any glyph rises above the capitals
+  const StrokeGlyph* glyphs;  // kStrokeGlyphCount entries, codes 32..126 in order
   const StrokePoint* points;
 };
 

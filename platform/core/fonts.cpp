@@ -126,9 +126,9 @@ bool IsDot(const Run& r, const Box& b) {
 // scale, or less for a glyph too wide for its cell) and shifted by `left` to centre the ink.
 struct Placement {
   double sx, sy;
-  int inkLeft;   // font units
-  int left;      // pixels from the cell's left edge
-  int midX2, midY2;   // twice the middle of the glyph's ink, font units
+  int inkLeft;       // font units
+  int left;          // pixels from the cell's left edge
+  int midX2, midY2;  // twice the middle of the glyph's ink, font units
   int X(int ux) const { return left + Round((ux - inkLeft) * sx); }
   int Y(int uy) const { return Round(uy * sy); }
 };
@@ -152,8 +152,8 @@ void PenStroke(int x1, int y1, int x2, int y2, int mx2, int my2, const Placement
 // points after rounding; points that round onto the previous one are dropped, and a run that
 // shrinks to a single point still leaves a one-pixel mark. Dots become solid squares at least
 // 2 x 2 pixels; a doubled pen makes them one pixel larger each way, toward the glyph's middle.
-void DrawStrokeGlyph(const StrokeFont& f, const fontdata::StrokeGlyph& g, const Placement& pl, int pen,
-                     int x, int y, TextSink& sink) {
+void DrawStrokeGlyph(const StrokeFont& f, const fontdata::StrokeGlyph& g, const Placement& pl,
+                     int pen, int x, int y, TextSink& sink) {
   ForEachRun(f, g, [&](const Run& r) {
     const Box b = BoxOf(r);
     if (IsDot(r, b)) {
@@ -182,7 +182,9 @@ void DrawStrokeGlyph(const StrokeFont& f, const fontdata::StrokeGlyph& g, const 
 // The columns a glyph's marks cover.
 struct Columns : TextSink {
   int lo = INT_MAX, hi = INT_MIN;
-  void Block(int x, int, int w, int) override { lo = std::min(lo, x), hi = std::max(hi, x + w - 1); }
+  void Block(int x, int, int w, int) override {
+    lo = std::min(lo, x), hi = std::max(hi, x + w - 1);
+  }
   void Stroke(int x1, int, int x2, int) override {
     lo = std::min({lo, x1, x2}), hi = std::max({hi, x1, x2});
   }
@@ -192,8 +194,8 @@ struct Columns : TextSink {
 // How a character is laid out: where its glyph's points land, and how far it advances.
 struct Laid {
   Placement pl;
-  int advance;   // pixels
-  bool ink;      // false for a blank
+  int advance;  // pixels
+  bool ink;     // false for a blank
 };
 
 // In a font laid out in cells the glyph is centred in its cell and leaves at least one column of
@@ -211,7 +213,7 @@ Laid Lay(int font, int size, const fontdata::StrokeGlyph& g, unsigned char c) {
   });
   Placement pl{scale, scale, ink.x0, 0, ink.x0 + ink.x1, ink.y0 + ink.y1};
   const bool proportional = Proportional(font);
-  if (ink.x1 < ink.x0) {   // a blank
+  if (ink.x1 < ink.x0) {  // a blank
     const int space = proportional ? Round(kWordSpaceUnits * scale) : CellPixels(font, size);
     return {pl, space, false};
   }
@@ -280,20 +282,23 @@ struct GlyphMarkList : TextSink {
     int a, b, c, d;
   };
   std::vector<Mark> marks;
-  int advance = 0;   // pixels
+  int advance = 0;  // pixels
   void Block(int x, int y, int w, int h) override { marks.push_back({true, x, y, w, h}); }
   void Stroke(int x1, int y1, int x2, int y2) override { marks.push_back({false, x1, y1, x2, y2}); }
   void DrawAt(int x, int y, TextSink& sink) const {
     for (const Mark& m : marks) {
-      if (m.block) sink.Block(x + m.a, y + m.b, m.c, m.d);
-      else sink.Stroke(x + m.a, y + m.b, x + m.c, y + m.d);
+      if (m.block)
+        sink.Block(x + m.a, y + m.b, m.c, m.d);
+      else
+        sink.Stroke(x + m.a, y + m.b, x + m.c, y + m.d);
     }
   }
 };
 
 const GlyphMarkList& GlyphMarks(int font, int size, unsigned char c) {
   static std::vector<std::unique_ptr<GlyphMarkList>> memo(size_t(4 * 10 * 256));
-  std::unique_ptr<GlyphMarkList>& m = memo[(size_t(font - 1) * 10 + size_t(ClampSize(size) - 1)) * 256 + c];
+  std::unique_ptr<GlyphMarkList>& m =
+      memo[(size_t(font - 1) * 10 + size_t(ClampSize(size) - 1)) * 256 + c];
   if (!m) {
     m = std::make_unique<GlyphMarkList>();
     const Laid laid = LayCode(font, size, c);

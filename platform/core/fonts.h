@@ -11,8 +11,8 @@ namespace plat {
 // Receives the marks of a text line in absolute screen pixels.
 struct TextSink {
   virtual ~TextSink() = default;
-  virtual void Block(int x, int y, int w, int h) = 0;          // a filled w x h dot (bitmap font)
-  virtual void Stroke(int x1, int y1, int x2, int y2) = 0;     // a pen stroke (stroked fonts)
+  virtual void Block(int x, int y, int w, int h) = 0;       // a filled w x h dot (bitmap font)
+  virtual void Stroke(int x1, int y1, int x2, int y2) = 0;  // a pen stroke (stroked fonts)
 };
 
 // font: 0 bitmap (size n draws each dot n x n), 1 Triplex, 2 Small, 3 SansSerif, 4 Gothic.

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/fonts.h"
 #include "platform/core/internal.h"
 #include "platform/core/options.h"
 #include "platform/core/pacing.h"
-#include "platform/core/fonts.h"
 #include "platform/core/screen_words.h"
 #include "platform/platform.h"
 
@@ -51,16 +51,18 @@ void ExplainNoMode() {
   static const struct {
     const char* name;
     const char* card;
-  } kOthers[] = {{"herc", "a Hercules card"}, {"att", "an AT&T card"}, {"pc3270", "a PC 3270"},
+  } kOthers[] = {{"herc", "a Hercules card"},
+                 {"att", "an AT&T card"},
+                 {"pc3270", "a PC 3270"},
                  {"mcga", "an MCGA"}};
   const std::string& a = plat::M().options.adapter;
   if (a == "none")
     PlainLine(SpelledOption("adapter", a) +
-                    " reports no graphics card; the essay draws on VGA, EGA or CGA");
+              " reports no graphics card; the essay draws on VGA, EGA or CGA");
   for (const auto& other : kOthers)
     if (a == other.name && plat::M().backend.Available())
       PlainLine("the essay draws on VGA, EGA or CGA only; " + SpelledOption("adapter", a) +
-                      " reports " + other.card);
+                " reports " + other.card);
 }
 
 void RequireMode() {
@@ -102,8 +104,12 @@ Area DrawArea() {
 class Pen {
  public:
   explicit Pen(int c)
-      : area_(DrawArea()), screen_(G().screen.data()), width_(G().width),
-        xor_(G().writeMode == 1), mask_(G().colourMask), c_(c) {}
+      : area_(DrawArea()),
+        screen_(G().screen.data()),
+        width_(G().width),
+        xor_(G().writeMode == 1),
+        mask_(G().colourMask),
+        c_(c) {}
   ~Pen() {
     if (tx1_ <= tx2_) G().changed.Add(tx1_, ty1_, tx2_, ty2_);
   }
@@ -153,7 +159,6 @@ class Pen {
 
 inline void Plot(int ax, int ay, int c) { Pen(c).Plot(ax, ay); }
 
-
 // The pixels of a line from (x1, y1) to (x2, y2) with a brush of `thick` pixels across the
 // line's direction, in drawing order: put(x, y) for each, visible or not. Returns how many.
 template <class Put>
@@ -165,26 +170,41 @@ long LinePixels(int x1, int y1, int x2, int y2, int thick, Put&& put) {
   long n = 0;
   int err = dx - dy;
   int x = x1, y = y1;
-  if (lo == hi) {   // a one-pixel brush: the line alone, in a loop of its own
+  if (lo == hi) {  // a one-pixel brush: the line alone, in a loop of its own
     for (;;) {
       put(x, y);
       ++n;
       if (x == x2 && y == y2) break;
       int e2 = 2 * err;
-      if (e2 > -dy) { err -= dy; x += sx; }
-      if (e2 < dx) { err += dx; y += sy; }
+      if (e2 > -dy) {
+        err -= dy;
+        x += sx;
+      }
+      if (e2 < dx) {
+        err += dx;
+        y += sy;
+      }
     }
     return n;
   }
   for (;;) {
     for (int o = lo; o <= hi; ++o) {
-      if (steep) put(x + o, y); else put(x, y + o);
+      if (steep)
+        put(x + o, y);
+      else
+        put(x, y + o);
       ++n;
     }
     if (x == x2 && y == y2) break;
     int e2 = 2 * err;
-    if (e2 > -dy) { err -= dy; x += sx; }
-    if (e2 < dx) { err += dx; y += sy; }
+    if (e2 > -dy) {
+      err -= dy;
+      x += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y += sy;
+    }
   }
   return n;
 }
@@ -196,7 +216,8 @@ long LineAbs(int x1, int y1, int x2, int y2, int c, int thick) {
   // The pixels it covers: the rectangle of its ends, widened across its direction by the brush.
   const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
   const int lo = thick >= 3 ? -1 : 0, hi = thick >= 2 ? 1 : 0;
-  int bx1 = std::min(x1, x2), by1 = std::min(y1, y2), bx2 = std::max(x1, x2), by2 = std::max(y1, y2);
+  int bx1 = std::min(x1, x2), by1 = std::min(y1, y2), bx2 = std::max(x1, x2),
+      by2 = std::max(y1, y2);
   if (steep) {
     bx1 += lo;
     bx2 += hi;
@@ -288,7 +309,7 @@ long ThickArcPixels(int a0, int a1, int rx, int ry, int thick, Row&& row, Put&& 
       double fi = 1.0 - (dy / iy) * (dy / iy);
       double v = ix * std::sqrt(fi);
       xi = int(std::floor(v));
-      if (v == std::floor(v)) xi -= 1;   // a pixel exactly on the inner edge belongs to the band
+      if (v == std::floor(v)) xi -= 1;  // a pixel exactly on the inner edge belongs to the band
     }
     if (range.full) {
       if (xi < 0) {
@@ -328,7 +349,7 @@ struct ArcShape {
   };
   std::vector<std::pair<int16_t, int16_t>> points;
   std::vector<Row> rows;
-  int x1 = INT_MAX, y1 = INT_MAX, x2 = INT_MIN, y2 = INT_MIN;   // the extent of `points`
+  int x1 = INT_MAX, y1 = INT_MAX, x2 = INT_MIN, y2 = INT_MIN;  // the extent of `points`
 };
 
 // Arcs are drawn again and again in the same few shapes (a sphere's outlines at every frame of
@@ -413,46 +434,84 @@ int Masked(int c) { return c & G().colourMask; }
 #if defined(__GNUC__) && !defined(__clang__)
 #define ROTAVEX_VECTORIZE __attribute__((optimize("tree-vectorize")))
 #else
-#define ROTAVEX_VECTORIZE   // clang vectorizes such loops at -O2 by itself
+#define ROTAVEX_VECTORIZE  // clang vectorizes such loops at -O2 by itself
 #endif
-ROTAVEX_VECTORIZE void XorRow(uint8_t* __restrict dst,
-                                                        const uint8_t* __restrict src, int w) {
+ROTAVEX_VECTORIZE void XorRow(uint8_t* __restrict dst, const uint8_t* __restrict src, int w) {
   for (int c = 0; c < w; ++c) dst[c] ^= src[c];
 }
 
 void SetModeSize(int driver, int mode) {
   G().driver = driver;
   if (driver == kCGA) {
-    G().width = 320; G().height = 200; G().colourMask = 3;
+    G().width = 320;
+    G().height = 200;
+    G().colourMask = 3;
   } else if (driver == kEGA) {
-    G().width = 640; G().height = mode == 0 ? 200 : 350; G().colourMask = 15;
+    G().width = 640;
+    G().height = mode == 0 ? 200 : 350;
+    G().colourMask = 15;
   } else {
-    G().width = 640; G().height = mode == 0 ? 200 : mode == 1 ? 350 : 480; G().colourMask = 15;
+    G().width = 640;
+    G().height = mode == 0 ? 200 : mode == 1 ? 350 : 480;
+    G().colourMask = 15;
   }
 }
 
 void DefaultSettings() {
-  G().vx1 = 0; G().vy1 = 0; G().vx2 = G().width - 1; G().vy2 = G().height - 1; G().clip = true;
-  G().colour = G().colourMask; G().fillColour = G().colourMask; G().fillPattern = 1;
-  G().thickness = 1; G().writeMode = 0;
-  G().font = 0; G().size = 1; G().hjust = kLeftText; G().vjust = kTopText;
+  G().vx1 = 0;
+  G().vy1 = 0;
+  G().vx2 = G().width - 1;
+  G().vy2 = G().height - 1;
+  G().clip = true;
+  G().colour = G().colourMask;
+  G().fillColour = G().colourMask;
+  G().fillPattern = 1;
+  G().thickness = 1;
+  G().writeMode = 0;
+  G().font = 0;
+  G().size = 1;
+  G().hjust = kLeftText;
+  G().vjust = kTopText;
   G().bk = 0;
   std::memcpy(G().palette, kDefaultPalette, 16);
   for (int i = 0; i < 256; ++i) {
-    if (i < 64) EgaColour(i, G().dac[i]);
-    else G().dac[i][0] = G().dac[i][1] = G().dac[i][2] = 0;
+    if (i < 64)
+      EgaColour(i, G().dac[i]);
+    else
+      G().dac[i][0] = G().dac[i][1] = G().dac[i][2] = 0;
   }
 }
 
 int DetectedAdapter(int& mode) {
   const std::string& a = plat::M().options.adapter;
-  if (a == "none" || !plat::M().backend.Available()) { mode = 0; return kGrNotDetected; }
-  if (a == "cga") { mode = 4; return kCGA; }
-  if (a == "ega") { mode = 1; return kEGA; }
-  if (a == "herc") { mode = 0; return kHercMono; }
-  if (a == "att") { mode = 3; return kATT400; }
-  if (a == "pc3270") { mode = 0; return kPC3270; }
-  if (a == "mcga") { mode = 5; return kMCGA; }
+  if (a == "none" || !plat::M().backend.Available()) {
+    mode = 0;
+    return kGrNotDetected;
+  }
+  if (a == "cga") {
+    mode = 4;
+    return kCGA;
+  }
+  if (a == "ega") {
+    mode = 1;
+    return kEGA;
+  }
+  if (a == "herc") {
+    mode = 0;
+    return kHercMono;
+  }
+  if (a == "att") {
+    mode = 3;
+    return kATT400;
+  }
+  if (a == "pc3270") {
+    mode = 0;
+    return kPC3270;
+  }
+  if (a == "mcga") {
+    mode = 5;
+    return kMCGA;
+  }
   mode = 2;
   return kVGA;
 }
@@ -465,7 +524,8 @@ int RowBytes(int w) { return G().colourMask == 3 ? (2 * w + 7) / 8 : 4 * ((w + 7
 // the multiply gathers their bits, one per byte, into the top byte (no two partial products
 // meet, so nothing carries).
 void PackPlanarRow(const uint8_t* pixels, int w, uint8_t* out) {
-  static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
+  static_assert(std::endian::native == std::endian::little,
+                "pixels are read as little-endian words");
   const int planeBytes = (w + 7) / 8, whole = w / 8;
   uint8_t* const plane[4] = {out, out + planeBytes, out + 2 * planeBytes, out + 3 * planeBytes};
   auto pack = [&](int b, uint64_t eight) {
@@ -483,7 +543,8 @@ void PackPlanarRow(const uint8_t* pixels, int w, uint8_t* out) {
   uint8_t* const p3 = plane[3];
   for (; b + 2 <= whole; b += 2) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 8 * b));
-    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3)),
+                            _MM_SHUFFLE(0, 1, 2, 3));
     v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
     const uint16_t b0 = uint16_t(_mm_movemask_epi8(_mm_slli_epi16(v, 7)));
     const uint16_t b1 = uint16_t(_mm_movemask_epi8(_mm_slli_epi16(v, 6)));
@@ -500,7 +561,7 @@ void PackPlanarRow(const uint8_t* pixels, int w, uint8_t* out) {
     std::memcpy(&eight, pixels + 8 * b, 8);
     pack(b, eight);
   }
-  if (whole < planeBytes) {   // the last pixels, padded with 0
+  if (whole < planeBytes) {  // the last pixels, padded with 0
     uint64_t eight = 0;
     for (int k = 0; k < w - 8 * whole; ++k) eight |= uint64_t(pixels[8 * whole + k]) << (8 * k);
     pack(whole, eight);
@@ -625,10 +686,14 @@ int GetMaxY() { return G().active ? G().height - 1 : 0; }
 
 void GetAspectRatio(int& xasp, int& yasp) {
   yasp = 10000;
-  if (!G().active || G().height == 480) xasp = 10000;
-  else if (G().height == 350) xasp = 7750;
-  else if (G().width == 320) xasp = 8333;
-  else xasp = 4167;   // 640 x 200
+  if (!G().active || G().height == 480)
+    xasp = 10000;
+  else if (G().height == 350)
+    xasp = 7750;
+  else if (G().width == 320)
+    xasp = 8333;
+  else
+    xasp = 4167;  // 640 x 200
 }
 
 // ================================================================= settings
@@ -640,7 +705,11 @@ void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
     G().result = -11;
     return;
   }
-  G().vx1 = x1; G().vy1 = y1; G().vx2 = x2; G().vy2 = y2; G().clip = clip;
+  G().vx1 = x1;
+  G().vy1 = y1;
+  G().vx2 = x2;
+  G().vy2 = y2;
+  G().clip = clip;
 }
 
 void ClearViewPort() {
@@ -733,7 +802,8 @@ int GetPixel(int x, int y) {
 void Line(int x1, int y1, int x2, int y2) {
   Trace("Line", x1, y1, x2, y2);
   RequireMode();
-  long n = LineAbs(G().vx1 + x1, G().vy1 + y1, G().vx1 + x2, G().vy1 + y2, Masked(G().colour), G().thickness);
+  long n = LineAbs(G().vx1 + x1, G().vy1 + y1, G().vx1 + x2, G().vy1 + y2, Masked(G().colour),
+                   G().thickness);
   PaceCharge(PaceKind::Pen, n);
 }
 
@@ -754,9 +824,9 @@ void Bar(int x1, int y1, int x2, int y2) {
   if (y1 > y2) std::swap(y1, y2);
   long n = 0;
   int c = Masked(G().fillColour);
-  if (G().fillPattern == 0) c = 0;   // the empty pattern fills with the background
+  if (G().fillPattern == 0) c = 0;  // the empty pattern fills with the background
   {
-    Pen pen(c);   // done with before the pacer may show the screen
+    Pen pen(c);  // done with before the pacer may show the screen
     for (int y = y1; y <= y2; ++y) n += pen.Span(G().vy1 + y, G().vx1 + x1, G().vx1 + x2);
   }
   PaceCharge(PaceKind::Fill, n);
@@ -788,7 +858,7 @@ void FillEllipse(int x, int y, int rx, int ry) {
   int fc = G().fillPattern == 0 ? 0 : Masked(G().fillColour);
   long fill = 0;
   {
-    Pen pen(fc);   // done with before the pacer may show the screen
+    Pen pen(fc);  // done with before the pacer may show the screen
     for (int dy = -ry; dy <= ry; ++dy) {
       double f = ry == 0 ? 1.0 : 1.0 - double(dy) * dy / (double(ry) * ry);
       int hw = int(std::lround(rx * std::sqrt(std::max(0.0, f))));
@@ -808,10 +878,14 @@ void OutTextXY(int x, int y, const std::string& text) {
   RequireMode();
   int w = TextWidth(text), h = TextHeight(text);
   int ax = G().vx1 + x, ay = G().vy1 + y;
-  if (G().hjust == kCenterText) ax -= w / 2;
-  else if (G().hjust == kRightText) ax -= w;
-  if (G().vjust == kBottomText) ay -= h;
-  else if (G().vjust == 1) ay -= h / 2;
+  if (G().hjust == kCenterText)
+    ax -= w / 2;
+  else if (G().hjust == kRightText)
+    ax -= w;
+  if (G().vjust == kBottomText)
+    ay -= h;
+  else if (G().vjust == 1)
+    ay -= h / 2;
   plat::NoteTextDrawn(text, ax, ay, w, h);
   TextMarks marks;
   marks.colour = Masked(G().colour);
@@ -847,8 +921,10 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   if (6 + size_t(rb) * h > room) h = int((room - 6) / rb);
   if (h <= 0) return;
   uint8_t* out = static_cast<uint8_t*>(buffer);
-  out[0] = uint8_t((w - 1) & 0xFF); out[1] = uint8_t((w - 1) >> 8);
-  out[2] = uint8_t((h - 1) & 0xFF); out[3] = uint8_t((h - 1) >> 8);
+  out[0] = uint8_t((w - 1) & 0xFF);
+  out[1] = uint8_t((w - 1) >> 8);
+  out[2] = uint8_t((h - 1) & 0xFF);
+  out[3] = uint8_t((h - 1) >> 8);
   // Each row is first taken unpacked (indices, 0 off the screen), into the block's side copy when
   // it has one, then packed from there 8 pixels (4 in CGA) at a time.
   plat::ImagePixels* side = plat::BlockPixels(buffer);
@@ -869,13 +945,16 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
     const int ay = G().vy1 + y1 + r;
     if (ay >= 0 && ay < G().height && to > from) {
       std::memset(pixels, 0, size_t(from));
-      std::memcpy(pixels + from, &G().screen[size_t(ay) * G().width + ax0 + from], size_t(to - from));
+      std::memcpy(pixels + from, &G().screen[size_t(ay) * G().width + ax0 + from],
+                  size_t(to - from));
       std::memset(pixels + to, 0, size_t(w - to));
     } else {
       std::memset(pixels, 0, size_t(w));
     }
-    if (cga) PackCgaRow(pixels, w, row);
-    else PackPlanarRow(pixels, w, row);
+    if (cga)
+      PackCgaRow(pixels, w, row);
+    else
+      PackPlanarRow(pixels, w, row);
   }
   PaceCharge(PaceKind::Block, long(w) * h);
 }
@@ -885,13 +964,13 @@ void PutImage(int x, int y, const void* buffer, int op) {
   RequireMode();
   if (!buffer) return;
   size_t room = plat::BlockRoom(buffer);
-  if (room < 4) return;   // not even the header is in the block
+  if (room < 4) return;  // not even the header is in the block
   const uint8_t* in = static_cast<const uint8_t*>(buffer);
   int w = (in[0] | (in[1] << 8)) + 1, h = (in[2] | (in[3] << 8)) + 1;
   int ax = G().vx1 + x, ay = G().vy1 + y;
   if (ax < 0 || ay < 0 || ax + w - 1 > G().width - 1) return;
   int rb = RowBytes(w);
-  if (4 + size_t(rb) * h > room) h = int((room - 4) / rb);   // never read past the block
+  if (4 + size_t(rb) * h > room) h = int((room - 4) / rb);  // never read past the block
   const int lastRow = std::min(ay + h - 1, G().height - 1);
   if (lastRow >= ay) G().changed.Add(ax, ay, ax + w - 1, lastRow);
   long n = 0;
@@ -906,9 +985,10 @@ void PutImage(int x, int y, const void* buffer, int op) {
         XorRow(dst, src, w);
       } else if (op >= 2 && op <= 4) {
         for (int c = 0; c < w; ++c)
-          dst[c] = op == 2 ? uint8_t(dst[c] | src[c]) : op == 3 ? uint8_t(dst[c] & src[c])
-                                                               : uint8_t(~src[c] & G().colourMask);
-      } else {   // 0, and any operation not known, copies (as from the stored bytes below)
+          dst[c] = op == 2   ? uint8_t(dst[c] | src[c])
+                   : op == 3 ? uint8_t(dst[c] & src[c])
+                             : uint8_t(~src[c] & G().colourMask);
+      } else {  // 0, and any operation not known, copies (as from the stored bytes below)
         std::memcpy(dst, src, size_t(w));
       }
       n += w;

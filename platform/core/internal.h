@@ -45,9 +45,9 @@ void NoteOperation();
 void NoteKeyboardRead(bool blocking);
 
 // Heap blocks.
-ImagePixels* BlockPixels(const void* p);   // null when p is not the start of a heap block
-std::string BlockName(const void* p);      // "#3", "#0" for null, "#?" for no block
-size_t BlockRoom(const void* p);   // bytes from p to the end of its block; SIZE_MAX if not a block
+ImagePixels* BlockPixels(const void* p);  // null when p is not the start of a heap block
+std::string BlockName(const void* p);     // "#3", "#0" for null, "#?" for no block
+size_t BlockRoom(const void* p);  // bytes from p to the end of its block; SIZE_MAX if not a block
 
 // ---------------------------------------------------------------- trace lines
 // Every call is traced as `Name(arg, arg, ...)` or `Name(arg, ...) -> result` (docs/trace.md).

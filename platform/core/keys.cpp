@@ -4,7 +4,7 @@
 #include <cstring>
 
 bool KeyBuffer::Push(KeyEntry k) {
-  if (keys_.size() >= kCapacity) return false;   // full: the PC beeped and dropped the key
+  if (keys_.size() >= kCapacity) return false;  // full: the PC beeped and dropped the key
   keys_.push_back(k);
   return true;
 }
@@ -39,14 +39,15 @@ struct NamedKey {
 };
 
 const NamedKey kNamedKeys[] = {
-    {"Enter", {13, 0}},   {"Space", {32, 0}},     {"Esc", {27, 0}},       {"Tab", {9, 0}},
-    {"Backspace", {8, 0}}, {"Up", {0, kScanUp}},  {"Down", {0, kScanDown}},
-    {"Left", {0, kScanLeft}}, {"Right", {0, kScanRight}}, {"PgUp", {0, kScanPgUp}},
-    {"PgDn", {0, kScanPgDn}}, {"Home", {0, kScanHome}}, {"End", {0, kScanEnd}},
-    {"Ins", {0, kScanIns}}, {"Del", {0, kScanDel}},
-    {"F1", {0, 59}},  {"F2", {0, 60}},  {"F3", {0, 61}},  {"F4", {0, 62}},
-    {"F5", {0, 63}},  {"F6", {0, 64}},  {"F7", {0, 65}},  {"F8", {0, 66}},
-    {"F9", {0, 67}},  {"F10", {0, 68}}, {"F11", {0, kScanF11}}, {"F12", {0, kScanF12}},
+    {"Enter", {13, 0}},       {"Space", {32, 0}},       {"Esc", {27, 0}},
+    {"Tab", {9, 0}},          {"Backspace", {8, 0}},    {"Up", {0, kScanUp}},
+    {"Down", {0, kScanDown}}, {"Left", {0, kScanLeft}}, {"Right", {0, kScanRight}},
+    {"PgUp", {0, kScanPgUp}}, {"PgDn", {0, kScanPgDn}}, {"Home", {0, kScanHome}},
+    {"End", {0, kScanEnd}},   {"Ins", {0, kScanIns}},   {"Del", {0, kScanDel}},
+    {"F1", {0, 59}},          {"F2", {0, 60}},          {"F3", {0, 61}},
+    {"F4", {0, 62}},          {"F5", {0, 63}},          {"F6", {0, 64}},
+    {"F7", {0, 65}},          {"F8", {0, 66}},          {"F9", {0, 67}},
+    {"F10", {0, 68}},         {"F11", {0, kScanF11}},   {"F12", {0, kScanF12}},
 };
 
 }  // namespace
@@ -74,7 +75,8 @@ bool ParseKeyScript(const std::string& script, std::vector<KeyEntry>& out, std::
       }
       size_t close = script.find('}', i + 1);
       if (close == std::string::npos) {
-        error = "unclosed '{' at position " + std::to_string(i + 1) + ": \"" + script.substr(i) + "\"";
+        error =
+            "unclosed '{' at position " + std::to_string(i + 1) + ": \"" + script.substr(i) + "\"";
         return false;
       }
       std::string name = script.substr(i + 1, close - i - 1);

@@ -17,7 +17,11 @@ namespace plat {
 Machine* currentMachine = nullptr;
 
 Machine::Machine(const PlatformOptions& o, Backend& b, RunWatcher& w, std::vector<KeyEntry> keys)
-    : options(o), backend(b), watcher(w), script(std::move(keys)), pacer(o.speed),
+    : options(o),
+      backend(b),
+      watcher(w),
+      script(std::move(keys)),
+      pacer(o.speed),
       replaying(o.replayTo > 0) {}
 
 Machine* SetCurrentMachine(Machine* m) {
@@ -84,8 +88,10 @@ ShownScreen ResolveScreen() {
       EgaColour(kDefaultPalette[c], rgb6);
     } else {
       int reg = g.palette[i == 0 ? (g.bk & 15) : i];
-      if (g.driver == kEGA) EgaColour(reg & 63, rgb6);
-      else std::memcpy(rgb6, g.dac[reg], 3);
+      if (g.driver == kEGA)
+        EgaColour(reg & 63, rgb6);
+      else
+        std::memcpy(rgb6, g.dac[reg], 3);
     }
     for (int k = 0; k < 3; ++k) s.rgb[i][k] = To8(rgb6[k] & 63);
   }
@@ -103,7 +109,7 @@ void EndReplay() {
   Machine& m = M();
   if (!m.replaying) return;
   m.replaying = false;
-  m.graph.changed = ScreenRect();   // the backend has seen none of it
+  m.graph.changed = ScreenRect();  // the backend has seen none of it
   PaceResume();
   PresentNow();
 }
@@ -159,8 +165,10 @@ void HoldUntilKey() {
     if (!b.Wait(held, 250)) QuitNow();
     Control c;
     while (b.TakeControl(c)) {
-      if (c == Control::kSaveScreen) SaveScreen();
-      else if (c == Control::kSlower || c == Control::kFaster) ApplySpeedStep(c);
+      if (c == Control::kSaveScreen)
+        SaveScreen();
+      else if (c == Control::kSlower || c == Control::kFaster)
+        ApplySpeedStep(c);
     }
   }
   KeyEntry k;
@@ -180,7 +188,7 @@ void ApplyControls() {
       case Control::kSlower:
       case Control::kFaster: ApplySpeedStep(c); break;
       case Control::kSaveScreen: SaveScreen(); break;
-      case Control::kFullScreen: break;   // the backend's own
+      case Control::kFullScreen: break;  // the backend's own
     }
   }
 }

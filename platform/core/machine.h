@@ -84,10 +84,10 @@ struct ImagePixels {
 struct Heap {
   struct Block {
     std::unique_ptr<uint8_t[]> bytes;
-    size_t size;        // bytes held (at least 1)
-    uint64_t charged;   // bytes counted against the limit
+    size_t size;       // bytes held (at least 1)
+    uint64_t charged;  // bytes counted against the limit
     int id;
-    ImagePixels pixels; // unpacked copy of an image stored at the block's start
+    ImagePixels pixels;  // unpacked copy of an image stored at the block's start
   };
   std::map<const uint8_t*, Block> blocks;
   uint64_t used = 0;
@@ -97,19 +97,19 @@ struct Heap {
 // The pacer's state (platform/core/pacing.cpp).
 struct Pacer {
   explicit Pacer(double speed);
-  double speed;                // drawing speed, 0 for max; the player's Ctrl+F11/F12 change it
+  double speed;  // drawing speed, 0 for max; the player's Ctrl+F11/F12 change it
   bool maxSpeed;
   pace::EmulatedClock clock;
   pace::RealRefreshGate gate;
-  bool rebasePending = true;   // the next charge starts emulated time from the real clock
-  double burstStart = -1;      // unpaced: real time drawing went on after the last pause, or -1
-  int unreadOperations = 0;    // unpaced: drawing operations since the real clock was read
+  bool rebasePending = true;  // the next charge starts emulated time from the real clock
+  double burstStart = -1;     // unpaced: real time drawing went on after the last pause, or -1
+  int unreadOperations = 0;   // unpaced: drawing operations since the real clock was read
   pace::PaceTotals totals;
-  double origin = -1;          // real time of the run's first charge, for the log
-  bool paused = false;         // the player has pressed Pause and no key since
-  double pausedMicros = 0;     // real time of all the player's pauses so far
-  double delayLate = 0;        // how far the last Delay ran past its end (below 0: short of it),
-                               // in real microseconds, which the next Delay takes off its own
+  double origin = -1;       // real time of the run's first charge, for the log
+  bool paused = false;      // the player has pressed Pause and no key since
+  double pausedMicros = 0;  // real time of all the player's pauses so far
+  double delayLate = 0;     // how far the last Delay ran past its end (below 0: short of it),
+                            // in real microseconds, which the next Delay takes off its own
 };
 
 struct Machine {
@@ -120,16 +120,16 @@ struct Machine {
   Backend& backend;
   RunWatcher& watcher;
   KeyBuffer keys;
-  std::vector<KeyEntry> script;   // keys still to press, from scriptPos on
+  std::vector<KeyEntry> script;  // keys still to press, from scriptPos on
   size_t scriptPos = 0;
   Graph graph;
   Heap heap;
   Pacer pacer;
   RunCounts counts;
-  TextCollector texts;            // the texts drawn since the last wait for a key
-  uint64_t stretch = 0;           // operations since the keyboard was last read
-  uint64_t emptyWaits = 0;        // blocking reads that found no key typed ahead (one shot each)
-  bool replaying = false;         // PlatformOptions::replayTo not reached yet (EndReplay)
+  TextCollector texts;      // the texts drawn since the last wait for a key
+  uint64_t stretch = 0;     // operations since the keyboard was last read
+  uint64_t emptyWaits = 0;  // blocking reads that found no key typed ahead (one shot each)
+  bool replaying = false;   // PlatformOptions::replayTo not reached yet (EndReplay)
 };
 
 // The machine of the run in progress (set by SetCurrentMachine). Inline, as every platform

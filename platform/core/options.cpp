@@ -35,7 +35,7 @@ struct Value {
   Read read;
   Show show;
   bool takesValue;
-  std::string choices;   // "vga|ega|...": the values of a choice, for the page's hint
+  std::string choices;  // "vga|ega|...": the values of a choice, for the page's hint
 };
 
 // ----------------------------------------------------------------- kinds of value
@@ -72,8 +72,8 @@ Value Choice(std::string O::*field, std::vector<std::string> names) {
             accepted = "one of " + Joined(names, ", ");
             return false;
           },
-          [field](const O& o) { return ShowIfSet(o.*field, kDefaults.*field); },
-          true, Joined(names, "|")};
+          [field](const O& o) { return ShowIfSet(o.*field, kDefaults.*field); }, true,
+          Joined(names, "|")};
 }
 
 // Decimal digits only, from `lo` to `hi`.
@@ -184,66 +184,77 @@ struct Option {
   const char* valueName;  // what --help calls the value; null for a flag
   bool page;              // the page's address takes it too
   Value value;
-  const char* help;       // its lines in --help, '\n' between them
-  OptionParse::Outcome action = OptionParse::kRun;   // --help and --version end at once
+  const char* help;                                 // its lines in --help, '\n' between them
+  OptionParse::Outcome action = OptionParse::kRun;  // --help and --version end at once
 };
 
-const std::vector<Option>& Options() {
-  static const std::vector<Option> table = {
-      {"headless", 0, nullptr, false, Flag(&O::headless),
-       "draw into memory only; keys come from --keys"},
-      {"adapter", 0, "NAME", true,
-       Choice(&O::adapter, {"vga", "ega", "cga", "herc", "att", "pc3270", "mcga", "none"}),
-       "what display detection reports: vga (default), ega,\n"
-       "cga; herc, att, pc3270, mcga and none end the program\n"
-       "at once (exit code 1), as on a PC with such a card"},
-      {"keys", 0, "SCRIPT", true, Keys(),
-       "keys to press: characters, {Enter} {Space} {Esc}\n"
-       "{Tab} {Backspace} {Up} {Down} {Left} {Right} {PgUp}\n"
-       "{PgDn} {Home} {End} {Ins} {Del} {F1}..{F12}, {{ and }}\n"
-       "for braces"},
-      {"replay", 0, "WAIT", true, Whole(&O::replayTo, 0, 999'999'999),
-       "go through the key script up to wait WAIT (counted\n"
-       "as --shots numbers them) at full speed, showing\n"
-       "nothing, then go on as usual; 0: no replay"},
-      {"shots", 0, "DIR", false, Path(&O::shotsDir, "the name of a folder"),
-       "write the screen to DIR/0001.png ... at every wait\n"
-       "for a key"},
-      {"trace", 0, "FILE", false, Path(&O::traceFile, "the name of a file"),
-       "write every graphics and console call to FILE"},
-      {"record", 0, "FILE.gif", false,
-       Path(&O::recordFile, "a file name ending in .gif (it is a GIF recording)", ".gif"),
-       "record everything the screen shows as an animated\n"
-       "GIF"},
-      {"transcript", 0, "FILE", false, Path(&O::transcriptFile, "the name of a file"),
-       "write the texts of every screen to FILE, one block\n"
-       "per wait, as UTF-8 text"},
-      {"heap", 0, "BYTES", true, Whole(&O::heapLimit, 0, 999'999'999'999'999),
-       "heap limit for stored images (default 16777216)"},
-      {"zoom", 0, "N", false, Whole(&O::zoom, 1, 16),
-       "window at N times the mode's 4:3 size, 1 to 16"},
-      {"fullscreen", 0, nullptr, false, Flag(&O::fullscreen),
-       "start in full screen (Alt+Enter toggles)"},
-      {"speed", 0, "N|max", true, Speed(),
-       "drawing speed relative to a PC of the era, 0.01 to\n"
-       "1000000 (default 1); max drops the pacing"},
-      {"renderer", 0, "NAME", false, Choice(&O::renderer, {"auto", "gpu", "software"}),
-       "how the window is drawn: auto (default: the GPU\n"
-       "only when it renders in hardware), gpu, software"},
-      {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
-       "where PrintScreen and Ctrl+F5 save the screen\n"
+const std::vector<Option>& Options(){
+    static const std::vector<Option> table = {
+        {"headless", 0, nullptr, false, Flag(&O::headless),
+         "draw into memory only; keys come from --keys"},
+        {"adapter", 0, "NAME", true,
+         Choice(&O::adapter, {"vga", "ega", "cga", "herc", "att", "pc3270", "mcga", "none"}),
+         "what display detection reports: vga (default), ega,\n"
+         "cga; herc, att, pc3270, mcga and none end the program\n"
+         "at once (exit code 1), as on a PC with such a card"},
+        {"keys", 0, "SCRIPT", true, Keys(),
+         "keys to press: characters, {Enter} {Space} {Esc}\n"
+         "{Tab} {Backspace} {Up} {Down} {Left} {Right} {PgUp}\n"
+         "{PgDn} {Home} {End} {Ins} {Del} {F1}..{F12}, {{ and }}\n"
+         "for braces"},
+        {"replay", 0, "WAIT", true, Whole(&O::replayTo, 0, 999'999'999),
+         "go through the key script up to wait WAIT (counted\n"
+         "as --shots numbers them) at full speed, showing\n"
+         "nothing, then go on as usual; 0: no replay"},
+        {"shots", 0, "DIR", false, Path(&O::shotsDir, "the name of a folder"),
+         "write the screen to DIR/0001.png ... at every wait\n"
+         "for a key"},
+        {"trace", 0, "FILE", false, Path(&O::traceFile, "the name of a file"),
+         "write every graphics and console call to FILE"},
+        {"record", 0, "FILE.gif", false,
+         Path(&O::recordFile, "a file name ending in .gif (it is a GIF recording)", ".gif"),
+         "record everything the screen shows as an animated\n"
+         "GIF"},
+        {"transcript", 0, "FILE", false, Path(&O::transcriptFile, "the name of a file"),
+         "write the texts of every screen to FILE, one block\n"
+         "per wait, as UTF-8 text"},
+        {"heap", 0, "BYTES", true, Whole(&O::heapLimit, 0, 999'999'999'999'999),
+         "heap limit for stored images (default 16777216)"},
+        {"zoom", 0, "N", false, Whole(&O::zoom, 1, 16),
+         "window at N times the mode's 4:3 size, 1 to 16"},
+        {"fullscreen", 0, nullptr, false, Flag(&O::fullscreen),
+         "start in full screen (Alt+Enter toggles)"},
+        {"speed", 0, "N|max", true, Speed(),
+         "drawing speed relative to a PC of the era, 0.01 to\n"
+         "1000000 (default 1); max drops the pacing"},
+        {"renderer", 0, "NAME", false, Choice(&O::renderer, {"auto", "gpu", "software"}),
+         "how the window is drawn: auto (default: the GPU\n"
+         "only when it renders in hardware), gpu, software"},
+        {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
+         "where PrintScreen and Ctrl+F5 save the screen\n"
 #ifdef _WIN32
-       "(default: your Pictures folder)"},
+         "(default: your Pictures folder)"},
 #else
-       "(default: the pictures folder xdg-user-dir names,\n"
-       "else ~/Pictures, made when missing)"},
+         "(default: the pictures folder xdg-user-dir names,\n"
+         "else ~/Pictures, made when missing)"},
 #endif
-      {"version", 'V', nullptr, false, {nullptr, nullptr, false}, "show the version",
-       OptionParse::kVersion},
-      {"help", 'h', nullptr, false, {nullptr, nullptr, false}, "show this text", OptionParse::kHelp},
-  };
-  return table;
-}
+        {"version",
+         'V',
+         nullptr,
+         false,
+         {nullptr, nullptr, false},
+         "show the version",
+         OptionParse::kVersion},
+        {"help",
+         'h',
+         nullptr,
+         false,
+         {nullptr, nullptr, false},
+         "show this text",
+         OptionParse::kHelp},
+    };
+return table;
+}  // namespace
 
 // The page's address names an option in full.
 const Option* FindPageOption(const std::string& name) {
@@ -306,7 +317,8 @@ OptionParse Apply(const Option& o, const std::string* value, OptionSource source
   std::string accepted;
   if (!o.value.takesValue) {
     if (value && !(source == OptionSource::kPage && value->empty()))
-      return Refuse("option " + Spelled(o, source) + " takes no value (given " + Quoted(*value) + ")");
+      return Refuse("option " + Spelled(o, source) + " takes no value (given " + Quoted(*value) +
+                    ")");
     OptionParse p;
     p.outcome = o.action;
     if (o.value.read) o.value.read("", out, accepted);
@@ -350,7 +362,8 @@ std::vector<size_t> MatchLongName(const std::vector<std::string_view>& names,
   if (given.empty()) return begun;
   for (size_t i = 0; i < names.size(); ++i) {
     if (EqualsIgnoringCase(names[i], given)) return {i};
-    if (names[i].size() > given.size() && EqualsIgnoringCase(names[i].substr(0, given.size()), given))
+    if (names[i].size() > given.size() &&
+        EqualsIgnoringCase(names[i].substr(0, given.size()), given))
       begun.push_back(i);
   }
   return begun;
@@ -373,8 +386,9 @@ OptionParse ParseOptionArgs(const std::vector<std::string>& args, OptionSource s
       for (size_t k = 1; k < a.size(); ++k) {
         const Option* o = FindLetter(a[k]);
         if (!o) {
-          size_t length = 1;   // a letter outside ASCII is quoted whole, not as a broken byte
-          while (k + length < a.size() && (static_cast<unsigned char>(a[k + length]) & 0xC0) == 0x80)
+          size_t length = 1;  // a letter outside ASCII is quoted whole, not as a broken byte
+          while (k + length < a.size() &&
+                 (static_cast<unsigned char>(a[k + length]) & 0xC0) == 0x80)
             ++length;
           return Refuse("unknown option " + Quoted("-" + a.substr(k, length)));
         }
@@ -429,7 +443,8 @@ std::string RefusalText(const OptionParse& refused, OptionSource source) {
   std::vector<std::string> page;
   for (const Option& o : Options())
     if (o.page)
-      page.push_back(std::string(o.name) + "=" + (o.value.choices.empty() ? o.valueName : o.value.choices));
+      page.push_back(std::string(o.name) + "=" +
+                     (o.value.choices.empty() ? o.valueName : o.value.choices));
   return text + "The page takes " + Joined(page, ", ") +
          " in its address, for example ?adapter=ega&speed=2.\n";
 }
@@ -464,7 +479,8 @@ std::string UsageText(const std::string& programKeys) {
     std::string head = o.letter ? std::string("  -") + o.letter + ", --" : "  --";
     head += o.name;
     if (o.valueName) head += std::string("=") + o.valueName;
-    head += head.size() + 1 < kColumn ? std::string(kColumn - head.size(), ' ') : "\n" + std::string(kColumn, ' ');
+    head += head.size() + 1 < kColumn ? std::string(kColumn - head.size(), ' ')
+                                      : "\n" + std::string(kColumn, ' ');
     std::string help = o.help;
     for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
       help.insert(at + 1, kColumn, ' ');
@@ -489,7 +505,8 @@ std::string UsageText(const std::string& programKeys) {
 // What --version prints: the version, who holds the copyright and on what terms, as
 // dist/copyright states them.
 const char kVersionText[] =
-    "rotavex " ROTAVEX_VERSION "\n"
+    "rotavex " ROTAVEX_VERSION
+    "\n"
     "Copyright (C) 2026 the ROTAVEX developers\n"
     "No licence has been chosen yet; until one is, all rights are reserved.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";

@@ -20,7 +20,7 @@
 
 enum class OptionSource {
   kCommandLine,
-  kPage,   // the web page's address (docs/web.md)
+  kPage,  // the web page's address (docs/web.md)
 };
 
 // The source this build's ParsePlatformOptions reads: the page's address under emscripten.
@@ -29,7 +29,7 @@ OptionSource BuildOptionSource();
 struct OptionParse {
   enum Outcome { kRun, kHelp, kVersion, kRefused };
   Outcome outcome = kRun;
-  std::string error;   // kRefused: one line, without "rotavex: " and without a line break
+  std::string error;  // kRefused: one line, without "rotavex: " and without a line break
 };
 
 // Reads `args` (without the program's name) into `out`, which keeps what they do not set.

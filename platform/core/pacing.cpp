@@ -90,7 +90,8 @@ void Show(Pacer& p) {
 
 using namespace pace;
 
-plat::Pacer::Pacer(double s) : speed(s > 0 ? s : 0), maxSpeed(!(s > 0)), clock(maxSpeed ? 1.0 : s) {}
+plat::Pacer::Pacer(double s)
+    : speed(s > 0 ? s : 0), maxSpeed(!(s > 0)), clock(maxSpeed ? 1.0 : s) {}
 
 void PaceSetSpeed(double speed) {
   Pacer& p = M().pacer;
@@ -125,7 +126,7 @@ void PaceCharge(PaceKind kind, long pixels) {
                              : p->totals.fillPixels) += pixels;
   p->totals.costMicros += kSpeedOne.Cost(kind, pixels);
   M().counts.drawingMicros = p->totals.costMicros;
-  if (M().replaying) return;   // counted, but neither paced nor shown
+  if (M().replaying) return;  // counted, but neither paced nor shown
 
   if (!M().backend.PacesDrawing()) {
     if (p->rebasePending) {
@@ -174,8 +175,7 @@ void PaceCharge(PaceKind kind, long pixels) {
 void PaceSync() {
   Pacer* p = &M().pacer;
   const bool paced = M().backend.PacesDrawing();
-  if (paced && !p->maxSpeed && !p->rebasePending &&
-      SleepSliceMs(p->clock.Ahead(RealNow(*p))) > 0) {
+  if (paced && !p->maxSpeed && !p->rebasePending && SleepSliceMs(p->clock.Ahead(RealNow(*p))) > 0) {
     Show(*p);
     SleepOffLead(*p);
   }

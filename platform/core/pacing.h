@@ -9,9 +9,9 @@
 #include <cstdint>
 
 enum class PaceKind {
-  Pen,     // lines, outlines, arcs, text strokes, single pixels: per pixel
-  Block,   // GetImage, PutImage: per pixel
-  Fill,    // Bar, ClearViewPort, the inside of FillEllipse: per pixel
+  Pen,    // lines, outlines, arcs, text strokes, single pixels: per pixel
+  Block,  // GetImage, PutImage: per pixel
+  Fill,   // Bar, ClearViewPort, the inside of FillEllipse: per pixel
 };
 
 // Adds the cost of `pixels` pixels of `kind` to emulated time.

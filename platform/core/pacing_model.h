@@ -26,9 +26,9 @@
 namespace pace {
 
 struct CostModel {
-  double penMicros;     // per pixel drawn with the pen
-  double blockMicros;   // per pixel of an image transfer
-  double fillMicros;    // per pixel of a solid fill
+  double penMicros;    // per pixel drawn with the pen
+  double blockMicros;  // per pixel of an image transfer
+  double fillMicros;   // per pixel of a solid fill
 };
 
 inline constexpr CostModel kEraModel{13.0, 0.38, 0.08};
@@ -92,8 +92,8 @@ int SleepSliceMs(double aheadMicros);
 // Totals of a run so far, for measurements (ROTAVEX_PACE_LOG, see docs/window.md).
 struct PaceTotals {
   long long penPixels = 0, blockPixels = 0, fillPixels = 0;
-  double costMicros = 0;   // emulated drawing time at speed 1
-  long long refreshes = 0; // times the pacer showed the screen
+  double costMicros = 0;    // emulated drawing time at speed 1
+  long long refreshes = 0;  // times the pacer showed the screen
 };
 
 }  // namespace pace

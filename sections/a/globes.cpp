@@ -3,10 +3,10 @@
 // 50 * MX / 639, the sphere radius before rounding, since the radius stands for the mass.
 #include <cmath>
 
+#include "essay/essay.h"
 #include "platform/platform.h"
 #include "sections/a/section_a.h"
 #include "sections/a/texts.h"
-#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 using namespace section_a_text;

@@ -3,10 +3,10 @@
 // the closing essay. The wall screens are in wall.cpp, the particle globes in globes.cpp.
 #include "sections/a/section_a.h"
 
+#include "essay/essay.h"
 #include "platform/platform.h"
 #include "sections/a/texts.h"
 #include "sections/sections.h"
-#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 using namespace section_a_text;
@@ -66,9 +66,7 @@ void ShowOpeningEssay() {
   SetTextStyle(kSmallFont, 0, 7);
   ClearViewPort();
   DrawPage(20, 10, 20, kOpeningEssay);
-  do {
-    ReadKeyUpper();
-  } while (KeyCode != ' ');
+  do { ReadKeyUpper(); } while (KeyCode != ' ');
 }
 
 // Step 3: the stored shaded frames 16 to 30 replayed over the wall, each 3 pixels (one on the

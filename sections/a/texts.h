@@ -10,6 +10,7 @@
 
 namespace section_a_text {
 
+// clang-format off
 inline constexpr TextLine kSummaryPrompt[] = {
     {0, "IT IS BEST TO RUN THE NUCLEOFORM PROGRAM FIRST TO"},
     {1, "UNDERSTAND ROTAVEX--BEFORE GOING ON,  PRESS S"},
@@ -291,6 +292,7 @@ inline constexpr TextLine kClosingPage2[] = {
     {12, "   "},
     {13, "PERHAPS THAT SOMETHING IS A SPACE OF SPHERES. PRESS ENTER"},
 };
+// clang-format on
 
 template <std::size_t N>
 constexpr bool AllOfWidth(const TextLine (&lines)[N], std::size_t width) {

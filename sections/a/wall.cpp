@@ -2,10 +2,10 @@
 // lowers it onto the wall with the Down arrow, sees the red arrow where a spinning spinner would
 // hit the wall, sends it back with Enter, and a second spinner takes the place of the wall.
 // Nothing tests for contact: the spinner moves by fixed steps and stops after fixed distances.
+#include "essay/essay.h"
 #include "platform/platform.h"
 #include "sections/a/section_a.h"
 #include "sections/a/texts.h"
-#include "essay/essay.h"
 #include "spinner/spinner.h"
 
 using namespace section_a_text;
@@ -97,9 +97,7 @@ void ShowRedArrow(int16_t descent) {
   SetLineStyle(kSolidLn, 0, 2);
   DrawRedArrowLines();
   SetLineStyle(kSolidLn, 0, 1);
-  do {
-    ReadKeyUpper();
-  } while (KeyCode != 13);
+  do { ReadKeyUpper(); } while (KeyCode != 13);
   SetColor(0);
   DrawRedArrowLines();
   PutRestingSpinner(descent, kXorPut);

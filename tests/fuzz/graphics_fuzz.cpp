@@ -33,8 +33,8 @@
 
 #include "platform/capture/png.h"
 #include "platform/core/internal.h"
-#include "platform/platform.h"
 #include "platform/host.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -68,16 +68,16 @@ Bytes in;
 
 // A coordinate, radius, angle or size: a 16-bit integer, often one of the edges that matter.
 int Coord() {
-  static const int kEdges[] = {-32768, 32767, -32767, 32766, 0,     -1,    1,     2,
-                               -2,     199,   200,    319,   320,   349,   350,   479,
+  static const int kEdges[] = {-32768, 32767, -32767, 32766, 0,     -1,     1,    2,
+                               -2,     199,   200,    319,   320,   349,    350,  479,
                                480,    639,   640,    16383, 16384, -16384, 255,  256,
-                               90,     180,   270,    360,   -90,   720,   8191,  -8192};
+                               90,     180,   270,    360,   -90,   720,    8191, -8192};
   uint8_t k = in.U8();
   switch (k & 3) {
     case 0: return kEdges[(k >> 2) % (sizeof kEdges / sizeof kEdges[0])];
-    case 1: return in.U16() % 800 - 80;            // on or near a screen
-    case 2: return int8_t(in.U8());                // small, either sign
-    default: return int16_t(in.U16());             // anywhere in 16 bits
+    case 1: return in.U16() % 800 - 80;  // on or near a screen
+    case 2: return int8_t(in.U8());      // small, either sign
+    default: return int16_t(in.U16());   // anywhere in 16 bits
   }
 }
 
@@ -97,7 +97,8 @@ const char* showFile = nullptr;
 // The screen as it stands (a check failed during the run) or as the run left it.
 void Show(const Shot& screen) {
   if (!showFile) return;
-  if (screen.width == 0 || !WriteShotPng(showFile, screen)) std::fprintf(stderr, "no screen to show\n");
+  if (screen.width == 0 || !WriteShotPng(showFile, screen))
+    std::fprintf(stderr, "no screen to show\n");
 }
 
 [[noreturn]] void Fail(const char* what, const std::string& detail = "") {
@@ -120,7 +121,7 @@ struct Expected {
 };
 
 Expected st;
-int expectedEnd = 0;     // the exit code the run is to end with
+int expectedEnd = 0;  // the exit code the run is to end with
 uint64_t heapLimit = 0;
 uint64_t heapUsed = 0;
 
@@ -154,7 +155,7 @@ const uint8_t* Screen() {
 
 size_t ScreenBytes() { return size_t(st.width) * st.height; }
 
-std::vector<uint8_t> before;   // the screen before the call under test
+std::vector<uint8_t> before;  // the screen before the call under test
 
 void TakeBefore() {
   if (!st.active) return;
@@ -162,7 +163,7 @@ void TakeBefore() {
 }
 
 struct Box {
-  long x1, y1, x2, y2;   // absolute, inclusive; may reach beyond the screen
+  long x1, y1, x2, y2;  // absolute, inclusive; may reach beyond the screen
 };
 
 // The pixels a call may touch: `box` cut to the screen and, with clipping on, to the viewport.
@@ -197,7 +198,8 @@ void CheckChanges(const char* call, const Box& box, const Allowed& ok) {
       if (x < r.x1 || x > r.x2 || y < r.y1 || y > r.y2)
         Fail(call, "pixel " + Xy(x, y) + " changed outside the reach of the call");
       if (b[x] & ~st.mask)
-        Fail(call, "pixel " + Xy(x, y) + " holds " + std::to_string(b[x]) + ", not a colour of the mode");
+        Fail(call,
+             "pixel " + Xy(x, y) + " holds " + std::to_string(b[x]) + ", not a colour of the mode");
       bool fine = (ok.values >> b[x]) & 1;
       if (ok.xorWith >= 0 && b[x] == (a[x] ^ ok.xorWith)) fine = true;
       if (!fine)
@@ -261,16 +263,16 @@ int DecodePixel(const uint8_t* row, int w, int c) {
 
 // A place an image is stored in: a heap block (the layer knows its size) or memory of ours.
 struct Image {
-  uint8_t* base = nullptr;   // the start of the heap block or of our allocation
-  size_t offset = 0;         // where the image starts in it
-  size_t bytes = 0;          // bytes from base
-  size_t canary = 0;         // bytes at the end that nothing may write
+  uint8_t* base = nullptr;  // the start of the heap block or of our allocation
+  size_t offset = 0;        // where the image starts in it
+  size_t bytes = 0;         // bytes from base
+  size_t canary = 0;        // bytes at the end that nothing may write
   bool heap = false;
-  bool taken = false;        // GetImage wrote an image
-  long ax = 0, ay = 0;       // absolute top left where it was taken
-  int w = 0, h = 0;          // its size as taken (rows kept)
+  bool taken = false;   // GetImage wrote an image
+  long ax = 0, ay = 0;  // absolute top left where it was taken
+  int w = 0, h = 0;     // its size as taken (rows kept)
   int mask = 0;
-  std::vector<uint8_t> pixels;   // what the screen held there
+  std::vector<uint8_t> pixels;  // what the screen held there
   uint8_t* Start() const { return base + offset; }
   // Bytes the layer may use from the start: the rest of the block (canary included: the layer
   // cannot tell it apart), or unbounded for ours.
@@ -294,15 +296,17 @@ void FreeImage(Image& im, bool throughLayer) {
 // ----------------------------------------------------------------- the calls
 
 void DoInitGraph(bool first) {
-  struct Choice { int driver, mode; };
-  static const Choice kChoices[] = {{kDetect, 0}, {kVGA, 2},  {kVGA, 1},  {kVGA, 0},
-                                    {kEGA, 1},    {kEGA, 0},  {kEGA, 2},  {kCGA, 0},
-                                    {kCGA, 1},    {kCGA, 2},  {kCGA, 3},  {kCGA, 4},
-                                    {kVGA, 3},    {kVGA, -1}, {kHercMono, 0}, {kATT400, 0},
-                                    {kMCGA, 0},   {99, 0},    {-5, 2},    {kPC3270, 0}};
+  struct Choice {
+    int driver, mode;
+  };
+  static const Choice kChoices[] = {{kDetect, 0}, {kVGA, 2},  {kVGA, 1}, {kVGA, 0},  {kEGA, 1},
+                                    {kEGA, 0},    {kEGA, 2},  {kCGA, 0}, {kCGA, 1},  {kCGA, 2},
+                                    {kCGA, 3},    {kCGA, 4},  {kVGA, 3}, {kVGA, -1}, {kHercMono, 0},
+                                    {kATT400, 0}, {kMCGA, 0}, {99, 0},   {-5, 2},    {kPC3270, 0}};
   const std::string& adapter = plat::M().options.adapter;
   Choice c = kChoices[in.Below(int(sizeof kChoices / sizeof kChoices[0]))];
-  if (first) c = adapter == "cga" ? Choice{kCGA, 0} : adapter == "ega" ? Choice{kEGA, 1} : Choice{kVGA, 2};
+  if (first)
+    c = adapter == "cga" ? Choice{kCGA, 0} : adapter == "ega" ? Choice{kEGA, 1} : Choice{kVGA, 2};
   TakeBefore();
   const Expected old = st;
   int driver = c.driver, mode = c.mode;
@@ -323,7 +327,7 @@ void DoInitGraph(bool first) {
                      (w == 320 && h == 200 && driver == kCGA);
   if (!known) Fail("InitGraph", "set an unknown mode " + Xy(w, h));
   ModeSet(w, h, driver == kCGA ? 3 : 15);
-  const uint8_t* s = Screen();   // all zero: the first byte is, and each equals the next
+  const uint8_t* s = Screen();  // all zero: the first byte is, and each equals the next
   if (s[0] != 0 || std::memcmp(s, s + 1, ScreenBytes() - 1) != 0)
     Fail("InitGraph", "the new screen is not clear");
 }
@@ -331,7 +335,7 @@ void DoInitGraph(bool first) {
 void DoSetViewPort() {
   TakeBefore();
   int x1, y1, x2, y2;
-  if (in.Flag()) {   // mostly on the screen
+  if (in.Flag()) {  // mostly on the screen
     x1 = in.U16() % (st.width + 2) - 1;
     y1 = in.U16() % (st.height + 2) - 1;
     x2 = x1 + in.U16() % (st.width + 2) - 1;
@@ -346,10 +350,10 @@ void DoSetViewPort() {
   GraphResult();
   SetViewPort(x1, y1, x2, y2, clip);
   const int result = GraphResult();
-  const bool refused =
-      x1 < 0 || y1 < 0 || x2 >= st.width || y2 >= st.height || x1 > x2 || y1 > y2;
+  const bool refused = x1 < 0 || y1 < 0 || x2 >= st.width || y2 >= st.height || x1 > x2 || y1 > y2;
   if (refused != (result != kGrOk))
-    Fail("SetViewPort", std::string(refused ? "accepted " : "refused ") + Xy(x1, y1) + "-" + Xy(x2, y2));
+    Fail("SetViewPort",
+         std::string(refused ? "accepted " : "refused ") + Xy(x1, y1) + "-" + Xy(x2, y2));
   if (!refused) {
     st.vx1 = x1;
     st.vy1 = y1;
@@ -380,7 +384,10 @@ void DoTextJustify() {
 void DoSettings() {
   TakeBefore();
   switch (in.Below(8)) {
-    case 0: st.colour = AnyColour(); SetColor(st.colour); break;
+    case 0:
+      st.colour = AnyColour();
+      SetColor(st.colour);
+      break;
     case 1: SetBkColor(AnyColour()); break;
     case 2: {
       const int reg = Pick({0, 1, 15, 20, 56, 63, 64, 255, 256, -1});
@@ -437,7 +444,8 @@ void DoBar() {
   const Box r = Reach({st.vx1 + long(std::min(x1, x2)), st.vy1 + long(std::min(y1, y2)),
                        st.vx1 + long(std::max(x1, x2)), st.vy1 + long(std::max(y1, y2))});
   for (long y = r.y1; y <= r.y2; ++y)
-    for (long x = r.x1; x <= r.x2; ++x) want[size_t(y) * st.width + size_t(x)] = uint8_t(FillColour());
+    for (long x = r.x1; x <= r.x2; ++x)
+      want[size_t(y) * st.width + size_t(x)] = uint8_t(FillColour());
   CheckScreen("Bar", want);
 }
 
@@ -446,18 +454,25 @@ void DoBar() {
 void DoLines(bool rectangle) {
   TakeBefore();
   int x1 = Coord(), y1 = Coord(), x2 = Coord(), y2 = Coord();
-  if (rectangle) Rectangle(x1, y1, x2, y2); else Line(x1, y1, x2, y2);
+  if (rectangle)
+    Rectangle(x1, y1, x2, y2);
+  else
+    Line(x1, y1, x2, y2);
   const long ax1 = st.vx1 + long(x1), ay1 = st.vy1 + long(y1);
   const long ax2 = st.vx1 + long(x2), ay2 = st.vy1 + long(y2);
   const Box box{std::min(ax1, ax2) - 1, std::min(ay1, ay2) - 1, std::max(ax1, ax2) + 1,
                 std::max(ay1, ay2) + 1};
   Allowed ok;
-  if (st.writeMode == 1) ok.xorWith = DrawColour(); else ok.values = 1u << DrawColour();
+  if (st.writeMode == 1)
+    ok.xorWith = DrawColour();
+  else
+    ok.values = 1u << DrawColour();
   const char* call = rectangle ? "Rectangle" : "Line";
   CheckChanges(call, box, ok);
   if (st.writeMode == 0) {
     for (auto [x, y] : {std::pair{ax1, ay1}, std::pair{ax2, ay2}})
-      if (Visible(x, y) && At(x, y) != DrawColour()) Fail(call, "end point " + Xy(int(x), int(y)) + " not drawn");
+      if (Visible(x, y) && At(x, y) != DrawColour())
+        Fail(call, "end point " + Xy(int(x), int(y)) + " not drawn");
   }
 }
 
@@ -509,12 +524,17 @@ void DoText() {
   const long w = TextWidth(text), h = TextHeight(text);
   if (w < 0 || h <= 0) Fail("TextWidth/TextHeight", std::to_string(w) + " x " + std::to_string(h));
   if (st.font == 0 && (w != long(text.size()) * 8 * st.size || h != 8 * st.size))
-    Fail("TextWidth/TextHeight", "bitmap text measures " + std::to_string(w) + " x " + std::to_string(h));
+    Fail("TextWidth/TextHeight",
+         "bitmap text measures " + std::to_string(w) + " x " + std::to_string(h));
   long ax = st.vx1 + long(x), ay = st.vy1 + long(y);
-  if (st.hjust == kCenterText) ax -= w / 2;
-  else if (st.hjust == kRightText) ax -= w;
-  if (st.vjust == kBottomText) ay -= h;
-  else if (st.vjust == 1) ay -= h / 2;
+  if (st.hjust == kCenterText)
+    ax -= w / 2;
+  else if (st.hjust == kRightText)
+    ax -= w;
+  if (st.vjust == kBottomText)
+    ay -= h;
+  else if (st.vjust == 1)
+    ay -= h / 2;
   // Bitmap text stays in its cells; stroked glyphs may reach a little out of theirs.
   const long m = st.font == 0 ? 0 : h;
   Allowed ok;
@@ -575,8 +595,10 @@ void DoGetImage() {
   const size_t room = im.Room();
   long rows = h;
   const int rb = RowBytes(int(w));
-  if (room < 6) rows = 0;
-  else if (6 + uint64_t(rb) * uint64_t(h) > room) rows = long((room - 6) / uint64_t(rb));
+  if (room < 6)
+    rows = 0;
+  else if (6 + uint64_t(rb) * uint64_t(h) > room)
+    rows = long((room - 6) / uint64_t(rb));
   std::vector<uint8_t> want(old);
   if (rows > 0) {
     im.taken = true;
@@ -596,7 +618,8 @@ void DoGetImage() {
     out[1] = uint8_t((w - 1) >> 8);
     out[2] = uint8_t((rows - 1) & 0xFF);
     out[3] = uint8_t((rows - 1) >> 8);
-    for (long r = 0; r < rows; ++r) EncodeRow(&im.pixels[size_t(r) * size_t(w)], int(w), out + 4 + size_t(r) * rb);
+    for (long r = 0; r < rows; ++r)
+      EncodeRow(&im.pixels[size_t(r) * size_t(w)], int(w), out + 4 + size_t(r) * rb);
   }
   for (size_t i = 0; i < im.bytes; ++i)
     if (im.base[i] != want[i]) {
@@ -646,7 +669,7 @@ void DoPutImage() {
     return;
   }
   const Image& im = images[in.Below(int(images.size()))];
-  const bool back = in.Flag() && im.taken;   // where it was taken
+  const bool back = in.Flag() && im.taken;  // where it was taken
   const int x = back ? int(im.ax - st.vx1) : Coord();
   const int y = back ? int(im.ay - st.vy1) : Coord();
   PutImage(x, y, im.Start(), op);
@@ -655,8 +678,7 @@ void DoPutImage() {
   CheckScreen(im.heap ? "PutImage from a heap block" : "PutImage from our memory", want);
   // Put back where it was taken, fully on the screen, the image restores what was there.
   if (back && op == kCopyPut && im.mask == st.mask && im.ax >= 0 && im.ay >= 0 &&
-      im.ax + im.w <= st.width &&
-      im.ay + im.h <= st.height) {
+      im.ax + im.w <= st.width && im.ay + im.h <= st.height) {
     for (int r = 0; r < im.h; ++r)
       if (std::memcmp(&im.pixels[size_t(r) * im.w], Screen() + size_t(im.ay + r) * st.width + im.ax,
                       size_t(im.w)) != 0)
@@ -678,7 +700,8 @@ void DoConsole() {
     case 1: {
       const char c = char(in.U8());
       const char u = UpperCase(c);
-      if (u != ((c >= 'a' && c <= 'z') ? char(c - 32) : c)) Fail("UpperCase", std::to_string(int(c)));
+      if (u != ((c >= 'a' && c <= 'z') ? char(c - 32) : c))
+        Fail("UpperCase", std::to_string(int(c)));
       break;
     }
     case 2: {
@@ -690,7 +713,8 @@ void DoConsole() {
       int d = -99, m = -99;
       DetectGraph(d, m);
       const std::string& a = plat::M().options.adapter;
-      if (d != (a == "cga" ? kCGA : a == "ega" ? kEGA : kVGA)) Fail("DetectGraph", std::to_string(d));
+      if (d != (a == "cga" ? kCGA : a == "ega" ? kEGA : kVGA))
+        Fail("DetectGraph", std::to_string(d));
       break;
     }
     case 4: {
@@ -740,7 +764,8 @@ void Program() {
   DoInitGraph(true);
   for (int n = 0; n < kMaxCalls && !in.Empty(); ++n) {
     const int call = in.Below(20);
-    if (!st.active && call != 16 && call != 17) {   // after CloseGraph: a mode again, or a call without
+    if (!st.active && call != 16 &&
+        call != 17) {  // after CloseGraph: a mode again, or a call without
       if (call == 1) DoWithoutMode();
       DoInitGraph(false);
       continue;
@@ -758,14 +783,17 @@ void Program() {
         break;
       case 2: DoSetViewPort(); break;
       case 3: DoClearViewPort(); break;
-      case 4: case 5: DoSettings(); break;
+      case 4:
+      case 5: DoSettings(); break;
       case 6: DoPutPixel(); break;
       case 7: DoLines(false); break;
       case 8: DoLines(true); break;
       case 9: DoBar(); break;
-      case 10: case 11: DoEllipses(); break;
+      case 10:
+      case 11: DoEllipses(); break;
       case 12: DoText(); break;
-      case 13: case 14: DoGetImage(); break;
+      case 13:
+      case 14: DoGetImage(); break;
       case 15: DoPutImage(); break;
       case 16: DoRelease(); break;
       case 17: DoConsole(); break;
@@ -804,8 +832,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int code = run.exitCode;
   Show(run.screen);
   if (code != expectedEnd)
-    Fail("the run", "ended with " + std::to_string(code) + ", expected " + std::to_string(expectedEnd));
-  for (Image& im : images) FreeImage(im, false);   // heap blocks go with the next run
+    Fail("the run",
+         "ended with " + std::to_string(code) + ", expected " + std::to_string(expectedEnd));
+  for (Image& im : images) FreeImage(im, false);  // heap blocks go with the next run
   images.clear();
   return 0;
 }

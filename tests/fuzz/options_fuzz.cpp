@@ -46,7 +46,7 @@ void CheckOptions(const std::vector<std::string>& args, OptionSource source) {
     if (lines != 2 || text.back() != '\n') Broken("a refusal not in two lines: " + text);
     return;
   }
-  if (p.outcome != OptionParse::kRun) return;   // --help, --version
+  if (p.outcome != OptionParse::kRun) return;  // --help, --version
   const std::vector<std::string> canonical = CanonicalArgs(o);
   PlatformOptions again;
   const OptionParse q = ParseOptionArgs(canonical, OptionSource::kCommandLine, again);
@@ -54,7 +54,8 @@ void CheckOptions(const std::vector<std::string>& args, OptionSource source) {
     Broken("the canonical form" + Joined(canonical) + " does not parse: " + q.error);
   if (!(again == o)) Broken("the canonical form" + Joined(canonical) + " parses to other options");
   if (CanonicalArgs(again) != canonical)
-    Broken("the canonical form" + Joined(canonical) + " prints back as" + Joined(CanonicalArgs(again)));
+    Broken("the canonical form" + Joined(canonical) + " prints back as" +
+           Joined(CanonicalArgs(again)));
 }
 
 void CheckKeyScript(const std::string& script) {

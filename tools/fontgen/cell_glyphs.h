@@ -28,11 +28,12 @@ constexpr int kUp = INT_MIN;
 
 struct CellGlyph {
   char code;
-  int left, right;                          // the glyph's bounds, as in the Hershey files
+  int left, right;  // the glyph's bounds, as in the Hershey files
   std::vector<std::pair<int, int>> points;
 };
 
 inline const std::vector<CellGlyph>& SmallCellGlyphs() {
+  // clang-format off
   static const std::vector<CellGlyph> glyphs = {
       // A stem with a serif at the top and at the foot.
       {'I', -6, 6, {{-6, -12}, {6, -12}, {kUp, 0}, {0, -12}, {0, 9}, {kUp, 0}, {-6, 9}, {6, 9}}},
@@ -59,6 +60,7 @@ inline const std::vector<CellGlyph>& SmallCellGlyphs() {
       // The underscore; the renderer stretches it across the cell, so only its row counts.
       {'_', -8, 8, {{-8, 13}, {8, 13}}},
   };
+  // clang-format on
   return glyphs;
 }
 

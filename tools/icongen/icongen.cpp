@@ -33,7 +33,7 @@ std::vector<int> sizes = {48, 64, 128, 256};
 constexpr int kLargestDrawn = 256;
 
 std::string outDir;
-std::string headerPath;   // --header: the one file to write
+std::string headerPath;  // --header: the one file to write
 bool allWritten = true;
 
 // The spinner with spheres of radius r, its axis at x = axisX and its base row at baseY.
@@ -145,7 +145,8 @@ void IconProgram() {
     DrawIcon(n / scale);
     const Shot icon = Square(n / scale, scale);
     const std::string path = !headerPath.empty() ? headerPath
-        : outDir + "/" + std::to_string(n) + "x" + std::to_string(n) + "/rotavex.png";
+                                                 : outDir + "/" + std::to_string(n) + "x" +
+                                                       std::to_string(n) + "/rotavex.png";
     if (!(headerPath.empty() ? WriteShotPng(path, icon) : WriteHeader(path, icon))) {
       std::fprintf(stderr, "icongen: cannot write %s\n", path.c_str());
       allWritten = false;
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: icongen OUTDIR [N...]\n       icongen --header FILE N\n", stderr);
     return 2;
   }
-  const int first = header ? 3 : 2;   // the first size's argument
+  const int first = header ? 3 : 2;  // the first size's argument
   (header ? headerPath : outDir) = argv[header ? 2 : 1];
   if (argc > first) sizes.clear();
   for (int i = first; i < argc; ++i) {

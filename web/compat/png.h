@@ -33,7 +33,9 @@ struct png_color {
 inline png_structp png_create_write_struct(const char*, void*, png_error_ptr, png_error_ptr) {
   return nullptr;
 }
-[[noreturn]] inline void png_longjmp(png_structp png, int value) { std::longjmp(png->jmpbuf, value); }
+[[noreturn]] inline void png_longjmp(png_structp png, int value) {
+  std::longjmp(png->jmpbuf, value);
+}
 inline png_infop png_create_info_struct(png_structp) { return nullptr; }
 inline void png_destroy_write_struct(png_structp* png, png_infop* info) {
   if (png) *png = nullptr;
