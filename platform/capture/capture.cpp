@@ -19,6 +19,17 @@ namespace {
 
 std::string Reason() { return SystemReason(); }
 
+// Whether `path` is a folder that can be written into; false with errno set when not.
+bool WritableFolder(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return access(path.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -30,13 +41,7 @@ bool MakeDirs(const std::string& path) {
     mkdir(path.substr(0, i).c_str());
   errno = 0;
   if (mkdir(path.c_str()) != 0 && errno != EEXIST) return false;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  return access(path.c_str(), W_OK) == 0;
+  return WritableFolder(path);
 }
 #else
 bool MakeDirs(const std::string& path) {
@@ -49,13 +54,7 @@ bool MakeDirs(const std::string& path) {
     }
     if (i < path.size()) partial += path[i];
   }
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  return access(path.c_str(), W_OK) == 0;
+  return WritableFolder(path);
 }
 #endif
 

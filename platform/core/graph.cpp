@@ -483,35 +483,22 @@ void DefaultSettings() {
 }
 
 int DetectedAdapter(int& mode) {
+  // The adapters display detection can report besides the VGA, with the mode it suggests.
+  struct Detected {
+    const char* name;
+    int driver, mode;
+  };
+  static constexpr Detected kOthers[] = {{"cga", kCGA, 4},       {"ega", kEGA, 1},
+                                         {"herc", kHercMono, 0}, {"att", kATT400, 3},
+                                         {"pc3270", kPC3270, 0}, {"mcga", kMCGA, 5}};
   const std::string& a = plat::M().options.adapter;
-  if (a == "none" || !plat::M().backend.Available()) {
-    mode = 0;
-    return kGrNotDetected;
-  }
-  if (a == "cga") {
-    mode = 4;
-    return kCGA;
-  }
-  if (a == "ega") {
-    mode = 1;
-    return kEGA;
-  }
-  if (a == "herc") {
-    mode = 0;
-    return kHercMono;
-  }
-  if (a == "att") {
-    mode = 3;
-    return kATT400;
-  }
-  if (a == "pc3270") {
-    mode = 0;
-    return kPC3270;
-  }
-  if (a == "mcga") {
-    mode = 5;
-    return kMCGA;
-  }
+  mode = 0;
+  if (a == "none" || !plat::M().backend.Available()) return kGrNotDetected;
+  for (const Detected& d : kOthers)
+    if (a == d.name) {
+      mode = d.mode;
+      return d.driver;
+    }
   mode = 2;
   return kVGA;
 }

@@ -50,15 +50,21 @@ fail() {
 }
 
 # ----------------------------------------------------------------- an X server of our own
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.05
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+# start_x FILE SCREEN: an Xvfb on a free display, its number written to FILE, its process in
+# XPID.
+start_x() {
+  exec 3>"$1"
+  Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp >"$1.log" 2>&1 &
+  XPID=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [ -s "$1" ] && break
+    sleep 0.05
+  done
+  [ -s "$1" ] || fail "Xvfb did not start: $(cat "$1.log")"
+}
+start_x "$WORK/display" 1280x1024x24
+XVFB_PID=$XPID
 export DISPLAY=":$(head -1 "$WORK/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
@@ -330,15 +336,8 @@ wait_for_end "Enter and Q at zoom 4" 50
 # ----------------------------------------------------------------- a display that goes away
 # The X server ends under the program: it says so in its own line and ends with exit code 1,
 # its recording and trace finished, rather than with the X library's message and a cut file.
-exec 3>"$WORK/display2"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$WORK/xvfb2.log" 2>&1 &
-LOST_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$WORK/display2" ] && break
-  sleep 0.05
-done
-[ -s "$WORK/display2" ] || fail "the second Xvfb did not start: $(cat "$WORK/xvfb2.log")"
+start_x "$WORK/display2" 800x600x24
+LOST_PID=$XPID
 LOST=":$(head -1 "$WORK/display2")"
 DISPLAY=$LOST "$ROTAVEX" --zoom=1 --record="$WORK/lost.gif" --trace="$WORK/lost.txt" \
   >/dev/null 2>"$WORK/err.txt" &
