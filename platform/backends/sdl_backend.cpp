@@ -36,6 +36,7 @@
 #include "platform/backends/sdl_keymap.h"
 #include "platform/backends/sdl_library.h"
 #include "platform/backends/shown_copy.h"
+#include "platform/backends/window_size.h"
 #include "platform/host.h"
 
 // The window's icon, drawn at build time by tools/icongen (cmake/release.cmake).
@@ -401,41 +402,14 @@ class SdlBackend final : public Backend {
   bool CreateWindow() {
     int dw, dh;
     DisplaySize(modeW_, dw, dh);
-    int zoom = options_.zoom;
-    int w = dw, h = dh;
-    SDL_Rect usable;
+    SDL_Rect usable{0, 0, 0, 0};
     const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    // Room for the picture, and for a title bar above it.
     const int roomH = known && usable.h > 64 ? usable.h - 32 : known ? usable.h : 0;
-    zoomNote_.clear();
-    if (zoom >= 1 && known && (dw * zoom > usable.w || dh * zoom > roomH)) {
-      // A window is never opened larger than the screen it is on: the zoom is lowered to the
-      // largest that fits, as if none had been given.
-      zoomNote_ = "--zoom=" + std::to_string(zoom) + " lowered to fit the screen's " +
-                  std::to_string(usable.w) + " x " + std::to_string(usable.h);
-      zoom = 0;
-    }
-    if (zoom <= 0) {
-      // The largest whole multiple that fits the desktop, leaving room for a title bar;
-      // a desktop smaller than the mode gets the largest 4:3 area that fits.
-      if (known) {
-        zoom = std::min(usable.w / dw, roomH / dh);
-        if (zoom < 1) {
-          zoom = 0;
-          w = usable.w;
-          h = w * dh / dw;
-          if (h > roomH) {
-            h = roomH;
-            w = h * dw / dh;
-          }
-        }
-      } else {
-        zoom = 1;
-      }
-    }
-    if (zoom >= 1) {
-      w = dw * zoom;
-      h = dh * zoom;
-    }
+    const WindowSize size =
+        FitWindow(dw, dh, options_.zoom, known, usable.w, roomH, usable.w, usable.h);
+    const int w = size.w, h = size.h;
+    const std::string& zoomNote = size.note;
     // Created hidden and shown once its renderer exists: an OpenGL renderer may replace the
     // window with a new one, and nobody should see (or find) the first.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -465,9 +439,9 @@ class SdlBackend final : public Backend {
     refreshMicros_ = 1000000 / uint64_t(hz > 0 ? hz : 60);
     presenting_ = std::string(choice.gpu ? "gpu" : "software") + " (" + choice.why + "), " +
                   std::to_string(hz > 0 ? hz : 60) + " Hz" + (hz > 0 ? "" : " (assumed)") +
-                  (zoomNote_.empty() ? ""
-                                     : "; " + zoomNote_ + " (" + std::to_string(w) + " x " +
-                                           std::to_string(h) + ")");
+                  (zoomNote.empty() ? ""
+                                    : "; " + zoomNote + " (" + std::to_string(w) + " x " +
+                                          std::to_string(h) + ")");
     SetIcon();
     SDL_ShowWindow(window_);
     ShowPointer();
@@ -687,7 +661,6 @@ class SdlBackend final : public Backend {
   FrameScaler scaler_;
   GlProbe probe_;
   std::string presenting_;
-  std::string zoomNote_;  // why the window is smaller than --zoom asked, for the pace log
   ScreenRect flipRect_ = ScreenRect::Nothing();  // converted, not yet on the display
   bool pending_ = false;                         // a picture waits for the next refresh
   uint64_t lastFlip_ = 0, refreshMicros_ = 1000000 / 60;

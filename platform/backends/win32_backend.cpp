@@ -31,6 +31,7 @@
 #include "platform/backends/shown_copy.h"
 #include "platform/backends/win32_keymap.h"
 #include "platform/backends/win32_quit.h"
+#include "platform/backends/window_size.h"
 #include "platform/host.h"
 
 // The window's icon, drawn at build time by tools/icongen (cmake/windows.cmake).
@@ -419,39 +420,10 @@ class Win32Backend final : public Backend {
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
     const int roomW = known ? (work.right - work.left) - (frame.right - frame.left) : 0;
     const int roomH = known ? (work.bottom - work.top) - (frame.bottom - frame.top) : 0;
-    int zoom = options_.zoom;
-    int w = dw, h = dh;
-    std::string zoomNote;
-    if (zoom >= 1 && known && (dw * zoom > roomW || dh * zoom > roomH)) {
-      // A window is never opened larger than the screen it is on: the zoom is lowered to the
-      // largest that fits, as if none had been given.
-      zoomNote = "--zoom=" + std::to_string(zoom) + " lowered to fit the screen's " +
-                 std::to_string(work.right - work.left) + " x " +
-                 std::to_string(work.bottom - work.top);
-      zoom = 0;
-    }
-    if (zoom <= 0) {
-      // The largest whole multiple that fits the work area; a screen smaller than the mode gets
-      // the largest 4:3 area that fits.
-      if (known) {
-        zoom = std::min(roomW / dw, roomH / dh);
-        if (zoom < 1) {
-          zoom = 0;
-          w = roomW;
-          h = w * dh / dw;
-          if (h > roomH) {
-            h = roomH;
-            w = h * dw / dh;
-          }
-        }
-      } else {
-        zoom = 1;
-      }
-    }
-    if (zoom >= 1) {
-      w = dw * zoom;
-      h = dh * zoom;
-    }
+    const WindowSize size = FitWindow(dw, dh, options_.zoom, known, roomW, roomH,
+                                      work.right - work.left, work.bottom - work.top);
+    const int w = size.w, h = size.h;
+    const std::string& zoomNote = size.note;
     RECT r{0, 0, w, h};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
     const int ww = r.right - r.left, wh = r.bottom - r.top;

@@ -98,6 +98,35 @@ void GifWriter::Accept(uint64_t endTick, bool last) {
   haveHeld_ = true;
 }
 
+void GifWriter::Started() {
+  width_ = height_ = 0;
+  ok_ = true;
+  failure_.clear();
+  frames_ = 0;
+  havePending_ = haveHeld_ = false;
+  givenCs_ = 0;
+}
+
+void GifWriter::Wrote(const Screen& frame) {
+  written_.pixels = frame.pixels;
+  std::memcpy(written_.rgb, frame.rgb, sizeof written_.rgb);
+  ++frames_;
+}
+
+bool GifWriter::PutInPlace() {
+  if (frames_ == 0 || !ok_) {
+    file_.Discard();
+    return false;
+  }
+  std::string why;
+  if (!file_.Commit(why)) {
+    ok_ = false;
+    failure_ = why;
+    return false;
+  }
+  return true;
+}
+
 #if defined(ROTAVEX_HAVE_GIF)
 
 namespace {
@@ -139,12 +168,7 @@ bool GifWriter::Open(const std::string& path, std::string& error) {
     return false;
   }
   EGifSetGifVersion(gif_, true);
-  width_ = height_ = 0;
-  ok_ = true;
-  failure_.clear();
-  frames_ = 0;
-  havePending_ = haveHeld_ = false;
-  givenCs_ = 0;
+  Started();
   return true;
 }
 
@@ -192,9 +216,7 @@ bool GifWriter::Write(const Screen& frame, int delay) {
     GifFreeMapObject(gif_->Image.ColorMap);
     gif_->Image.ColorMap = nullptr;
   }
-  written_.pixels = frame.pixels;
-  std::memcpy(written_.rgb, frame.rgb, sizeof written_.rgb);
-  ++frames_;
+  Wrote(frame);
   return true;
 }
 
@@ -211,17 +233,7 @@ bool GifWriter::Close(uint64_t endTick) {
     ok_ = false;
     failure_ = errno ? std::strerror(errno) : GifErrorString(code);
   }
-  if (frames_ == 0 || !ok_) {
-    file_.Discard();
-    return false;
-  }
-  std::string why;
-  if (!file_.Commit(why)) {
-    ok_ = false;
-    failure_ = why;
-    return false;
-  }
-  return true;
+  return PutInPlace();
 }
 
 #elif defined(ROTAVEX_OWN_GIF)
@@ -245,12 +257,7 @@ bool GifWriter::Open(const std::string& path, std::string& error) {
     return false;
   }
   own_ = std::make_unique<GifEncoder>(stream);
-  width_ = height_ = 0;
-  ok_ = true;
-  failure_.clear();
-  frames_ = 0;
-  havePending_ = haveHeld_ = false;
-  givenCs_ = 0;
+  Started();
   return true;
 }
 
@@ -263,9 +270,7 @@ bool GifWriter::Write(const Screen& frame, int delay) {
                    ownColours ? frame.rgb : nullptr, &frame.pixels[size_t(top) * width_ + left],
                    size_t(width_)))
     return false;
-  written_.pixels = frame.pixels;
-  std::memcpy(written_.rgb, frame.rgb, sizeof written_.rgb);
-  ++frames_;
+  Wrote(frame);
   return true;
 }
 
@@ -280,17 +285,7 @@ bool GifWriter::Close(uint64_t endTick) {
     failure_ = errno ? std::strerror(errno) : "the end of the file could not be written";
   }
   own_.reset();
-  if (frames_ == 0 || !ok_) {
-    file_.Discard();
-    return false;
-  }
-  std::string why;
-  if (!file_.Commit(why)) {
-    ok_ = false;
-    failure_ = why;
-    return false;
-  }
-  return true;
+  return PutInPlace();
 }
 
 #else

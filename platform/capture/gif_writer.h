@@ -64,6 +64,13 @@ class GifWriter {
   };
   void Accept(uint64_t endTick, bool last);
   bool Write(const Screen& frame, int delay);
+  // The file has been opened: nothing is written yet.
+  void Started();
+  // `frame` has been written: the picture now stands as it shows.
+  void Wrote(const Screen& frame);
+  // The encoder is closed: the file is put in place when it holds a picture and every write
+  // went well, and is given up otherwise.
+  bool PutInPlace();
   // The rectangle of `frame` to write (both corners included): what differs from the picture
   // the frames so far leave, or the whole screen for the first frame and new colours.
   void ChangedArea(const Screen& frame, int& left, int& top, int& right, int& bottom) const;

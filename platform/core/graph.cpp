@@ -170,20 +170,24 @@ long LinePixels(int x1, int y1, int x2, int y2, int thick, Put&& put) {
   long n = 0;
   int err = dx - dy;
   int x = x1, y = y1;
+  // One step of the line: x, y or both, as the error term says.
+  auto step = [&] {
+    int e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y += sy;
+    }
+  };
   if (lo == hi) {  // a one-pixel brush: the line alone, in a loop of its own
     for (;;) {
       put(x, y);
       ++n;
       if (x == x2 && y == y2) break;
-      int e2 = 2 * err;
-      if (e2 > -dy) {
-        err -= dy;
-        x += sx;
-      }
-      if (e2 < dx) {
-        err += dx;
-        y += sy;
-      }
+      step();
     }
     return n;
   }
@@ -196,15 +200,7 @@ long LinePixels(int x1, int y1, int x2, int y2, int thick, Put&& put) {
       ++n;
     }
     if (x == x2 && y == y2) break;
-    int e2 = 2 * err;
-    if (e2 > -dy) {
-      err -= dy;
-      x += sx;
-    }
-    if (e2 < dx) {
-      err += dx;
-      y += sy;
-    }
+    step();
   }
   return n;
 }
