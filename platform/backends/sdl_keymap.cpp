@@ -13,15 +13,6 @@ MappedKey Nothing() { return {}; }
 
 using namespace pckeys;
 
-// The upper sign of a digit or punctuation key on the US layout; 0 when the key has none.
-uint8_t ShiftedSign(uint8_t c) {
-  static constexpr char kPlain[] = "1234567890-=[]\\;',./`";
-  static constexpr char kShifted[] = "!@#$%^&*()_+{}|:\"<>?~";
-  for (int i = 0; kPlain[i]; ++i)
-    if (kPlain[i] == static_cast<char>(c)) return static_cast<uint8_t>(kShifted[i]);
-  return 0;
-}
-
 // The name a browser gives the keys that may be the player's (kPlayerKeys), or null.
 const char* PlayerKeyName(SDL_Keycode sym, SDL_Scancode scancode) {
   switch (scancode) {
@@ -104,32 +95,8 @@ MappedKey MapSdlKey(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod) {
   if (sym >= SDLK_F1 && sym <= SDLK_F12)
     return Extended(FunctionScan(sym - SDLK_F1 + 1, shift, ctrl, alt));
 
-  if (sym >= 'a' && sym <= 'z') {
-    const int i = sym - 'a';
-    if (alt) return Extended(kLetterScan[i]);
-    if (ctrl) return Char(static_cast<uint8_t>(i + 1));
-    return Char(static_cast<uint8_t>((shift != caps) ? 'A' + i : 'a' + i));
-  }
-  if (sym > ' ' && sym < 127) {
-    const uint8_t c = static_cast<uint8_t>(sym);
-    if (alt) {
-      if (c >= '1' && c <= '9') return Extended(static_cast<uint8_t>(120 + c - '1'));
-      if (c == '0') return Extended(129);
-      if (c == '-') return Extended(130);
-      if (c == '=') return Extended(131);
-      return Nothing();
-    }
-    if (ctrl) {
-      if (c == '[') return Char(27);
-      if (c == '\\') return Char(28);
-      if (c == ']') return Char(29);
-      return Nothing();
-    }
-    if (shift) {
-      const uint8_t upper = ShiftedSign(c);
-      return Char(upper ? upper : c);
-    }
-    return Char(c);
-  }
+  KeyEntry key;
+  if (sym >= 0 && CharacterKey(uint32_t(sym), shift, ctrl, alt, caps, key))
+    return {MappedKey::kKey, key};
   return Nothing();  // modifiers alone, and keys the PC keyboard did not have
 }

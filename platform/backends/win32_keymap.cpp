@@ -20,15 +20,6 @@ constexpr uint8_t kEsc = 0x01, kBackspace = 0x0e, kTab = 0x0f, kEnter = 0x1c, kS
                   kF1 = 0x3b, kF10 = 0x44, kF11 = 0x57, kF12 = 0x58, kPadStar = 0x37,
                   kPadSlash = 0x35, kPadMinus = 0x4a, kPadPlus = 0x4e, kF5 = 0x3f;
 
-// The upper sign of a digit or punctuation key on the US layout; 0 when the key has none.
-uint8_t ShiftedSign(uint8_t c) {
-  static constexpr char kPlain[] = "1234567890-=[]\\;',./`";
-  static constexpr char kShifted[] = "!@#$%^&*()_+{}|:\"<>?~";
-  for (int i = 0; kPlain[i]; ++i)
-    if (kPlain[i] == static_cast<char>(c)) return static_cast<uint8_t>(kShifted[i]);
-  return 0;
-}
-
 // The name a browser gives the keys that may be the player's (kPlayerKeys), or null.
 const char* PlayerKeyName(uint8_t scan, unsigned vk) {
   if (vk == win32vk::kPause || vk == win32vk::kCancel) return "Pause";  // Ctrl+Pause is Break
@@ -117,33 +108,7 @@ Win32Key MapWin32Key(uint8_t scan, bool extended, unsigned vk, uint32_t layoutCh
   if (scan == kF11 || scan == kF12)
     return Extended(FunctionScan(scan - kF11 + 11, shift, ctrl, alt));
 
-  const uint32_t c = layoutChar;
-  if (c >= 'a' && c <= 'z') {
-    const int i = int(c - 'a');
-    if (alt) return Extended(kLetterScan[i]);
-    if (ctrl) return Char(static_cast<uint8_t>(i + 1));
-    return Char(static_cast<uint8_t>((shift != mods.caps) ? 'A' + i : 'a' + i));
-  }
-  if (c > ' ' && c < 127) {
-    const uint8_t sign = static_cast<uint8_t>(c);
-    if (alt) {
-      if (sign >= '1' && sign <= '9') return Extended(static_cast<uint8_t>(120 + sign - '1'));
-      if (sign == '0') return Extended(129);
-      if (sign == '-') return Extended(130);
-      if (sign == '=') return Extended(131);
-      return Nothing();
-    }
-    if (ctrl) {
-      if (sign == '[') return Char(27);
-      if (sign == '\\') return Char(28);
-      if (sign == ']') return Char(29);
-      return Nothing();
-    }
-    if (shift) {
-      const uint8_t upper = ShiftedSign(sign);
-      return Char(upper ? upper : sign);
-    }
-    return Char(sign);
-  }
+  KeyEntry key;
+  if (CharacterKey(layoutChar, shift, ctrl, alt, mods.caps, key)) return {Win32Key::kKey, key};
   return Nothing();  // modifiers alone, and keys the PC keyboard did not have
 }
