@@ -69,6 +69,10 @@ enum class Control : uint8_t {
   kFaster,      // one step up
   kSaveScreen,  // save the screen as shown into the screenshot folder (PrintScreen)
   kFullScreen,  // full screen on and off: the backend's own, never passed to the machine
+  kBack,        // back to the previous wait for a key, its screen as it was when it began
+  kForward,     // forward again through the waits Back undid, until another key is pressed
+  kContents,    // the contents: the keys, the screens passed and the way to each
+  kCopyLink,    // the place in the essay onto the clipboard, as a --keys value
 };
 
 // The controls a backend has received and the machine has not taken yet (Backend::TakeControl).
@@ -108,6 +112,12 @@ inline constexpr PlayerKey kPlayerKeys[] = {
     {"F5", KeyChord::kCtrl, Control::kSaveScreen,
      "save the screen as a PNG (see --screenshot-dir)"},
     {"Enter", KeyChord::kAlt, Control::kFullScreen, "full screen on and off"},
+    {"ArrowLeft", KeyChord::kAlt, Control::kBack,
+     "back a screen; forward again through what was undone"},
+    {"ArrowRight", KeyChord::kAlt, Control::kForward,
+     "back a screen; forward again through what was undone"},
+    {"F1", KeyChord::kAny, Control::kContents, "contents: keys, screens passed, sections"},
+    {"l", KeyChord::kCtrl, Control::kCopyLink, "copy the place in the essay as options"},
 };
 
 // The player's key that `key` is when pressed with these modifiers, or null (the key is the
@@ -125,7 +135,10 @@ inline std::string PlayerKeyLabel(const PlayerKey& k) {
   const char* chord = k.chord == KeyChord::kCtrl  ? "Ctrl+"
                       : k.chord == KeyChord::kAlt ? "Alt+"
                                                   : "";
-  return chord + std::string(k.key);
+  std::string key = k.key;
+  if (key.starts_with("Arrow")) key.erase(0, 5);  // "Alt+Left"
+  if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = char(key[0] - 'a' + 'A');
+  return chord + key;
 }
 // The lines of --help that list the player's keys, from the table.
 std::string PlayerKeysHelp();
@@ -254,6 +267,8 @@ class Backend {
   // The drawing speed (0: max) or the pause has changed: show it (PlayerTitle, in the window's
   // title).
   virtual void ShowPlayerState(double /*speed*/, bool /*paused*/) {}
+  // Puts `text` on the clipboard (Control::kCopyLink); false when there is none.
+  virtual bool CopyText(const std::string& /*text*/) { return false; }
 };
 
 // ================================================================= options and running
@@ -281,6 +296,12 @@ struct PlatformOptions {
   // state (counts, trace, shots, heap) as a run with the script's first N - 1 keys leaves them at
   // wait N. 0: no replay.
   uint64_t replayTo = 0;
+  // --resume: start at the place the window's last run ended (its saved place), instead of the
+  // key script.
+  bool resume = false;
+  // The window's runs (RunPlatformMain without --headless): the place the run ends at is saved
+  // for --resume ($XDG_STATE_HOME/rotavex/place).
+  bool keepPlace = false;
   std::string shotsDir;            // empty: no shots
   std::string traceFile;           // empty: no trace file
   std::string transcriptFile;      // empty: no transcript (the texts of each wait)

@@ -22,6 +22,7 @@ get_filename_component(ROTAVEX_ROOT_DIR "${_rp}/.." ABSOLUTE)
 set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/runner.cpp
   ${_rp}/core/console.cpp
+  ${_rp}/core/contents.cpp
   ${_rp}/core/controls.cpp
   ${_rp}/core/graph.cpp
   ${_rp}/core/keys.cpp
@@ -35,6 +36,7 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/capture/output_file.cpp
   ${_rp}/capture/png.cpp
   ${_rp}/capture/recorder.cpp
+  ${_rp}/capture/saved_place.cpp
   ${_rp}/capture/screenshot.cpp
   ${_rp}/backends/frame_scaler.cpp
   ${_rp}/backends/headless_backend.cpp
@@ -49,7 +51,7 @@ target_include_directories(rotavex_platform PUBLIC "${ROTAVEX_ROOT_DIR}")
 target_link_libraries(rotavex_platform PRIVATE rotavex_platform_private)
 target_compile_options(rotavex_platform PRIVATE -Wall -Wextra)
 if(PROJECT_VERSION)
-  set_property(SOURCE ${_rp}/core/options.cpp APPEND PROPERTY
+  set_property(SOURCE ${_rp}/core/options.cpp ${_rp}/capture/saved_place.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS ROTAVEX_VERSION="${PROJECT_VERSION}")
 endif()
 

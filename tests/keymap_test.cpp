@@ -24,7 +24,9 @@ constexpr auto N = MappedKey::kNone;
 constexpr auto C = MappedKey::kControl;
 constexpr uint8_t kPause = uint8_t(Control::kPause), kSlower = uint8_t(Control::kSlower),
                   kFaster = uint8_t(Control::kFaster), kSave = uint8_t(Control::kSaveScreen),
-                  kFull = uint8_t(Control::kFullScreen);
+                  kFull = uint8_t(Control::kFullScreen), kBack = uint8_t(Control::kBack),
+                  kForward = uint8_t(Control::kForward), kContents = uint8_t(Control::kContents),
+                  kLink = uint8_t(Control::kCopyLink);
 constexpr uint16_t kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT, kCaps = KMOD_CAPS,
                    kNum = KMOD_NUM;
 
@@ -70,11 +72,12 @@ const Case kCases[] = {
     {"Ctrl+Left", SDLK_LEFT, SDL_SCANCODE_LEFT, kCtrl, K, 0, 115},
     {"Ctrl+PgUp", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, kCtrl, K, 0, 132},
     {"Ctrl+Up gave nothing", SDLK_UP, SDL_SCANCODE_UP, kCtrl, N, 0, 0},
-    {"F1", SDLK_F1, SDL_SCANCODE_F1, 0, K, 0, 59},
+    {"F1 is the player's contents", SDLK_F1, SDL_SCANCODE_F1, 0, C, kContents, 0},
     {"F10", SDLK_F10, SDL_SCANCODE_F10, 0, K, 0, 68},
     {"F11", SDLK_F11, SDL_SCANCODE_F11, 0, K, 0, 133},
     {"F12", SDLK_F12, SDL_SCANCODE_F12, 0, K, 0, 134},
-    {"Shift+F1", SDLK_F1, SDL_SCANCODE_F1, kShift, K, 0, 84},
+    {"Shift+F1 too", SDLK_F1, SDL_SCANCODE_F1, kShift, C, kContents, 0},
+    {"Shift+F2", SDLK_F2, SDL_SCANCODE_F2, kShift, K, 0, 85},
     {"Ctrl+F10", SDLK_F10, SDL_SCANCODE_F10, kCtrl, K, 0, 103},
     {"Alt+F2", SDLK_F2, SDL_SCANCODE_F2, kAlt, K, 0, 105},
     {"Alt+F12", SDLK_F12, SDL_SCANCODE_F12, kAlt, K, 0, 140},
@@ -102,6 +105,12 @@ const Case kCases[] = {
     {"Ctrl+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl, C, kSave, 0},
     {"Ctrl+Alt+F5 goes to the program", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt, K, 0, 108},
     {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0, C, kPause, 0},
+    {"Alt+Left", SDLK_LEFT, SDL_SCANCODE_LEFT, kAlt, C, kBack, 0},
+    {"Alt+Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_RALT, C, kForward, 0},
+    {"Left goes to the program", SDLK_LEFT, SDL_SCANCODE_LEFT, 0, K, 0, 75},
+    {"Ctrl+L", 'l', SDL_SCANCODE_L, kCtrl, C, kLink, 0},
+    {"Ctrl+Shift+L", 'l', SDL_SCANCODE_L, kCtrl | kShift, C, kLink, 0},
+    {"L goes to the program", 'l', SDL_SCANCODE_L, kShift, K, 'L', 0},
     {"Ctrl+F11", SDLK_F11, SDL_SCANCODE_F11, kCtrl, C, kSlower, 0},
     {"Ctrl+F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_RCTRL, C, kFaster, 0},
     {"Ctrl+Shift+F12", SDLK_F12, SDL_SCANCODE_F12, kCtrl | kShift, C, kFaster, 0},
@@ -140,7 +149,11 @@ TEST(KeyMap, ThePlayersKeysComeFromTheirTable) {
                          {"F11", SDLK_F11, SDL_SCANCODE_F11},
                          {"F12", SDLK_F12, SDL_SCANCODE_F12},
                          {"PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN},
-                         {"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN}};
+                         {"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN},
+                         {"ArrowLeft", SDLK_LEFT, SDL_SCANCODE_LEFT},
+                         {"ArrowRight", SDLK_RIGHT, SDL_SCANCODE_RIGHT},
+                         {"F1", SDLK_F1, SDL_SCANCODE_F1},
+                         {"l", SDLK_l, SDL_SCANCODE_L}};
   const std::string help = PlayerKeysHelp();
   for (const PlayerKey& row : kPlayerKeys) {
     SCOPED_TRACE(row.key);

@@ -101,7 +101,7 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
        "rotavex: option '--tra' is ambiguous; possibilities: '--trace' '--transcript'\n"},
       {{"--r=x"},
        2,
-       "rotavex: option '--r' is ambiguous; possibilities: '--replay' '--record' '--renderer'\n"},
+       "rotavex: option '--r' is ambiguous; possibilities: '--resume' '--replay' '--record' '--renderer'\n"},
       // longer than the name, or no name at all
       {{"--headlessly"}, 2, "rotavex: unknown option '--headlessly'\n"},
       {{"--=x"}, 2, "rotavex: unknown option '--=x'\n"},

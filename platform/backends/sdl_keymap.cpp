@@ -20,9 +20,13 @@ const char* PlayerKeyName(SDL_Keycode sym, SDL_Scancode scancode) {
     case SDL_SCANCODE_PRINTSCREEN: return "PrintScreen";
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: return "Enter";
+    case SDL_SCANCODE_LEFT: return "ArrowLeft";  // the grey arrows, not the keypad's
+    case SDL_SCANCODE_RIGHT: return "ArrowRight";
     default: break;
   }
   switch (sym) {
+    case SDLK_F1: return "F1";
+    case SDLK_l: return "l";
     case SDLK_F5: return "F5";
     case SDLK_F11: return "F11";
     case SDLK_F12: return "F12";

@@ -111,7 +111,10 @@ DomKeyResult MapKey(std::string_view key, std::string_view code, bool shift, boo
 DomKeyResult MapDomKey(std::string_view key, std::string_view code, bool shift, bool ctrl, bool alt,
                        bool meta) {
   if (meta) return Nothing();
-  if (const PlayerKey* k = FindPlayerKey(key, ctrl, alt)) {
+  // Ctrl+L stays the browser's (its address bar): the page has a Link button for the place.
+  const PlayerKey* k = FindPlayerKey(key, ctrl, alt);
+  if (k && k->control == Control::kCopyLink) k = nullptr;
+  if (k) {
     DomKeyResult player;
     player.preventDefault = true;
     player.isControl = true;

@@ -21,10 +21,14 @@ constexpr uint8_t kEsc = 0x01, kBackspace = 0x0e, kTab = 0x0f, kEnter = 0x1c, kS
                   kPadSlash = 0x35, kPadMinus = 0x4a, kPadPlus = 0x4e, kF5 = 0x3f;
 
 // The name a browser gives the keys that may be the player's (kPlayerKeys), or null.
-const char* PlayerKeyName(uint8_t scan, unsigned vk) {
+const char* PlayerKeyName(uint8_t scan, bool extended, unsigned vk) {
   if (vk == win32vk::kPause || vk == win32vk::kCancel) return "Pause";  // Ctrl+Pause is Break
   if (vk == win32vk::kSnapshot) return "PrintScreen";
+  if (vk == 'L') return "l";
+  if (extended && scan == 0x4b) return "ArrowLeft";  // the grey arrows, not the keypad's
+  if (extended && scan == 0x4d) return "ArrowRight";
   switch (scan) {
+    case kF1: return "F1";
     case kEnter: return "Enter";  // the keypad's too
     case kF5: return "F5";
     case kF11: return "F11";
@@ -53,7 +57,7 @@ Win32Key MapWin32Key(uint8_t scan, bool extended, unsigned vk, uint32_t layoutCh
   bool shift = mods.shift;
 
   // The player's keys, which the program never sees.
-  if (const char* name = PlayerKeyName(scan, vk))
+  if (const char* name = PlayerKeyName(scan, extended, vk))
     if (const PlayerKey* k = FindPlayerKey(name, ctrl, alt))
       return {Win32Key::kControl, {}, k->control};
 

@@ -140,6 +140,12 @@ int Capture::Finish(int code) {
   return failed_ && code == 0 ? 2 : code;
 }
 
+void Capture::RunRestarts() {
+  traceLines_.clear();
+  if (!trace_ || std::fflush(trace_) != 0) return;
+  if (ftruncate(fileno(trace_), 0) == 0) std::rewind(trace_);
+}
+
 void Capture::Trace(const std::string& line) {
   if (!tracing_) return;
   if (options_.keepTraceInMemory) traceLines_.push_back(line);

@@ -37,6 +37,11 @@ class Capture final : public RunWatcher {
   // The first failure has been said in one plain line.
   int Finish(int code);
 
+  // The session goes on with a new run, which replays the old one's way first: the trace
+  // starts again (a trace written into a device or a pipe goes on after what it has), so that
+  // it is the trace of the run that ends the session.
+  void RunRestarts();
+
   std::vector<std::string> TakeTraceLines() { return std::move(traceLines_); }
   std::vector<Shot> TakeShots() { return std::move(shots_); }
 

@@ -18,13 +18,61 @@ namespace plat {
 
 namespace {
 
-// Presses the next key of the script; false when the script has none left.
-bool TakeScriptedKey() {
+// The items of the script that may be pressed now: those before the held ones while the replay
+// goes on.
+size_t ScriptEnd() {
+  const Machine& m = M();
+  return std::min(m.script.size(), m.replaying ? m.holdFrom : m.script.size());
+}
+
+// Presses (or does) item `item` of the script; false when it was a control, so that the read
+// still wants a key.
+bool PressScripted(const ScriptItem& item) {
   Machine& m = M();
-  if (m.scriptPos >= m.script.size()) return false;
-  m.keys.Push(m.script[m.scriptPos++]);
+  if (item.kind == ScriptItem::Kind::kControl) {
+    if (item.control == Control::kPause)
+      m.dropScripted = true;
+    else
+      ApplyControl(item.control);
+    return false;
+  }
+  if (m.dropScripted) {
+    m.dropScripted = false;  // the key that ends a pause is dropped, as the BIOS dropped it
+    return false;
+  }
+  KeyArrives(item.key);
   return true;
 }
+
+// The keys of the script typed ahead of read `read`.
+void PressTypedAhead(uint64_t read) {
+  Machine& m = M();
+  while (m.scriptPos < ScriptEnd()) {
+    const ScriptItem& item = m.script[m.scriptPos];
+    if (item.when != ScriptItem::When::kAheadOfRead || item.at > read) return;
+    ++m.scriptPos;
+    PressScripted(item);
+  }
+}
+
+// Answers the read in progress, which found the buffer empty, from the script: its next key,
+// when that key is not placed later. False when the script has no key for it.
+bool TakeScriptedKey(bool blocking) {
+  Machine& m = M();
+  while (m.scriptPos < ScriptEnd()) {
+    const ScriptItem& item = m.script[m.scriptPos];
+    if (item.when == ScriptItem::When::kAheadOfRead && item.at > m.counts.waits + m.counts.polls)
+      return false;
+    if (item.when == ScriptItem::When::kAtWait && (!blocking || item.at > m.emptyWaits))
+      return false;
+    ++m.scriptPos;
+    if (PressScripted(item)) return true;
+  }
+  return false;
+}
+
+// The script has keys still to come, placed later than this read.
+bool ScriptHasMore() { return M().scriptPos < ScriptEnd(); }
 
 // "0003.png": the name --shots gives the shot of wait number `n`.
 std::string ShotName(uint64_t n) {
@@ -37,6 +85,15 @@ std::string ShotName(uint64_t n) {
 // which wait it ran out, with the shot --shots takes there.
 void SayScriptEnded(bool blocking) {
   const Machine& m = M();
+  if (m.scriptPos < m.script.size()) {
+    const ScriptItem& next = m.script[m.scriptPos];
+    const bool ahead = next.when == ScriptItem::When::kAheadOfRead;
+    PlainLine("key script: its next key is placed at " + std::string(ahead ? "read " : "wait ") +
+              std::to_string(next.at) + ", but the program waits at wait " +
+              std::to_string(m.emptyWaits) + " (read " +
+              std::to_string(m.counts.waits + m.counts.polls) + ")");
+    return;
+  }
   const size_t n = m.script.size();
   const std::string held = n == 0   ? std::string("--keys gave no keys")
                            : n == 1 ? "its one key was used"
@@ -44,37 +101,57 @@ void SayScriptEnded(bool blocking) {
   const std::string wait = std::to_string(m.counts.waits);
   if (blocking) {
     PlainLine("key script ended: " + held + ", and wait " + wait + " wants " +
-              (n == 0 ? "one" : "another") + " (--shots saves it as " + ShotName(m.emptyWaits) +
-              ")");
+              (n == 0 ? "one" : "another") + " (--shots saves it as " +
+              ShotName(m.session.waitsShown) + ")");
   } else if (m.counts.waits == 0) {
     PlainLine("key script ended: " + held + ", and the program looks for " +
               (n == 0 ? "one" : "another") + " before its first wait");
   } else {
-    PlainLine(
-        "key script ended: " + held + ", and the program looks for " +
-        (n == 0 ? "one" : "another") + " after wait " + wait +
-        (m.emptyWaits ? " (the last shot --shots takes is " + ShotName(m.emptyWaits) + ")" : ""));
+    PlainLine("key script ended: " + held + ", and the program looks for " +
+              (n == 0 ? "one" : "another") + " after wait " + wait +
+              (m.emptyWaits
+                   ? " (the last shot --shots takes is " + ShotName(m.session.waitsShown) + ")"
+                   : ""));
   }
 }
 
 // Refills the keyboard buffer when it is empty: from the key script, then from the backend.
-// `blocking` is true for ReadKey and WaitEnter, which wait until a key is there.
+// `blocking` is true for ReadKey and WaitEnter, which wait until a key is there. The read is
+// noted for the record of the run (KeyArrives).
 void FillKeys(bool blocking) {
   Machine& m = M();
   KeyBuffer& keys = m.keys;
   Backend& b = m.backend;
   NoteKeyboardRead(blocking);
+  PressTypedAhead(m.counts.waits + m.counts.polls);
   if (keys.HasInput()) return;
+  struct InRead {
+    Machine& m;
+    InRead(Machine& machine, bool blocking) : m(machine) {
+      m.inRead = true;
+      m.readBlocking = blocking;
+      m.readFoundEmpty = true;
+      m.readAnswered = false;
+      ++m.emptyLooks;
+    }
+    ~InRead() { m.inRead = m.readFoundEmpty = m.inWait = false; }
+  } inRead(m, blocking);
   if (blocking) {
     ++m.emptyWaits;
-    if (m.emptyWaits >= m.options.replayTo) EndReplay();
+    m.record.atWait.push_back(m.record.items.size());
+    if (m.emptyWaits >= m.replayTo) EndReplay();
     HandOutTexts();
     m.watcher.WaitBegins();
+    m.inWait = true;
   }
-  if (TakeScriptedKey()) {
+  if (TakeScriptedKey(blocking)) {
     if (blocking) m.watcher.WaitEnds(true, 0);
     return;
   }
+  // Going to a place, the looks on the way find nothing, and its keys are all in the script.
+  if (m.replaying && m.toPlace && !blocking) return;
+  // Keys placed later: a look finds none now; a wait ends the replay and waits for them.
+  if (!blocking && ScriptHasMore()) return;
   // A replay ends where the script does: the keys from here on are the backend's.
   EndReplay();
   PumpInput();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/machine.h"
 #include "platform/host.h"
@@ -38,6 +39,27 @@ Shot ScreenShot();
 // player's controls it brought; a request to quit ends the program.
 void PumpInput();
 void WaitInput(int timeoutMs);
+
+// The player's controls, from the backend or the key script, as the machine applies them.
+void ApplyControl(Control c);
+// Back and Forward (Control::kBack, kForward): end the run for a new one that replays to the
+// wait before, or again to the wait after; no-ops when there is none.
+void GoBack();
+void GoForward();
+// Goes to wait `w` (1 to the waits begun so far) by a new run, and presses `then` there.
+void GoToWait(uint64_t w, const std::vector<ScriptItem>& then);
+// The place the run is at: the keys before the wait in progress (or, while drawing, the last
+// one begun) with a replay to it; empty before the first wait.
+Script PlaceNow();
+// The contents over the screen (Control::kContents; contents.cpp), and the place onto the
+// clipboard as a --keys value (kCopyLink).
+void ShowContents();
+void CopyPlace();
+#if !defined(__cpp_exceptions)
+// Where a run cannot be unwound: ends it where it stands and starts the session's next run
+// (Session::next); returns when this build cannot (runner.cpp).
+void RestartRunInPlace();
+#endif
 
 // A drawing operation or a Delay, and a look at the keyboard: counted for RunCounts, and for
 // PlatformOptions::drawingBudget, which ends a run that draws on without reading the keyboard.

@@ -3,6 +3,7 @@
 // controls, the heap's blocks and the quoting of trace lines.
 #include "platform/core/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,13 +17,25 @@ namespace plat {
 
 Machine* currentMachine = nullptr;
 
-Machine::Machine(const PlatformOptions& o, Backend& b, RunWatcher& w, std::vector<KeyEntry> keys)
+Machine::Machine(const PlatformOptions& o, Backend& b, RunWatcher& w, Script s, Session& session,
+                 size_t hold)
     : options(o),
       backend(b),
       watcher(w),
-      script(std::move(keys)),
+      script(std::move(s.items)),
+      holdFrom(hold),
+      session(session),
+      toPlace(s.replayTo != 0),
       pacer(o.speed),
-      replaying(o.replayTo > 0) {}
+      replaying(s.replayTo != 0 || o.replayTo > 0),
+      replayTo(s.replayTo != 0 ? s.replayTo : o.replayTo) {}
+
+Script RunRecord::PlaceAt(uint64_t w) const {
+  Script place;
+  place.items.assign(items.begin(), items.begin() + long(atWait.at(w - 1)));
+  place.replayTo = w;
+  return place;
+}
 
 Machine* SetCurrentMachine(Machine* m) {
   Machine* was = currentMachine;
@@ -109,6 +122,7 @@ void EndReplay() {
   Machine& m = M();
   if (!m.replaying) return;
   m.replaying = false;
+  m.watcher.ReplayEnded();
   m.graph.changed = ScreenRect();  // the backend has seen none of it
   PaceResume();
   PresentNow();
@@ -173,35 +187,146 @@ void HoldUntilKey() {
   }
   KeyEntry k;
   held.TakeEntry(k);
-  while (held.TakeEntry(k)) m.keys.Push(k);
+  while (held.TakeEntry(k)) KeyArrives(k);
   m.pacer.paused = false;
   PaceHeld(double(b.NowMicros() - start));
   b.ShowPlayerState(m.pacer.speed, false);
 }
 
-void ApplyControls() {
-  Backend& b = M().backend;
-  Control c;
-  while (b.TakeControl(c)) {
-    switch (c) {
-      case Control::kPause: HoldUntilKey(); break;
-      case Control::kSlower:
-      case Control::kFaster: ApplySpeedStep(c); break;
-      case Control::kSaveScreen: SaveScreen(); break;
-      case Control::kFullScreen: break;  // the backend's own
-    }
-  }
+bool IsPrefix(const std::vector<ScriptItem>& a, const std::vector<ScriptItem>& b) {
+  return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// Ends this run for a new one that replays `from` to wait `w`; the items of the key script not
+// pressed yet come after, once the replay has come there. (A build without exceptions starts
+// the new run as RestartRunInPlace can, or not at all.)
+void RestartAt(const RunRecord& from, uint64_t w) {
+  Machine& m = M();
+  Session& s = m.session;
+  s.next = from.PlaceAt(w);
+  s.holdFrom = s.next.items.size();
+  s.next.items.insert(s.next.items.end(), m.script.begin() + long(m.scriptPos), m.script.end());
+  s.restart = true;
+#if defined(__cpp_exceptions)
+  throw RunRestart{};
+#else
+  RestartRunInPlace();  // returns where the build cannot start a new run
+  s.restart = false;
+#endif
+}
+
+// The wait a Back goes to: the one before the wait in progress, or, while drawing, the last
+// one that began. 0: there is none.
+uint64_t WaitBehind() {
+  const Machine& m = M();
+  return m.inWait ? m.emptyWaits - 1 : m.emptyWaits;
 }
 
 }  // namespace
 
+void GoBack() {
+  Machine& m = M();
+  const uint64_t to = WaitBehind();
+  if (to < 1) return;  // nothing came before
+  Session& s = m.session;
+  if (!IsPrefix(m.record.items, s.future.items) || s.futureWaits < m.emptyWaits) {
+    s.future = m.record;
+    s.futureWaits = m.emptyWaits;
+  }
+  RestartAt(m.record, to);
+}
+
+void GoForward() {
+  Machine& m = M();
+  Session& s = m.session;
+  const uint64_t to = m.emptyWaits + 1;
+  if (to > s.futureWaits || !IsPrefix(m.record.items, s.future.items)) return;
+  RestartAt(s.future, to);
+}
+
+void GoToWait(uint64_t w, const std::vector<ScriptItem>& then) {
+  Machine& m = M();
+  if (w < 1 || w > m.record.Waits()) return;
+  m.script.insert(m.script.begin() + long(m.scriptPos), then.begin(), then.end());
+  RestartAt(m.record, w);
+}
+
+Script PlaceNow() {
+  const Machine& m = M();
+  const uint64_t w = m.inWait ? m.emptyWaits : WaitBehind();
+  return w < 1 ? Script{} : m.record.PlaceAt(w);
+}
+
+void ApplyControl(Control c) {
+  switch (c) {
+    case Control::kPause: HoldUntilKey(); break;
+    case Control::kSlower:
+    case Control::kFaster: ApplySpeedStep(c); break;
+    case Control::kSaveScreen: SaveScreen(); break;
+    case Control::kFullScreen: break;  // the backend's own
+    case Control::kBack: GoBack(); break;
+    case Control::kForward: GoForward(); break;
+    case Control::kContents: ShowContents(); break;
+    case Control::kCopyLink: CopyPlace(); break;
+  }
+}
+
+namespace {
+
+void ApplyControls() {
+  Backend& b = M().backend;
+  Control c;
+  while (b.TakeControl(c)) ApplyControl(c);
+}
+
+// Moves what the backend brought into the keyboard buffer, noting each key.
+void KeysArrive(KeyBuffer& incoming) {
+  KeyEntry k;
+  while (incoming.TakeEntry(k)) KeyArrives(k);
+}
+
+}  // namespace
+
+bool KeyArrives(KeyEntry key) {
+  Machine& m = M();
+  if (!m.keys.Push(key)) return false;
+  ScriptItem item;
+  item.key = key;
+  const uint64_t reads = m.counts.waits + m.counts.polls;
+  if (m.inRead && m.readFoundEmpty && !m.readAnswered) {
+    // The key answers the read in progress: where a script's next key would come, it is
+    // written so; a wait is answered by its number; a look takes a key typed ahead of it alike.
+    m.readAnswered = true;
+    if (m.emptyLooks == 1) {
+      item.when = ScriptItem::When::kFirstEmpty;
+    } else if (m.readBlocking) {
+      item.when = ScriptItem::When::kAtWait;
+      item.at = m.emptyWaits;
+    } else {
+      item.when = ScriptItem::When::kAheadOfRead;
+      item.at = reads;
+    }
+  } else {
+    // Typed ahead: the next read finds it.
+    item.when = ScriptItem::When::kAheadOfRead;
+    item.at = reads + 1;
+  }
+  m.emptyLooks = 0;
+  m.record.items.push_back(item);
+  return true;
+}
+
 void PumpInput() {
-  if (!M().backend.Pump(M().keys)) QuitNow();
+  KeyBuffer incoming;
+  if (!M().backend.Pump(incoming)) QuitNow();
+  KeysArrive(incoming);
   ApplyControls();
 }
 
 void WaitInput(int timeoutMs) {
-  if (!M().backend.Wait(M().keys, timeoutMs)) QuitNow();
+  KeyBuffer incoming;
+  if (!M().backend.Wait(incoming, timeoutMs)) QuitNow();
+  KeysArrive(incoming);
   ApplyControls();
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/keys.h"
 #include "platform/core/pacing_model.h"
 #include "platform/core/screen_words.h"
 #include "platform/host.h"
@@ -48,7 +49,41 @@ class RunWatcher {
   virtual void ScreenshotAsked(const ShownScreen& screen) { (void)screen; }
   // An event of the pacer ("start", "sync"), with the run's totals so far.
   virtual void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) = 0;
+  // A replay (PlatformOptions::replayTo, a place) has come to its wait: from here the run is
+  // shown.
+  virtual void ReplayEnded() {}
 };
+
+// Where a run has been: every key that reached the keyboard buffer, with the place it reached
+// it, and the waits for a key it began. Replaying `items` in a new machine takes it the same
+// way, byte for byte; a prefix up to atWait[w - 1] with a replay to wait w takes it to wait w.
+struct RunRecord {
+  std::vector<ScriptItem> items;
+  std::vector<size_t> atWait;           // atWait[w - 1]: how many items came before wait w began
+  std::vector<std::string> firstLines;  // firstLines[w - 1]: the first line of words at wait w
+
+  uint64_t Waits() const { return atWait.size(); }
+  // The place at wait `w` (1 to Waits()): the keys before it, with a replay to it.
+  Script PlaceAt(uint64_t w) const;
+};
+
+// What lasts from one run of a session to the next, when the player goes back or forward (a
+// new run replays to the place asked for) or to a screen of the contents.
+struct Session {
+  // What Back undid, for Forward: the record as it stood, and the wait the reader had come to.
+  RunRecord future;
+  uint64_t futureWaits = 0;
+  // Set when the run is to end and a new one start: what it replays, and the items of the key
+  // script still to come, which wait until that replay has come to its wait.
+  bool restart = false;
+  Script next;
+  size_t holdFrom = 0;
+  // The waits shown so far in the session (one shot each, as --shots numbers them).
+  uint64_t waitsShown = 0;
+};
+
+// Thrown (where there are exceptions) to end the run for a new one, as Session::next says.
+struct RunRestart {};
 
 // The screen and the graphics settings.
 struct Graph {
@@ -113,15 +148,28 @@ struct Pacer {
 };
 
 struct Machine {
-  Machine(const PlatformOptions& options, Backend& backend, RunWatcher& watcher,
-          std::vector<KeyEntry> script);
+  // `script` is pressed from its start; with `holdFrom` below its size, the items from there wait
+  // until the replay of `script.replayTo` has come to its wait.
+  Machine(const PlatformOptions& options, Backend& backend, RunWatcher& watcher, Script script,
+          Session& session, size_t holdFrom = SIZE_MAX);
 
   const PlatformOptions options;
   Backend& backend;
   RunWatcher& watcher;
   KeyBuffer keys;
-  std::vector<KeyEntry> script;  // keys still to press, from scriptPos on
+  std::vector<ScriptItem> script;  // items still to press, from scriptPos on
   size_t scriptPos = 0;
+  size_t holdFrom;  // items from here wait until the replay has ended
+  Session& session;
+  RunRecord record;      // where this run has been
+  bool toPlace = false;  // the replay goes to a place ({Replay N}): looks on the way find
+                         // no key, and it is not shown
+  // The keyboard read in progress, for the record: its number, whether it found the buffer
+  // empty, and whether a key has answered it.
+  bool inRead = false, readBlocking = false, readFoundEmpty = false, readAnswered = false;
+  uint64_t emptyLooks = 0;    // reads that found the buffer empty since the last key came
+  bool inWait = false;        // a wait for a key that found none is waiting for the backend
+  bool dropScripted = false;  // a scripted {Pause}: the next scripted key ends it, dropped
   Graph graph;
   Heap heap;
   Pacer pacer;
@@ -129,8 +177,13 @@ struct Machine {
   TextCollector texts;      // the texts drawn since the last wait for a key
   uint64_t stretch = 0;     // operations since the keyboard was last read
   uint64_t emptyWaits = 0;  // blocking reads that found no key typed ahead (one shot each)
-  bool replaying = false;   // PlatformOptions::replayTo not reached yet (EndReplay)
+  bool replaying = false;   // the replay's wait not reached yet (EndReplay)
+  uint64_t replayTo = 0;    // PlatformOptions::replayTo, or the place's wait
 };
+
+// A key has come into the keyboard buffer (from the backend or the script): pushes it, and
+// notes it in the record when the buffer had room.
+bool KeyArrives(KeyEntry key);
 
 // The machine of the run in progress (set by SetCurrentMachine). Inline, as every platform
 // call starts with it.

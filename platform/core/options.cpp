@@ -150,9 +150,9 @@ Value Speed() {
 // A key script; kept in canonical form.
 Value Keys() {
   return {[](const std::string& text, O& o, std::string& accepted) {
-            std::vector<KeyEntry> keys;
-            if (!ParseKeyScript(text, keys, accepted)) return false;
-            o.keys = FormatKeyScript(keys);
+            Script script;
+            if (!ParseScript(text, script, accepted)) return false;
+            o.keys = FormatScript(script);
             return true;
           },
           [](const O& o) { return ShowIfSet(o.keys, kDefaults.keys); }};
@@ -201,7 +201,11 @@ const std::vector<Option>& Options(){
          "keys to press: characters, {Enter} {Space} {Esc}\n"
          "{Tab} {Backspace} {Up} {Down} {Left} {Right} {PgUp}\n"
          "{PgDn} {Home} {End} {Ins} {Del} {F1}..{F12}, {{ and }}\n"
-         "for braces"},
+         "for braces; the player's {Back} {Forward} {Pause}\n"
+         "{Slower} {Faster} {Screenshot} {Contents} {Link};\n"
+         "{Replay N} first goes to wait N unshown"},
+        {"resume", 0, nullptr, false, Flag(&O::resume),
+         "start at the wait where the window's last run ended"},
         {"replay", 0, "WAIT", true, Whole(&O::replayTo, 0, 999'999'999),
          "go through the key script up to wait WAIT (counted\n"
          "as --shots numbers them) at full speed, showing\n"
