@@ -378,7 +378,12 @@ struct RunResult {
   RunCounts counts;
   Shot screen;                     // the screen as the run left it (width 0 without a mode)
   std::vector<std::string> trace;  // with PlatformOptions::keepTraceInMemory, one line per call
-  std::vector<Shot> shots;         // with keepShotsInMemory, one per blocking wait
+  std::vector<Shot> shots;         // with keepShotsInMemory, one per wait shown
+  // Where the run went: every key that reached the program with its place, as a key script
+  // (--keys) that takes a new run the same way, byte for byte.
+  std::string record;
+  // The place it ended at (the keys to its last wait, with {Replay N}); empty before a wait.
+  std::string place;
 };
 
 // The screen as it is now, inside a run (what a program that draws for a tool reads, as

@@ -230,7 +230,10 @@ RunResult RunPlatform(const PlatformOptions& given, void (*program)(),
     shown.KeepMode();
   }
   std::fflush(stdout);
-  if (options.keepPlace) KeepPlace(options, plat::PlaceNow());
+  const Script place = plat::PlaceNow();
+  if (options.keepPlace) KeepPlace(options, place);
+  if (place.replayTo != 0) result.place = FormatScript(place);
+  result.record = FormatScript({machine->record.items, 0});
   // A run that went well but whose files could not all be written has not done what was
   // asked of it.
   code = capture.Finish(code);

@@ -395,6 +395,10 @@ class SdlBackend final : public Backend {
     if (window_) SDL_SetWindowTitle(window_, PlayerTitle(speed_, paused_).c_str());
   }
 
+  bool CopyText(const std::string& text) override {
+    return window_ && SDL_SetClipboardText(text.c_str()) == 0;
+  }
+
  private:
   // The window was closed or a signal asked to quit.
   bool Quitting() const { return quit_ || quitSignal != 0; }

@@ -49,6 +49,7 @@
   X(SDL_RenderCopy)                     \
   X(SDL_RenderPresent)                  \
   X(SDL_RenderSetLogicalSize)           \
+  X(SDL_SetClipboardText)               \
   X(SDL_SetHint)                        \
   X(SDL_SetRenderDrawColor)             \
   X(SDL_SetTextureScaleMode)            \
@@ -117,6 +118,7 @@ bool Load(std::string& why);
 #define SDL_RenderCopy sdl_library::functions.SDL_RenderCopy
 #define SDL_RenderPresent sdl_library::functions.SDL_RenderPresent
 #define SDL_RenderSetLogicalSize sdl_library::functions.SDL_RenderSetLogicalSize
+#define SDL_SetClipboardText sdl_library::functions.SDL_SetClipboardText
 #define SDL_SetHint sdl_library::functions.SDL_SetHint
 #define SDL_SetRenderDrawColor sdl_library::functions.SDL_SetRenderDrawColor
 #define SDL_SetTextureScaleMode sdl_library::functions.SDL_SetTextureScaleMode

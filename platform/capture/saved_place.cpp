@@ -51,9 +51,11 @@ std::string PlaceFilePath() {
 #endif
 }
 
-std::string PlaceText(const std::string& adapter, const std::string& keys) {
-  const std::string body = std::string(kHeading) + "\nversion " ROTAVEX_VERSION "\nadapter " +
-                           adapter + "\nkeys " + keys + "\n";
+std::string PlaceText(const std::string& adapter, const std::string& keys,
+                      const std::string& version) {
+  const std::string body = std::string(kHeading) + "\nversion " +
+                           (version.empty() ? ROTAVEX_VERSION : version) + "\nadapter " + adapter +
+                           "\nkeys " + keys + "\n";
   return body + "check " + Check(body) + "\n";
 }
 

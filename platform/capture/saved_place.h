@@ -31,7 +31,9 @@ bool LoadPlace(const std::string& path, std::string& adapter, std::string& keys,
                std::string& error);
 
 // The text of a place file, and its reading: the parts of the above that touch no file.
-std::string PlaceText(const std::string& adapter, const std::string& keys);
+// `version` empty: this program's.
+std::string PlaceText(const std::string& adapter, const std::string& keys,
+                      const std::string& version = "");
 bool ReadPlaceText(const std::string& text, std::string& adapter, std::string& keys,
                    std::string& error);
 

@@ -122,8 +122,9 @@ void FillKeys(bool blocking) {
   Machine& m = M();
   KeyBuffer& keys = m.keys;
   Backend& b = m.backend;
+  // Keys typed ahead of this read are there before it looks (and are noted as typed ahead of it).
+  PressTypedAhead(m.counts.waits + m.counts.polls + 1);
   NoteKeyboardRead(blocking);
-  PressTypedAhead(m.counts.waits + m.counts.polls);
   if (keys.HasInput()) return;
   struct InRead {
     Machine& m;

@@ -142,7 +142,6 @@ bool ParseScript(const std::string& text, Script& out, std::string& error) {
   bool placed = false;       // `next` has a place ({@N} or {#N}) and wants its key
   size_t placePosition = 0;  // where that place was written
   auto add = [&](ScriptItem item) {
-    if (placed && item.kind != ScriptItem::Kind::kKey) return false;
     out.items.push_back(item);
     next = ScriptItem{};
     placed = false;
@@ -183,9 +182,8 @@ bool ParseScript(const std::string& text, Script& out, std::string& error) {
           error = "\"{" + name + "}\"" + at + " must come first";
           return false;
         }
-      } else if (!add(item)) {
-        error = "\"{" + name + "}\"" + at + " is a control: a place is followed by a key";
-        return false;
+      } else {
+        add(item);
       }
       i = close;
     } else if (c == '}') {

@@ -1,0 +1,316 @@
+// The essay read as a document: the record of a run, Back and Forward, and the saved place.
+// A run is deterministic given its keys, so going back is a new run that replays the record to
+// the wait before; these tests check that what it shows, and the trace it leaves, are those of
+// the run that first came there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/capture/saved_place.h"
+#include "platform/core/keys.h"
+#include "tests/harness.h"
+
+namespace {
+
+bool SameShot(const Shot& a, const Shot& b) {
+  return a.width == b.width && a.height == b.height && a.index == b.index && a.rgb == b.rgb;
+}
+
+std::vector<KeyEntry> WalkKeys(const std::string& adapter) {
+  std::vector<KeyEntry> keys;
+  std::string error;
+  EXPECT_TRUE(ParseKeyScript(TourKeys(adapter), keys, error)) << error;
+  return keys;
+}
+
+std::string FirstKeys(const std::vector<KeyEntry>& walk, size_t k) {
+  return FormatKeyScript({walk.begin(), walk.begin() + long(k)});
+}
+
+// Where the walk is read: a prefix of a few keys in every section, and each change of section
+// both ways (the first key of a section is the menu's letter; the prefix that stops before it
+// leaves the reader at the menu, after the section before).
+std::vector<size_t> PlacesToGoBackFrom(const std::vector<KeyEntry>& walk) {
+  std::vector<size_t> places;
+  for (size_t k = 3; k < walk.size(); k += walk.size() / 7) places.push_back(k);
+  bool seen[5] = {};
+  for (size_t i = 0; i < walk.size(); ++i) {
+    const int letter = walk[i].code - 'A';
+    if (letter < 0 || letter > 4 || seen[letter]) continue;
+    seen[letter] = true;
+    places.push_back(i);
+    places.push_back(i + 1);
+  }
+  return places;
+}
+
+class GoingBack : public testing::TestWithParam<const char*> {};
+
+// At a wait, Back shows the wait before as it began; from inside an animation (the next read
+// is a look, not a wait), the wait the animation followed. Forward after it shows the screen
+// it left, and leaves the trace and the record of the run that first came there.
+TEST_P(GoingBack, BackShowsTheWaitBeforeAndForwardTheScreenItLeft) {
+  const std::string adapter = GetParam();
+  const std::vector<KeyEntry> walk = WalkKeys(adapter);
+  for (size_t k : PlacesToGoBackFrom(walk)) {
+    SCOPED_TRACE("after " + std::to_string(k) + " keys");
+    const CapturedRun there = RunHeadless(FirstKeys(walk, k), adapter);
+    const size_t n = there.shots.size();
+    ASSERT_GE(n, 2u);
+    // The run ended where the keys ran out: at a wait (its screen is the last shot), or at a
+    // look inside an animation after the last wait.
+    const bool atWait = there.errors.find("wants") != std::string::npos;
+    const CapturedRun back = RunHeadless(FirstKeys(walk, k) + "{Back}", adapter);
+    ASSERT_EQ(back.shots.size(), n + 1) << back.errors;
+    EXPECT_TRUE(SameShot(back.shots[n], there.shots[atWait ? n - 2 : n - 1]));
+    if (!atWait) continue;
+    const CapturedRun forward = RunHeadless(FirstKeys(walk, k) + "{Back}{Forward}", adapter);
+    ASSERT_EQ(forward.shots.size(), n + 2) << forward.errors;
+    EXPECT_TRUE(SameShot(forward.shots[n + 1], there.shots[n - 1]));
+    EXPECT_EQ(forward.trace, there.trace);
+    EXPECT_EQ(forward.record, there.record);
+  }
+}
+
+// Back twice, then a key other than the one undone: Forward has nothing left to go to, and the
+// run goes on from the key pressed.
+TEST_P(GoingBack, AnotherKeyEndsWhatForwardCanRedo) {
+  const std::string adapter = GetParam();
+  const std::string to = "{Enter}AS{Enter}";
+  const CapturedRun there = RunHeadless(to, adapter);
+  const CapturedRun other = RunHeadless("{Enter}AS{Back}{Back}Q", adapter);
+  const CapturedRun tried = RunHeadless("{Enter}AS{Back}{Back}Q{Forward}", adapter);
+  EXPECT_EQ(tried.trace, other.trace);
+  EXPECT_NE(tried.trace, there.trace);
+  // Back from the first wait has nothing before it.
+  const CapturedRun first = RunHeadless("{Back}", adapter);
+  const CapturedRun title = RunHeadless("", adapter);
+  EXPECT_EQ(first.trace, title.trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, GoingBack, testing::Values("vga", "ega", "cga"));
+
+// A window with a person at it, who types the walk's keys one at a time at every few times the
+// program asks the window for input: during the title's and section A's animations as much as
+// at the waits, sometimes two at once, and Pause now and then. The window is closed once all
+// are typed and the program waits again.
+class Typist : public Backend {
+ public:
+  explicit Typist(std::vector<KeyEntry> keys) : keys_(std::move(keys)) {}
+  bool PacesDrawing() const override { return false; }
+  bool SleepsInDelay() const override { return false; }
+  bool HasTypist() const override { return true; }
+  bool Available() override { return true; }
+  bool OpenMode(int, int) override { return true; }
+  void CloseMode() override {}
+  void Present(const ShownScreen&) override {}
+  bool Pump(KeyBuffer& keys) override { return Ask(keys, false); }
+  bool Wait(KeyBuffer& keys, int) override { return Ask(keys, true); }
+  uint64_t NowMicros() override { return now_ += 1000; }
+  int QuitCode() const override { return 2; }
+  bool TakeControl(Control& c) override { return controls_.Take(c); }
+
+ private:
+  bool Ask(KeyBuffer& keys, bool waiting) {
+    ++asks_;
+    if (paused_) {
+      keys.Push({'p', 0});  // ends the pause, and is dropped
+      paused_ = false;
+      return true;
+    }
+    if (next_ >= keys_.size()) return !waiting;
+    // Every third key once the program waits for one (or, if it goes on looking instead, after
+    // a while); the others at every seventh ask, wherever the program is.
+    if (next_ % 3 == 2 ? !waiting && ++held_ < 50 : asks_ % 7 != 0) return true;
+    held_ = 0;
+    keys.Push(keys_[next_++]);
+    if (asks_ % 5 == 0 && next_ < keys_.size()) keys.Push(keys_[next_++]);
+    if (asks_ % 11 == 0) {
+      controls_.Push(Control::kPause);
+      paused_ = true;
+    }
+    return true;
+  }
+  std::vector<KeyEntry> keys_;
+  size_t next_ = 0;
+  uint64_t asks_ = 0, now_ = 0;
+  bool paused_ = false;
+  int held_ = 0;
+  ControlQueue controls_;
+};
+
+std::vector<KeyEntry> typed;
+std::unique_ptr<Backend> MakeTypist(const PlatformOptions&) {
+  return std::make_unique<Typist>(typed);
+}
+
+// The record of a run played by a person replays it, headless, byte for byte: the same trace
+// to where the window was closed, and the same record; and it reads back from its printable
+// form unchanged.
+TEST_P(GoingBack, TheRecordOfALiveRunReplaysItExactly) {
+  const std::string adapter = GetParam();
+  const std::vector<KeyEntry> walk = WalkKeys(adapter);
+  typed = walk;
+  PlatformOptions o;
+  o.adapter = adapter;
+  o.keepTraceInMemory = true;
+  ResetProgramState();
+  testing::internal::CaptureStderr();
+  const RunResult live = RunPlatform(o, RotavexProgram, MakeTypist);
+  testing::internal::GetCapturedStderr();
+  // The whole walk was read, with keys typed ahead of the program and into its animations.
+  EXPECT_GT(live.trace.size(), 5000u);
+  EXPECT_NE(live.record.find("{@"), std::string::npos) << live.record;
+
+  Script parsed;
+  std::string error;
+  ASSERT_TRUE(ParseScript(live.record, parsed, error)) << error;
+  EXPECT_EQ(FormatScript(parsed), live.record);
+
+  const CapturedRun replay = RunHeadless(live.record, adapter);
+  EXPECT_EQ(replay.exitCode, live.exitCode);
+  EXPECT_EQ(replay.trace, live.trace);
+  EXPECT_EQ(replay.record, live.record);
+}
+
+// ----------------------------------------------------------------- scripts with places
+
+TEST(Scripts, PlacesControlsAndUnnamedKeysReadBackAsWritten) {
+  const char* scripts[] = {"{Replay 12}ab{@40}c{#7}{Enter}{Code 3}{Scan 16}{{}}",
+                           "{Back}{Forward}{Pause}x{Slower}{Faster}{Screenshot}{Contents}{Link}",
+                           "{@9}{Back}"};
+  for (const char* text : scripts) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ParseScript(text, script, error)) << text << ": " << error;
+    EXPECT_EQ(FormatScript(script), text);
+  }
+  // Names in any case, as keys are.
+  Script script;
+  std::string error;
+  ASSERT_TRUE(ParseScript("{replay 3}{back}{code 200}", script, error)) << error;
+  EXPECT_EQ(FormatScript(script), "{Replay 3}{Back}{Code 200}");
+}
+
+TEST(Scripts, BadPlacesNameWhatIsWrong) {
+  const struct {
+    const char* script;
+    const char* says;
+  } cases[] = {
+      {"{@0}x", "unknown key name \"{@0}\""}, {"{@5}", "has no key after it"},
+      {"{@5}{#6}x", "follows a place"},       {"ab{Replay 3}", "must come first"},
+      {"{Code 256}", "unknown key name"},     {"{#x}", "unknown key name"},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.script, script, error)) << c.script;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.script << ": " << error;
+  }
+  // Scripts of keys alone refuse the rest.
+  std::vector<KeyEntry> keys;
+  std::string error;
+  EXPECT_FALSE(ParseKeyScript("a{Back}", keys, error));
+}
+
+// A key placed at a wait is pressed there, and only there.
+TEST(Scripts, AKeyPlacedAtAWaitIsPressedAtThatWait) {
+  EXPECT_EQ(RunHeadless("{#1}{Enter}A").trace, RunHeadless("{Enter}A").trace);
+  const CapturedRun early = RunHeadless("{#2}{Enter}");
+  EXPECT_EQ(early.exitCode, 2);
+  EXPECT_EQ(early.errors,
+            "rotavex: key script: its next key is placed at wait 2, but the program waits at "
+            "wait 1 (read 1)\n");
+}
+
+// A place given as keys opens at its screen: the replay to it is not shown, and the first shot
+// is the screen of its wait, as the run that came there showed it.
+TEST(Scripts, APlaceOpensAtItsScreen) {
+  const CapturedRun there = RunHeadless("{Enter}AS{Enter}");
+  ASSERT_FALSE(there.place.empty());
+  EXPECT_EQ(there.place.rfind("{Replay 5}", 0), 0u) << there.place;
+  const CapturedRun opened = RunHeadless(there.place);
+  ASSERT_EQ(opened.shots.size(), 1u);
+  EXPECT_TRUE(SameShot(opened.shots[0], there.shots.back()));
+  EXPECT_EQ(opened.trace, there.trace);
+}
+
+// ----------------------------------------------------------------- the saved place
+
+class SavedPlace : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("rotavex-place-" + std::to_string(::getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    setenv("XDG_STATE_HOME", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_STATE_HOME");
+    std::filesystem::remove_all(dir_);
+  }
+  static CapturedRun Run(const std::string& keys, bool keep, bool resume) {
+    PlatformOptions o;
+    o.keys = keys;
+    o.keepPlace = keep;
+    o.resume = resume;
+    ResetProgramState();
+    return RunCollecting(o, RotavexProgram);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(SavedPlace, ResumeStartsAtTheWaitTheLastRunEndedAt) {
+  const CapturedRun first = Run("{Enter}AS{Enter}", true, false);
+  const std::string path = plat::PlaceFilePath();
+  ASSERT_EQ(path, (dir_ / "rotavex" / "place").string());
+  ASSERT_TRUE(std::filesystem::exists(path));
+  const CapturedRun resumed = Run("", false, true);
+  EXPECT_EQ(resumed.errors.find("--resume"), std::string::npos) << resumed.errors;
+  ASSERT_EQ(resumed.shots.size(), 1u);
+  EXPECT_TRUE(SameShot(resumed.shots[0], first.shots.back()));
+  EXPECT_EQ(resumed.trace, first.trace);
+}
+
+TEST_F(SavedPlace, APlaceThatCannotBeUsedIsSaidAndTheEssayStartsFromTheTitle) {
+  const CapturedRun title = Run("", false, false);
+  const std::string good = plat::PlaceText("vga", "{Replay 2}{Enter}");
+  std::string damaged = good;
+  damaged[damaged.find("Enter")] = 'X';
+  const std::string other = plat::PlaceText("vga", "{Replay 2}{Enter}", "0.0.1");
+  const struct {
+    const char* what;
+    std::string text;  // null: no file
+    const char* says;
+  } cases[] = {
+      {"missing", "", "there is none"},
+      {"damaged", damaged, "it is damaged"},
+      {"cut short", good.substr(0, good.size() / 2), "it is cut short"},
+      {"another version", other, "it was saved by version"},
+      {"not a place", "hello\n", "it is cut short"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    if (!c.text.empty()) {
+      std::filesystem::create_directories(dir_ / "rotavex");
+      std::ofstream(dir_ / "rotavex" / "place") << c.text;
+    }
+    const CapturedRun r = Run("", false, true);
+    const std::string line = "rotavex: --resume: the saved place in '" + plat::PlaceFilePath() +
+                             "' cannot be used: " + c.says;
+    EXPECT_EQ(r.errors.rfind(line, 0), 0u) << r.errors;
+    EXPECT_NE(r.errors.find("; starting from the title\n"), std::string::npos) << r.errors;
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 2) << r.errors;  // + the end
+    ASSERT_FALSE(r.shots.empty());
+    EXPECT_TRUE(SameShot(r.shots[0], title.shots[0]));
+  }
+}
+
+}  // namespace
