@@ -122,6 +122,13 @@ EM_JS(void, rotavex_web_full_screen, (), {
 // The tab's title shows the speed and the pause, as the window's title does.
 EM_JS(void, rotavex_web_title, (const char* title), { document.title = UTF8ToString(title); });
 
+// The player's speed (0: as fast as it goes) and pause, for the page's strip and its memory of
+// the speed chosen.
+EM_JS(void, rotavex_web_player, (double speed, int paused), {
+  var page = Module['rotavexPage'];
+  if (page && page.player) page.player(speed > 0 ? speed : 0, !!paused);
+});
+
 // Suspends the program and never resumes it.
 EM_ASYNC_JS(void, rotavex_web_halt, (), { await new Promise(function() {}); });
 
@@ -221,6 +228,7 @@ class WasmBackend final : public Backend {
   void ShowPlayerState(double speed, bool paused) override {
     maxSpeed_ = !(speed > 0);
     rotavex_web_title(PlayerTitle(speed, paused).c_str());
+    rotavex_web_player(speed, paused ? 1 : 0);
   }
 
  private:

@@ -56,9 +56,14 @@ const PURPLE = [195, 0, 195];   // colour 13 after start-up reprograms it
 // page's strip (`press` names the strip key by its DOM code) and the layout is checked at
 // every step; `hold` (at a step) first holds that strip key down for `holdMs`. `file` opens
 // that file of the page from the disk instead of from the server.
+// `paragraphs`: paragraphs the live region and the Text view must hold exactly, `textOn` (on a
+// phone) shows the Text view with its button, checks the layout and screenshots it, and hides it.
+const titleParagraphs = ['ROTAVEX!', 'TM \u00a9 MAKER OF ROTAVEX AN ILLUSTRATED ESSAY ALL RIGHTS RESERVED WAIT FOR SPINNERS TO STOP, PRESS ENTER'];
+const menuParagraphs = ['Press a Letter', 'A. Nucleoform stuff', 'B. Missing particle', 'C. Dambdest Mystery',
+                        'D. Nucleoform summary', 'E. Reference', 'Q. Quit'];
 const menuSteps = (press) => [
-  { shot: 1, label: 'title', press: press.enter, texts: 'WAIT FOR SPINNERS TO STOP, PRESS ENTER' },
-  { shot: 2, label: 'menu', press: press.e, texts: 'Press a Letter' },
+  { shot: 1, label: 'title', press: press.enter, texts: 'WAIT FOR SPINNERS TO STOP, PRESS ENTER', paragraphs: titleParagraphs },
+  { shot: 2, label: 'menu', press: press.e, texts: 'Press a Letter', paragraphs: menuParagraphs, textOn: true },
   { shot: 3, label: 'reference', press: press.space, texts: 'NUCLEOFORM' },
   { shot: 4, label: 'menu again', press: press.q, texts: 'Press a Letter' },
 ];
@@ -155,7 +160,10 @@ const cases = [
     name: 'section-d-max', query: '?speed=max&keys={Enter}D',
     native: ['--keys={Enter}D{Enter}{Enter}xQ'], size: [640, 480], rate: true,
     steps: [
-      { shot: 3, label: 'summary', press: 'Enter' },
+      // Lines of one sentence run on; a sentence may end inside a line.
+      { shot: 3, label: 'summary', press: 'Enter', paragraphs: [
+        'WATCH THE SPACE OF SPHERES IN THE VACUUM BUILD UP LAYER BY LAYER. SEE THE DITCH THAT IS FOUR LAYERS DEEP.',
+        'MOST OF THE FIRST EARLY PARTICLES ARE SHOWN IN A GEOMETRIC RELATIONSHIP.  WAIT.'] },
       { shot: 4, label: 'note', press: 'Enter' },
       // Unpaced, the black that paints the ball over is never up for a whole refresh: the ball
       // shows steadily (the canvas need not change), and the page still answers the key.
@@ -199,8 +207,7 @@ const endings = {
   0: ['The essay has ended.', 'To read it again, press Start again.'],
   1: ['The essay could not set up its graphics.',
       'It draws on VGA, EGA or CGA: leave adapter out of the address or set it to vga, ega or cga, then press Start again.'],
-  2: ['An option in the address could not be used.',
-      'The lines above say which: correct it or leave it out, then press Start again.'],
+  2: ['An option in the address could not be used.', 'The lines above say which: press Start again to leave it out.'],
   203: ["There is not enough memory for the essay's pictures.",
         'Leave heap out of the address (16 MiB) or make it larger, then press Start again.'],
 };
@@ -484,11 +491,17 @@ async function checkPhoneLayout(page, c, what) {
     const range = document.createRange();
     range.selectNodeContents(status);
     const line = parseFloat(getComputedStyle(status).lineHeight);
+    const buttons = Array.from(document.querySelectorAll('button'), (b) => {
+      const r = b.getBoundingClientRect();
+      return { name: b.textContent, width: r.width, height: r.height };
+    }).filter((b) => b.width > 0 || b.height > 0);
     return { canvas: rect('canvas'), strip: rect('keys'), monitor: rect('monitor'), bar: rect('bar'),
+             words: rect('words'), textOn: document.body.classList.contains('text-on'), buttons,
+             hidden: ['key-back', 'key-contents'].map((id) => document.getElementById(id).hidden),
              vw: innerWidth, vh: innerHeight, hint: status.textContent,
              hintWidth: range.getBoundingClientRect().width, hintHeight: range.getBoundingClientRect().height, line };
   });
-  const { canvas, strip, monitor, bar } = m;
+  const { canvas, strip, monitor, bar, words } = m;
   const portrait = m.vh > m.vw;
   const inside = (r) => r.left >= -0.5 && r.top >= -0.5 && r.right <= m.vw + 0.5 && r.bottom <= m.vh + 0.5;
   check(strip.width > 0 && inside(strip) && inside(canvas) && inside(bar) && !overlap(canvas, strip) &&
@@ -501,15 +514,54 @@ async function checkPhoneLayout(page, c, what) {
         `${what}: the picture is 4:3 and fills the room left to it (${canvas.width}x${canvas.height} in ${monitor.width}x${monitor.height})`);
   check(/strip/.test(m.hint) && m.hintWidth <= 360 - 16 && m.hintHeight < 1.5 * m.line,
         `${what}: the hint names the strip on one line that fits 360 px (${JSON.stringify(m.hint)}, ${m.hintWidth.toFixed(0)} px)`);
+  // A finger's target: every button shown is at least 44 x 44 CSS pixels; Back and Contents
+  // have their places but are not shown yet.
+  const small = m.buttons.filter((b) => b.width < 44 - 0.01 || b.height < 44 - 0.01);
+  check(m.buttons.length >= 19 && small.length === 0 && m.hidden.every((h) => h),
+        `${what}: all ${m.buttons.length} buttons shown are at least 44 x 44 CSS px, Back and Contents hidden ` +
+        `(too small: ${JSON.stringify(small)})`);
+  // Portrait: the picture at the very top at the full width, the strip right under it, and the
+  // Text view (when shown) in the room left under the strip, down to the bar.
+  if (portrait)
+    check(Math.abs(canvas.top) < 0.5 && Math.abs(canvas.left) < 0.5 && Math.abs(canvas.width - m.vw) < 0.5 &&
+          Math.abs(strip.top - canvas.bottom) < 0.5 &&
+          (!m.textOn || (words.top >= strip.bottom - 0.5 && Math.abs(words.bottom - bar.top) < 0.5 && words.height >= 100)),
+          `${what}: portrait, the picture is at the top at the full width, the strip right under it` +
+          `${m.textOn ? ', the words in the room left' : ''} (canvas ${JSON.stringify(canvas)}, strip ${JSON.stringify(strip)}, ` +
+          `words ${JSON.stringify(words)}, bar ${JSON.stringify(bar)})`);
+  else if (m.textOn)
+    check(words.left >= canvas.right - 0.5 && words.right <= strip.left + 0.5 && words.width >= 150 && inside(words),
+          `${what}: landscape, the words are between the picture and the strip (words ${JSON.stringify(words)})`);
 }
 
-// The live region holds the words of this wait, as the native transcript has them, and the
-// line the step names.
+// On a phone, the Text button shows the words with the picture and the strip (checked as
+// above, screenshot taken), and hides them again.
+async function checkPhoneText(page, c, step, what) {
+  await page.tap('#show-text');
+  await waitFor(page, () => document.body.classList.contains('text-on'), null, 3000);
+  await checkPhoneLayout(page, c, `${what}, Text view on`);
+  await checkWords(page, c, step, `${what}, Text view on`);
+  await page.screenshot({ path: path.join(outDir, `${c.name}-${step.shot}-${step.label.replace(/ /g, '-')}-text.png`) });
+  await page.tap('#show-text');
+  await waitFor(page, () => !document.body.classList.contains('text-on'), null, 3000);
+}
+
+// The live region holds the words of this wait, as the native transcript has them (its lines
+// run on into paragraphs, the title's ringed C read as the copyright sign), the line the step
+// names, and the step's paragraphs exactly; the Text view, when shown, the same paragraphs.
+const shownAs = { 'C  MAKER OF ROTAVEX': '\u00a9 MAKER OF ROTAVEX' };
 async function checkWords(page, c, step, what) {
-  const want = wordsAt(c, step.shot);
-  const got = await page.evaluate(() => Array.from(document.getElementById('said').children, (e) => e.textContent));
-  check(JSON.stringify(got) === JSON.stringify(want) && got.includes(step.texts),
-        `${what}: the live region holds the screen's words, "${step.texts}" among them (${JSON.stringify(got)}, want ${JSON.stringify(want)})`);
+  const want = wordsAt(c, step.shot).map((line) => shownAs[line] || line);
+  const got = await page.evaluate(() => ({
+    said: Array.from(document.getElementById('said').children, (e) => e.textContent),
+    words: Array.from(document.querySelectorAll('#words p'), (p) => p.textContent),
+    textOn: document.body.classList.contains('text-on') }));
+  check(got.said.join(' ') === want.join(' ') && (!step.texts || got.said.some((p) => p.includes(step.texts))),
+        `${what}: the live region holds the screen's words${step.texts ? `, "${step.texts}" among them` : ''} ` +
+        `(${JSON.stringify(got.said)}, want ${JSON.stringify(want)})`);
+  if (step.paragraphs)
+    check(step.paragraphs.every((p) => got.said.includes(p)) && (!got.textOn || JSON.stringify(got.words) === JSON.stringify(got.said)),
+          `${what}: the lines of one sentence are one paragraph (want ${JSON.stringify(step.paragraphs)} among ${JSON.stringify(got.said)})`);
 }
 
 // F2 shows the Text view: the same words as selectable text in a readable size, clear of the
@@ -555,6 +607,8 @@ async function runCase(c) {
   const page = await (await contextFor(c.device)).newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  // Each case starts with no kept settings (an earlier case may have changed the speed).
+  await page.addInitScript(() => localStorage.clear());
   await page.goto(c.file ? `file://${path.resolve(webDir, c.file)}${c.query}` : `${base}/index.html${c.query}`);
   for (const step of c.steps) {
     const what = `${c.name}: ${step.label}`;
@@ -618,7 +672,8 @@ async function runCase(c) {
       check(got.join() === rgb.join(), `${what}: ${name} (${x}, ${y}) is ${rgb.join(',')} (got ${got.join(',')})`);
     }
     if (c.device) await checkPhoneLayout(page, c, what);
-    if (step.texts) await checkWords(page, c, step, what);
+    if (step.texts || step.paragraphs) await checkWords(page, c, step, what);
+    if (step.textOn && c.device) await checkPhoneText(page, c, step, what);
     if (step.textView) await checkTextView(page, c, step, what);
     if (step.hold) await holdStripKey(page, step.hold, step.holdMs, what);
     if (step.titles) await checkTitles(page, c, step, what);
@@ -673,6 +728,132 @@ async function runSplitFromFile() {
   check(ok && shown.includes('rotavex.html') && shown.includes('web server'),
         `split-from-file: opened from a file, index.html says to open rotavex.html or use a web server (${JSON.stringify(shown)})`);
   check(errors.length === 0, `split-from-file: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+// "Start again" after a refused option opens the page without that option, the others kept in
+// their order: [query, the query Start again must open]. Names are taken in any case, and of
+// two options of one name the refused one goes.
+const startAgainCases = [
+  ['?speed=max&adapter=bogus&keys={Enter}', [['speed', 'max'], ['keys', '{Enter}']]],
+  ['?Zoom=2&speed=max', [['speed', 'max']]],
+  ['?speed=max&keys={Bogus}', [['speed', 'max']]],
+  ['?speed=2&Speed=fast', [['speed', '2']]],
+];
+async function runStartAgain() {
+  const page = await (await contextFor()).newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  for (const [query, want] of startAgainCases) {
+    const what = `start-again: ${query}`;
+    await page.goto(`${base}/index.html${query}`);
+    const ended = await waitFor(page, () => window.rotavex && window.rotavex.state === 'ended', null, 20000);
+    const end = await page.evaluate(() => ({ code: window.rotavex.exitCode, button: document.getElementById('full').textContent,
+                                             status: document.getElementById('status').textContent }));
+    check(ended && end.code === 2 && end.button === 'Start again', `${what}: refused (${JSON.stringify(end)})`);
+    await page.click('#full');
+    const again = await waitFor(page, (q) => location.search !== q && window.rotavex && window.rotavex.state !== 'loading',
+                                query, 20000);
+    const got = await page.evaluate(() => ({ query: [...new URLSearchParams(location.search)], state: window.rotavex.state,
+                                             code: window.rotavex.exitCode }));
+    check(again && JSON.stringify(got.query) === JSON.stringify(want) && got.state === 'running',
+          `${what}: Start again opens the page without the refused option (${JSON.stringify(got)}, want ${JSON.stringify(want)})`);
+  }
+  check(errors.length === 0, `start-again: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+// The paragraphs the page makes of a wait's lines (given as the program hands them over), in
+// the live region and the Text view: [lines, paragraphs].
+const paragraphCases = [
+  [['A SENTENCE BROKEN', 'OVER TWO LINES.', 'THE NEXT ONE'], ['A SENTENCE BROKEN OVER TWO LINES.', 'THE NEXT ONE']],
+  [['ASKED "WHY?"', 'SAID (SO!)', 'A LIST:', 'FIRST', '', 'AFTER A BLANK LINE'],
+   ['ASKED "WHY?"', 'SAID (SO!)', 'A LIST:', 'FIRST', 'AFTER A BLANK LINE']],
+  [['ROTAVEX (C) BY ITS MAKER. ALL', 'RIGHTS RESERVED'], ['ROTAVEX \u00a9 BY ITS MAKER. ALL RIGHTS RESERVED']],
+  [['C  MAKER OF ROTAVEX', 'AN ESSAY'], ['\u00a9 MAKER OF ROTAVEX AN ESSAY']],
+  [['Choose', 'A. One thing', 'B. Another', 'and more'], ['Choose', 'A. One thing', 'B. Another', 'and more']],
+];
+async function runParagraphs() {
+  const page = await (await contextFor()).newPage();
+  await page.addInitScript(() => localStorage.clear());
+  await page.goto(`${base}/index.html?speed=max`);
+  await waitFor(page, () => window.rotavex && window.rotavex.state === 'running' && window.rotavex.presents > 0, null, 20000);
+  await page.keyboard.press('F2');
+  for (const [lines, want] of paragraphCases) {
+    const got = await page.evaluate((lines) => {
+      Module.rotavexPage.texts(lines.join('\n'));
+      return { said: Array.from(document.getElementById('said').children, (e) => e.textContent),
+               words: Array.from(document.querySelectorAll('#words p'), (p) => p.textContent) };
+    }, lines);
+    check(JSON.stringify(got.said) === JSON.stringify(want) && JSON.stringify(got.words) === JSON.stringify(want),
+          `paragraphs: ${JSON.stringify(lines)} reads as ${JSON.stringify(want)} (got ${JSON.stringify(got)})`);
+  }
+  await page.close();
+}
+
+// On a phone the strip's Slower, Faster and Pause are the player's keys; the speed chosen is
+// kept for the next visit, an address's speed wins over it, and a damaged kept value is not used.
+async function runKeptSpeed() {
+  const what = 'kept-speed';
+  const page = await (await contextFor('phone')).newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const started = () => waitFor(page, () => window.rotavex && window.rotavex.state === 'running' && window.rotavex.presents > 0, null, 20000);
+  const title = async (want) => { await waitFor(page, (t) => document.title === t, want, 3000); return page.title(); };
+  await page.goto(`${base}/index.html`);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await started();
+  await page.tap('#key-slower');
+  await page.tap('#key-slower');
+  await page.tap('#key-faster');
+  const stepped = await title('ROTAVEX - speed 1/2x');
+  await page.tap('#key-pause');
+  const paused = await title('ROTAVEX - speed 1/2x, paused');
+  const pressed = await page.getAttribute('#key-pause', 'aria-pressed');
+  check(stepped === 'ROTAVEX - speed 1/2x' && paused === 'ROTAVEX - speed 1/2x, paused' && pressed === 'true',
+        `${what}: the strip's Slower, Slower, Faster and Pause step the speed and pause (${stepped}; ${paused}; pressed ${pressed})`);
+  await page.reload();
+  await started();
+  let got = await page.evaluate(() => ({ title: document.title, args: window.rotavex.args }));
+  check(got.title === 'ROTAVEX - speed 1/2x' && got.args.includes('--speed=0.5'),
+        `${what}: the next visit draws at the speed chosen (${JSON.stringify(got)})`);
+  await page.goto(`${base}/index.html?Speed=2`);
+  await started();
+  got = await page.evaluate(() => ({ title: document.title, args: window.rotavex.args, kept: localStorage.getItem('rotavex.speed') }));
+  check(got.title === 'ROTAVEX - speed 2x' && JSON.stringify(got.args) === '["--Speed=2"]' && got.kept === '0.5',
+        `${what}: a speed in the address wins over the kept one (${JSON.stringify(got)})`);
+  for (const damaged of ['fast', '0', '1e9', '', '2; drop']) {
+    await page.evaluate((v) => localStorage.setItem('rotavex.speed', v), damaged);
+    await page.goto(`${base}/index.html`);
+    const ran = await started();
+    got = await page.evaluate(() => ({ title: document.title, args: window.rotavex.args }));
+    check(ran && got.title === 'ROTAVEX' && got.args.length === 0,
+          `${what}: a damaged kept speed ${JSON.stringify(damaged)} is not used (${JSON.stringify(got)})`);
+  }
+  check(errors.length === 0, `${what}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+// rotavex.html served with the folder's worker is kept too: once it is in its cache, a reload
+// with the server stopped still starts it.
+async function runSingleOffline(c) {
+  const server = await startServer({ serviceWorker: true, revalidate: true });
+  const page = await (await contextFor('single-offline')).newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`${server.base}/rotavex.html${c.query}`);
+  const kept = await waitForAsync(page, async (url) => navigator.serviceWorker.controller !== null &&
+    (await caches.has('rotavex.html')) && !!(await (await caches.open('rotavex.html')).match(url)),
+    `${server.base}/rotavex.html`, 20000);
+  check(kept && await showsShot(page, c, 1), `${c.name}: rotavex.html runs, served, and is kept in its cache (kept ${kept})`);
+  await server.stop();
+  await page.reload();
+  const started = await waitFor(page, () => window.rotavex && window.rotavex.state === 'running' &&
+                                window.rotavex.presents > 0, null, 20000);
+  const same = started && await showsShot(page, c, 1);
+  check(same, `${c.name}: reloaded with the server stopped, rotavex.html starts and shows the title (started ${started})`);
+  check(errors.length === 0, `${c.name}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   await page.close();
 }
 
@@ -948,6 +1129,14 @@ try {
     makeReference(c);
     await runOffline(c);
   }
+  if (wanted('single-offline')) {
+    const c = { name: 'single-offline', query: '?speed=max', native: ['--keys={Enter}Q'], exit: 0 };
+    makeReference(c);
+    await runSingleOffline(c);
+  }
+  if (wanted('start-again')) await runStartAgain();
+  if (wanted('paragraphs')) await runParagraphs();
+  if (wanted('kept-speed')) await runKeptSpeed();
   if (wanted('versions')) {
     // The rebuild is another build: every versioned name and the version differ, and the
     // first build's script and program are gone from its folder.

@@ -290,6 +290,7 @@ function makeReference(c) {
 const shotOf = (c, n) => fs.readFileSync(path.join(refDir, c.name, `${String(n).padStart(4, '0')}.png`)).toString('base64');
 
 // The words the page must show at the wait of shot `n`: the latest block with texts.
+const shownAs = { 'C  MAKER OF ROTAVEX': '\u00a9 MAKER OF ROTAVEX' };
 function wordsAt(c, n) {
   for (let i = n - 1; i >= 0; --i) if (c.blocks[i] && c.blocks[i].length) return c.blocks[i];
   return [];
@@ -412,7 +413,7 @@ const walkSteps = [
 const endings = {
   0: ['The essay has ended.', 'To read it again, press Start again.'],
   2: ['An option in the address could not be used.',
-      'The lines above say which: correct it or leave it out, then press Start again.'],
+      'The lines above say which: press Start again to leave it out.'],
 };
 
 // How the program ended: the exit code, the text screen, the end in plain words on the bar and
@@ -465,8 +466,10 @@ async function runWalk(c, server) {
     let s = await tab.run(pageState);
     check(s.mode && s.mode[0] === 640 && s.mode[1] === 480, `${what}: the mode is 640 x 480 (page says ${JSON.stringify(s.mode)})`);
     if (phone) checkPhoneLayout(s, what);
-    const want = wordsAt(c, step.shot);
-    check(JSON.stringify(s.said) === JSON.stringify(want) && s.said.includes(step.texts),
+    // The transcript's lines run on into paragraphs on the page, the title's ringed C read as
+    // the copyright sign.
+    const want = wordsAt(c, step.shot).map((line) => shownAs[line] || line);
+    check(s.said.join(' ') === want.join(' ') && s.said.some((p) => p.includes(step.texts)),
           `${what}: the live region holds the screen's words, "${step.texts}" among them (${JSON.stringify(s.said)})`);
     if (step.textView) {
       // The Text view (F2, or its button on a phone): the same words beside or under the
@@ -477,7 +480,7 @@ async function runWalk(c, server) {
       const k = s.canvas, w = s.wordsBox;
       await tab.screenshot(path.join(outDir, `${c.name}-${step.shot}-text-view.png`));
       check(w.width > 0 && w.height > 0 && (w.left >= k.right - 0.5 || w.top >= k.bottom - 0.5) &&
-            JSON.stringify(s.words) === JSON.stringify(want) && s.wordsSize >= 16 && s.wordsSelect !== 'none' &&
+            JSON.stringify(s.words) === JSON.stringify(s.said) && s.wordsSize >= 16 && s.wordsSelect !== 'none' &&
             s.textPressed === 'true',
             `${what}: ${phone ? 'the Text button' : 'F2'} shows the Text view ${phone ? 'under' : 'beside'} the picture with the screen's words ` +
             `(${JSON.stringify({ words: s.words, box: w, size: s.wordsSize, select: s.wordsSelect, pressed: s.textPressed })})`);
