@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // ================================================================= the keyboard buffer
@@ -269,6 +270,18 @@ class Backend {
   virtual void ShowPlayerState(double /*speed*/, bool /*paused*/) {}
   // Puts `text` on the clipboard (Control::kCopyLink); false when there is none.
   virtual bool CopyText(const std::string& /*text*/) { return false; }
+  // A wait for a key has begun and is shown (PlaceInfo): for a backend that keeps its own
+  // history of places (the page: its Back button, links, the place kept for next time).
+  virtual void PlaceReached(const struct PlaceInfo& /*place*/) {}
+};
+
+// Where a run stands at a wait for a key (Backend::PlaceReached).
+struct PlaceInfo {
+  uint64_t wait = 0;      // the wait's number in this run, from 1, as --shots numbers them
+  std::string keys;       // the place as a key script: "{Replay N}" and the keys that lead there
+  std::string firstLine;  // the first line of words drawn since the wait before, or ""
+  std::string accepts;    // what the screen accepts, in words ("any key", "Enter")
+  std::vector<std::pair<char, std::string>> choices;  // what it offers ('A', "the spinners")
 };
 
 // ================================================================= options and running

@@ -109,6 +109,13 @@ void WaitEnter();        // takes keys until Enter (13) has been read
 char UpperCase(char c);  // a..z to A..Z, everything else unchanged
 [[noreturn]] void EndProgram(int code);
 
+// What the next wait for a key accepts, in a reader's words ("any key", "S, Space or Enter"),
+// and the choices it offers ('A', "the spinners"), for the player's contents (F1). They hold
+// until that wait is answered; unsaid, a ReadKey accepts "any key" and a WaitEnter "Enter".
+// Neither is traced: they change nothing the program does.
+void SayKeys(const char* words);
+void SayChoice(char key, const char* what);
+
 // Heap with a limit (16 MiB unless set): an Allocate that does not fit ends the program with 203.
 void* Allocate(unsigned size);
 void Release(void* buffer, unsigned size);

@@ -71,6 +71,18 @@ bool TakeScriptedKey(bool blocking) {
   return false;
 }
 
+// A shown wait has begun: the backend hears where the run stands.
+void SayPlace() {
+  Machine& m = M();
+  PlaceInfo place;
+  place.wait = m.emptyWaits;
+  place.keys = FormatScript(m.record.PlaceAt(m.emptyWaits));
+  place.firstLine = m.record.firstLines.back();
+  place.accepts = m.keysSaid.empty() ? "any key" : m.keysSaid;
+  place.choices = m.choicesSaid;
+  m.backend.PlaceReached(place);
+}
+
 // The script has keys still to come, placed later than this read.
 bool ScriptHasMore() { return M().scriptPos < ScriptEnd(); }
 
@@ -144,6 +156,7 @@ void FillKeys(bool blocking) {
     HandOutTexts();
     m.watcher.WaitBegins();
     m.inWait = true;
+    if (!m.replaying) SayPlace();
   }
   if (TakeScriptedKey(blocking)) {
     if (blocking) m.watcher.WaitEnds(true, 0);
@@ -177,8 +190,22 @@ void FillKeys(bool blocking) {
 
 using namespace plat;
 
+namespace {
+
+// What the essay said of a wait holds until it is answered.
+void WaitAnswered() {
+  M().keysSaid.clear();
+  M().choicesSaid.clear();
+}
+
+}  // namespace
+
+void SayKeys(const char* words) { M().keysSaid = words; }
+void SayChoice(char key, const char* what) { M().choicesSaid.emplace_back(key, what); }
+
 char ReadKey() {
   FillKeys(true);
+  WaitAnswered();
   uint8_t c = M().keys.Take();
   TraceResult("ReadKey", c);
   return static_cast<char>(c);
@@ -235,10 +262,12 @@ void Delay(unsigned ms) {
 }
 
 void WaitEnter() {
+  if (M().keysSaid.empty()) SayKeys("Enter");
   for (;;) {
     FillKeys(true);
     if (M().keys.Take() == 13) break;
   }
+  WaitAnswered();
   Trace("WaitEnter");
 }
 

@@ -170,6 +170,9 @@ struct Machine {
   uint64_t emptyLooks = 0;    // reads that found the buffer empty since the last key came
   bool inWait = false;        // a wait for a key that found none is waiting for the backend
   bool dropScripted = false;  // a scripted {Pause}: the next scripted key ends it, dropped
+  // What the essay said the next wait accepts and offers (SayKeys, SayChoice).
+  std::string keysSaid;
+  std::vector<std::pair<char, std::string>> choicesSaid;
   Graph graph;
   Heap heap;
   Pacer pacer;
