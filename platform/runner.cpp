@@ -88,6 +88,12 @@ class SessionWatcher final : public plat::RunWatcher {
  public:
   SessionWatcher(plat::Capture& c, plat::Session& s) : c_(c), s_(s) {}
   void Quiet(bool quiet) { quiet_ = quiet; }
+  // A new run replays the way to a place from now (real time `micros`): the pace log says how
+  // long that took once it is there.
+  void ReplayFrom(uint64_t micros, Backend* clock) {
+    replayStart_ = micros;
+    clock_ = clock;
+  }
 
   bool Tracing() const override { return c_.Tracing(); }
   void Trace(const std::string& line) override { c_.Trace(line); }
@@ -113,12 +119,18 @@ class SessionWatcher final : public plat::RunWatcher {
   void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) override {
     if (!quiet_) c_.Paced(event, realMicros, totals);
   }
-  void ReplayEnded() override { quiet_ = false; }
+  void ReplayEnded() override {
+    quiet_ = false;
+    if (clock_) c_.Paced("replayed", double(clock_->NowMicros() - replayStart_), {});
+    clock_ = nullptr;
+  }
 
  private:
   plat::Capture& c_;
   plat::Session& s_;
   bool quiet_ = false;
+  uint64_t replayStart_ = 0;
+  Backend* clock_ = nullptr;
 };
 
 // --resume: the saved place as the run's keys. A place that cannot be used is said in one line
@@ -227,6 +239,7 @@ RunResult RunPlatform(const PlatformOptions& given, void (*program)(),
     runOptions.replayTo = 0;
     capture.RunRestarts();
     watcher.Quiet(true);
+    if (!options.headless) watcher.ReplayFrom(backend->NowMicros(), backend.get());
     shown.KeepMode();
   }
   std::fflush(stdout);

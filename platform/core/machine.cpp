@@ -122,10 +122,10 @@ void EndReplay() {
   Machine& m = M();
   if (!m.replaying) return;
   m.replaying = false;
-  m.watcher.ReplayEnded();
   m.graph.changed = ScreenRect();  // the backend has seen none of it
   PaceResume();
   PresentNow();
+  m.watcher.ReplayEnded();
 }
 
 Shot ScreenShot() {

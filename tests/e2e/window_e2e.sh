@@ -67,6 +67,8 @@ start_x "$WORK/display" 1280x1024x24
 XVFB_PID=$XPID
 export DISPLAY=":$(head -1 "$WORK/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# The window keeps its place for --resume; here in a folder of the test's own.
+export XDG_STATE_HOME="$WORK/state"
 
 # ----------------------------------------------------------------- helpers
 # The colour of pixel (x, y) of a PNG as "r,g,b".
@@ -234,6 +236,13 @@ wait_for_screen ref/0003.png reference.png
 [ "$(count_colour reference.png 218 302 180 16 ffffff)" -eq 0 ] || fail "reference screen still shows the menu"
 [ "$(count_colour reference.png 10 50 600 20 ffffff)" -gt 0 ] || fail "reference screen: no text at y = 50"
 
+# Alt+Left: back to the menu as it stood when its wait began; Alt+Right: forward to the
+# reference screen again. Neither reaches the program.
+press alt+Left
+wait_for_screen ref/0002.png menu-back.png
+press alt+Right
+wait_for_screen ref/0003.png reference-forward.png
+
 # Any key: back to the menu. Q: the end, exit code 0.
 press x
 wait_for_screen ref/0004.png menu2.png
@@ -251,6 +260,16 @@ wait_for_end() {
 press q
 wait_for_end Q 50
 [ "$rc" -eq 0 ] || fail "exit code $rc after Q, expected 0: $(cat "$WORK/err.txt")"
+# The place the run ended at (the menu) is kept, and --resume opens there.
+[ -s "$XDG_STATE_HOME/rotavex/place" ] || fail "no place kept in $XDG_STATE_HOME/rotavex/place"
+"$ROTAVEX" --resume --zoom=1 --renderer=software >"$WORK/resume.out" 2>"$WORK/resume.err" &
+APP_PID=$!
+find_window ROTAVEX
+wait_for_screen ref/0004.png resumed.png
+press q
+wait_for_end "Q after --resume" 50
+[ "$rc" -eq 0 ] || fail "exit code $rc after Q in the resumed run: $(cat "$WORK/resume.err")"
+[ ! -s "$WORK/resume.err" ] || fail "the resumed run said: $(cat "$WORK/resume.err")"
 # An X server without a GPU: the picture goes through the window surface, without OpenGL.
 grep -Eq '^# presenting: software \((no GPU device|OpenGL renders in software)' "$WORK/pace.log" ||
   fail "under Xvfb the window chose: $(grep '^# presenting' "$WORK/pace.log" || echo nothing)"
