@@ -226,6 +226,14 @@ TEST(Scripts, AKeyPlacedAtAWaitIsPressedAtThatWait) {
   EXPECT_EQ(early.errors,
             "rotavex: key script: its next key is placed at wait 2, but the program waits at "
             "wait 1 (read 1)\n");
+  // A program that looks on and on (section D's blinking) never comes to that wait: the run
+  // ends rather than looking for ever.
+  const CapturedRun never = RunHeadless("{Enter}AS{Enter}{Enter}{#9}x");
+  EXPECT_EQ(never.exitCode, 2);
+  EXPECT_NE(never.errors.find("placed at wait 9, but the program looks for keys on and on after "
+                              "wait 5"),
+            std::string::npos)
+      << never.errors;
 }
 
 // A place given as keys opens at its screen: the replay to it is not shown, and the first shot

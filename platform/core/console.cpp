@@ -83,6 +83,11 @@ void SayPlace() {
   m.backend.PlaceReached(place);
 }
 
+// How many times a headless program may look for a key and find none, while the script's next
+// key waits for a later place, before the run is taken to be stuck: far more than any animation
+// of the essay looks.
+constexpr uint64_t kMostEmptyLooks = 100'000;
+
 // The script has keys still to come, placed later than this read.
 bool ScriptHasMore() { return M().scriptPos < ScriptEnd(); }
 
@@ -100,9 +105,11 @@ void SayScriptEnded(bool blocking) {
   if (m.scriptPos < m.script.size()) {
     const ScriptItem& next = m.script[m.scriptPos];
     const bool ahead = next.when == ScriptItem::When::kAheadOfRead;
+    const std::string where =
+        blocking ? "waits at wait " + std::to_string(m.emptyWaits)
+                 : "looks for keys on and on after wait " + std::to_string(m.emptyWaits);
     PlainLine("key script: its next key is placed at " + std::string(ahead ? "read " : "wait ") +
-              std::to_string(next.at) + ", but the program waits at wait " +
-              std::to_string(m.emptyWaits) + " (read " +
+              std::to_string(next.at) + ", but the program " + where + " (read " +
               std::to_string(m.counts.waits + m.counts.polls) + ")");
     return;
   }
@@ -164,8 +171,19 @@ void FillKeys(bool blocking) {
   }
   // Going to a place, the looks on the way find nothing, and its keys are all in the script.
   if (m.replaying && m.toPlace && !blocking) return;
-  // Keys placed later: a look finds none now; a wait ends the replay and waits for them.
-  if (!blocking && ScriptHasMore()) return;
+  // Keys placed later: a look finds none now (a person at the window may still type); a wait
+  // ends the replay and waits for them.
+  if (!blocking && ScriptHasMore()) {
+    if (b.HasTypist() && !m.replaying) {
+      PumpInput();
+    } else if (m.emptyLooks > kMostEmptyLooks) {
+      // Nobody types, and the program looks on and on without waiting: the place of the next
+      // key is never reached.
+      SayScriptEnded(false);
+      EndProgram(2);
+    }
+    return;
+  }
   // A replay ends where the script does: the keys from here on are the backend's.
   EndReplay();
   PumpInput();
