@@ -294,6 +294,37 @@ for path in software gpu; do
   [ "$rc" -eq 0 ] || fail "exit code $rc after Q on the $path path: $(cat "$WORK/err.txt")"
 done
 
+# ----------------------------------------------------------------- a person's keys, replayed
+# At speed 1, keys typed while the program draws: Enter during the title's animation, the menu's
+# A, S at section A's prompt, Space into section D's blinking, Right into section A's spinning.
+# The run's trace, to the place it kept, is the trace of that place replayed headless: the keys
+# reached the program at the same points, byte for byte.
+export XDG_STATE_HOME="$WORK/state-live"
+"$ROTAVEX" --zoom=1 --speed=4 --trace="$WORK/live.txt" >/dev/null 2>"$WORK/live.err" &
+APP_PID=$!
+find_window 'ROTAVEX - speed 4x'
+sleep 0.2
+press Return
+wait_for_screen ref/0002.png live-menu.png
+for key in a s Return Return space Right Right Right Right Right; do
+  sleep 0.8
+  kill -0 "$APP_PID" 2>/dev/null || fail "the live run ended early: $(cat "$WORK/live.err")"
+  press "$key"
+done
+sleep 1.5
+kill -TERM "$APP_PID"
+wait_for_end "SIGTERM in the live run" 20
+[ "$rc" -eq 143 ] || fail "live run: exit code $rc after SIGTERM: $(cat "$WORK/live.err")"
+place=$(sed -n 's/^keys //p' "$XDG_STATE_HOME/rotavex/place")
+case "$place" in "{Replay "[4-9]"}"*"{@"*) ;; *) fail "the live run kept no place past section A's start with keys typed ahead: '$place'" ;; esac
+"$ROTAVEX" --headless --keys="$place" --trace="$WORK/replayed.txt" >/dev/null 2>&1
+head -n -1 "$WORK/replayed.txt" >"$WORK/replayed-way.txt"
+lines=$(wc -l <"$WORK/replayed-way.txt")
+[ "$lines" -gt 1000 ] || fail "the live run's place leads only $lines calls in: '$place'"
+head -n "$lines" "$WORK/live.txt" | cmp -s - "$WORK/replayed-way.txt" ||
+  fail "the place of the live run ($place) replays otherwise: $(head -n "$lines" "$WORK/live.txt" | diff - "$WORK/replayed-way.txt" | head -4)"
+export XDG_STATE_HOME="$WORK/state"
+
 # ----------------------------------------------------------------- the player's keys, signals
 # In the title animation at speed 1: Ctrl+F12 and Ctrl+F11 change and restore the title; Pause
 # holds the drawing until a key, and that key does not reach the program. Then a signal ends the
