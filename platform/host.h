@@ -69,6 +69,7 @@ enum class Control : uint8_t {
   kFaster,      // one step up
   kSaveScreen,  // save the screen as shown into the screenshot folder (PrintScreen)
   kFullScreen,  // full screen on and off: the backend's own, never passed to the machine
+  kRecord,      // start or stop a GIF recording into the screenshot folder
 };
 
 // The controls a backend has received and the machine has not taken yet (Backend::TakeControl).
@@ -90,8 +91,9 @@ class ControlQueue {
 // The player's keys: one table, which the window's and the page's key maps and --help read.
 // A key is named as a browser's KeyboardEvent.key names it; the window's key map names SDL's
 // keys the same way. `chord` says how it is held: kAny with any modifiers, kCtrl with Ctrl and
-// without Alt, kAlt with Alt. Rows in a row with the same `what` share one line of --help.
-enum class KeyChord : uint8_t { kAny, kCtrl, kAlt };
+// without Alt, kAlt with Alt, kCtrlAlt with both. Rows in a row with the same `what` share one
+// line of --help.
+enum class KeyChord : uint8_t { kAny, kCtrl, kAlt, kCtrlAlt };
 struct PlayerKey {
   const char* key;
   KeyChord chord;
@@ -107,6 +109,8 @@ inline constexpr PlayerKey kPlayerKeys[] = {
      "save the screen as a PNG (see --screenshot-dir)"},
     {"F5", KeyChord::kCtrl, Control::kSaveScreen,
      "save the screen as a PNG (see --screenshot-dir)"},
+    {"F5", KeyChord::kCtrlAlt, Control::kRecord,
+     "start and stop a GIF recording (see --screenshot-dir)"},
     {"Enter", KeyChord::kAlt, Control::kFullScreen, "full screen on and off"},
 };
 
@@ -115,16 +119,18 @@ inline constexpr PlayerKey kPlayerKeys[] = {
 inline const PlayerKey* FindPlayerKey(std::string_view key, bool ctrl, bool alt) {
   for (const PlayerKey& k : kPlayerKeys) {
     const bool held = k.chord == KeyChord::kAny || (k.chord == KeyChord::kCtrl && ctrl && !alt) ||
-                      (k.chord == KeyChord::kAlt && alt);
+                      (k.chord == KeyChord::kAlt && alt) ||
+                      (k.chord == KeyChord::kCtrlAlt && ctrl && alt);
     if (key == k.key && held) return &k;
   }
   return nullptr;
 }
 // "Ctrl+F11": the key as a person is told to press it.
 inline std::string PlayerKeyLabel(const PlayerKey& k) {
-  const char* chord = k.chord == KeyChord::kCtrl  ? "Ctrl+"
-                      : k.chord == KeyChord::kAlt ? "Alt+"
-                                                  : "";
+  const char* chord = k.chord == KeyChord::kCtrl      ? "Ctrl+"
+                      : k.chord == KeyChord::kAlt     ? "Alt+"
+                      : k.chord == KeyChord::kCtrlAlt ? "Ctrl+Alt+"
+                                                      : "";
   return chord + std::string(k.key);
 }
 // The lines of --help that list the player's keys, from the table.

@@ -24,7 +24,7 @@ constexpr auto N = MappedKey::kNone;
 constexpr auto C = MappedKey::kControl;
 constexpr uint8_t kPause = uint8_t(Control::kPause), kSlower = uint8_t(Control::kSlower),
                   kFaster = uint8_t(Control::kFaster), kSave = uint8_t(Control::kSaveScreen),
-                  kFull = uint8_t(Control::kFullScreen);
+                  kFull = uint8_t(Control::kFullScreen), kRecord = uint8_t(Control::kRecord);
 constexpr uint16_t kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT, kCaps = KMOD_CAPS,
                    kNum = KMOD_NUM;
 
@@ -100,7 +100,9 @@ const Case kCases[] = {
     {"Ctrl+Enter goes to the program", SDLK_RETURN, SDL_SCANCODE_RETURN, kCtrl, K, 10, 0},
     {"PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0, C, kSave, 0},
     {"Ctrl+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl, C, kSave, 0},
-    {"Ctrl+Alt+F5 goes to the program", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt, K, 0, 108},
+    {"Ctrl+Alt+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt, C, kRecord, 0},
+    {"Ctrl+Alt+Shift+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt | kShift, C, kRecord, 0},
+    {"Alt+F5 goes to the program", SDLK_F5, SDL_SCANCODE_F5, kAlt, K, 0, 108},
     {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0, C, kPause, 0},
     {"Ctrl+F11", SDLK_F11, SDL_SCANCODE_F11, kCtrl, C, kSlower, 0},
     {"Ctrl+F12", SDLK_F12, SDL_SCANCODE_F12, KMOD_RCTRL, C, kFaster, 0},
@@ -148,9 +150,10 @@ TEST(KeyMap, ThePlayersKeysComeFromTheirTable) {
     for (const SdlKey& k : keys)
       if (std::string(k.name) == row.key) key = &k;
     ASSERT_NE(key, nullptr);
-    const uint16_t mod = row.chord == KeyChord::kCtrl  ? kCtrl
-                         : row.chord == KeyChord::kAlt ? kAlt
-                                                       : 0;
+    const uint16_t mod = row.chord == KeyChord::kCtrl      ? kCtrl
+                         : row.chord == KeyChord::kAlt     ? kAlt
+                         : row.chord == KeyChord::kCtrlAlt ? kCtrl | kAlt
+                                                           : 0;
     const MappedKey m = MapSdlKey(key->sym, key->scancode, mod);
     EXPECT_EQ(m.action, C);
     EXPECT_EQ(int(m.control), int(row.control));

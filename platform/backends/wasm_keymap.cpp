@@ -111,7 +111,9 @@ DomKeyResult MapKey(std::string_view key, std::string_view code, bool shift, boo
 DomKeyResult MapDomKey(std::string_view key, std::string_view code, bool shift, bool ctrl, bool alt,
                        bool meta) {
   if (meta) return Nothing();
-  if (const PlayerKey* k = FindPlayerKey(key, ctrl, alt)) {
+  // The page records nothing: Ctrl+Alt+F5 stays the program's key there.
+  const PlayerKey* k = FindPlayerKey(key, ctrl, alt);
+  if (k && k->control != Control::kRecord) {
     DomKeyResult player;
     player.preventDefault = true;
     player.isControl = true;

@@ -231,7 +231,8 @@ const std::vector<Option>& Options(){
          "how the window is drawn: auto (default: the GPU\n"
          "only when it renders in hardware), gpu, software"},
         {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
-         "where PrintScreen and Ctrl+F5 save the screen\n"
+         "where PrintScreen and Ctrl+F5 save the screen and\n"
+         "Ctrl+Alt+F5 records\n"
 #ifdef _WIN32
          "(default: your Pictures folder)"},
 #else
