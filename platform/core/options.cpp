@@ -232,12 +232,12 @@ const std::vector<Option>& Options(){
          "only when it renders in hardware), gpu, software"},
         {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
          "where PrintScreen and Ctrl+F5 save the screen and\n"
-         "Ctrl+Alt+F5 records\n"
 #ifdef _WIN32
-         "(default: your Pictures folder)"},
+         "Ctrl+Alt+F5 records (default: your Pictures folder)"},
 #else
-         "(default: the pictures folder xdg-user-dir names,\n"
-         "else ~/Pictures, made when missing)"},
+         "Ctrl+Alt+F5 records (default: the pictures folder\n"
+         "xdg-user-dir names, else ~/Pictures, made when\n"
+         "missing)"},
 #endif
         {"version",
          'V',
