@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,6 +194,8 @@ struct ShownScreen {
   ScreenRect changed;
 };
 
+struct PlatformOptions;
+
 // Where the screen is shown, where keys come from and what time it is. The machine owns the
 // screen and draws into memory; a backend only shows finished screens and delivers input. The
 // headless backend, the SDL window and the web page implement this one contract, and the
@@ -260,6 +263,16 @@ class Backend {
   // The drawing speed (0: max) or the pause has changed: show it (PlayerTitle, in the window's
   // title).
   virtual void ShowPlayerState(double /*speed*/, bool /*paused*/) {}
+
+  // --- what the player left
+  // For the settings a window's run remembers (docs/window.md), called once the run has ended
+  // and the mode is closed: sets in `settings` (the run's options) the zoom the window's size
+  // came to as the player left it, and whether it was in full screen, and returns true; false
+  // when no window was shown, and nothing is remembered then.
+  virtual bool WindowLeft(PlatformOptions& settings) const {
+    (void)settings;
+    return false;
+  }
 };
 
 // ================================================================= options and running
@@ -297,6 +310,7 @@ struct PlatformOptions {
   double speed = 1.0;              // drawing-speed multiplier; 0 means unpaced ("max")
   std::string screenshotDir;       // empty: the XDG pictures folder (PrintScreen, Ctrl+F5)
   std::string renderer = "auto";   // the window's presenting path: auto gpu software
+  bool noSettings = false;         // neither read nor write the remembered settings
   bool keepTraceInMemory = false;  // the trace lines go into RunResult::trace
   bool keepShotsInMemory = false;  // and the shots into RunResult::shots
   // Tests: a run that makes this many drawing operations (and Delays) in a row without reading
@@ -364,6 +378,9 @@ struct RunResult {
   Shot screen;                     // the screen as the run left it (width 0 without a mode)
   std::vector<std::string> trace;  // with PlatformOptions::keepTraceInMemory, one line per call
   std::vector<Shot> shots;         // with keepShotsInMemory, one per blocking wait
+  // When a window was shown: the run's options with the zoom, the speed and full screen as the
+  // player left them (Backend::WindowLeft), which RunPlatformMain remembers.
+  std::optional<PlatformOptions> windowLeft;
 };
 
 // The screen as it is now, inside a run (what a program that draws for a tool reads, as

@@ -30,12 +30,14 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/core/pacing.cpp
   ${_rp}/core/fonts.cpp
   ${_rp}/core/screen_words.cpp
+  ${_rp}/core/settings.cpp
   ${_rp}/capture/capture.cpp
   ${_rp}/capture/gif_writer.cpp
   ${_rp}/capture/output_file.cpp
   ${_rp}/capture/png.cpp
   ${_rp}/capture/recorder.cpp
   ${_rp}/capture/screenshot.cpp
+  ${_rp}/capture/settings_file.cpp
   ${_rp}/backends/frame_scaler.cpp
   ${_rp}/backends/headless_backend.cpp
   ${_rp}/backends/present_choice.cpp
