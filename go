@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 # What the program needs to build and run, then what its tests need besides.
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev
           hershey-fonts-data console-setup-linux)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick
                emscripten chromium firefox-esr webkit2gtk-driver nodejs npm ca-certificates
                dpkg-dev desktop-file-utils man-db groff-base file lintian
                clang libclang-rt-14-dev llvm

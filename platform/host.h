@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,6 +75,7 @@ enum class Control : uint8_t {
   kForward,     // forward again through the waits Back undid, until another key is pressed
   kContents,    // the contents: the keys, the screens passed and the way to each
   kCopyLink,    // the place in the essay onto the clipboard, as a --keys value
+  kRecord,      // start or stop a GIF recording into the screenshot folder
 };
 
 // The controls a backend has received and the machine has not taken yet (Backend::TakeControl).
@@ -95,8 +97,9 @@ class ControlQueue {
 // The player's keys: one table, which the window's and the page's key maps and --help read.
 // A key is named as a browser's KeyboardEvent.key names it; the window's key map names SDL's
 // keys the same way. `chord` says how it is held: kAny with any modifiers, kCtrl with Ctrl and
-// without Alt, kAlt with Alt. Rows in a row with the same `what` share one line of --help.
-enum class KeyChord : uint8_t { kAny, kCtrl, kAlt };
+// without Alt, kAlt with Alt, kCtrlAlt with both. Rows in a row with the same `what` share one
+// line of --help.
+enum class KeyChord : uint8_t { kAny, kCtrl, kAlt, kCtrlAlt };
 struct PlayerKey {
   const char* key;
   KeyChord chord;
@@ -112,6 +115,8 @@ inline constexpr PlayerKey kPlayerKeys[] = {
      "save the screen as a PNG (see --screenshot-dir)"},
     {"F5", KeyChord::kCtrl, Control::kSaveScreen,
      "save the screen as a PNG (see --screenshot-dir)"},
+    {"F5", KeyChord::kCtrlAlt, Control::kRecord,
+     "start and stop a GIF recording (see --screenshot-dir)"},
     {"Enter", KeyChord::kAlt, Control::kFullScreen, "full screen on and off"},
     {"ArrowLeft", KeyChord::kAlt, Control::kBack,
      "back a screen; forward again through what was undone"},
@@ -126,16 +131,18 @@ inline constexpr PlayerKey kPlayerKeys[] = {
 inline const PlayerKey* FindPlayerKey(std::string_view key, bool ctrl, bool alt) {
   for (const PlayerKey& k : kPlayerKeys) {
     const bool held = k.chord == KeyChord::kAny || (k.chord == KeyChord::kCtrl && ctrl && !alt) ||
-                      (k.chord == KeyChord::kAlt && alt);
+                      (k.chord == KeyChord::kAlt && alt) ||
+                      (k.chord == KeyChord::kCtrlAlt && ctrl && alt);
     if (key == k.key && held) return &k;
   }
   return nullptr;
 }
 // "Ctrl+F11": the key as a person is told to press it.
 inline std::string PlayerKeyLabel(const PlayerKey& k) {
-  const char* chord = k.chord == KeyChord::kCtrl  ? "Ctrl+"
-                      : k.chord == KeyChord::kAlt ? "Alt+"
-                                                  : "";
+  const char* chord = k.chord == KeyChord::kCtrl      ? "Ctrl+"
+                      : k.chord == KeyChord::kAlt     ? "Alt+"
+                      : k.chord == KeyChord::kCtrlAlt ? "Ctrl+Alt+"
+                                                      : "";
   std::string key = k.key;
   if (key.starts_with("Arrow")) key.erase(0, 5);  // "Alt+Left"
   if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = char(key[0] - 'a' + 'A');
@@ -200,6 +207,8 @@ struct ShownScreen {
   // always right.
   ScreenRect changed;
 };
+
+struct PlatformOptions;
 
 // Where the screen is shown, where keys come from and what time it is. The machine owns the
 // screen and draws into memory; a backend only shows finished screens and delivers input. The
@@ -273,6 +282,16 @@ class Backend {
   // A wait for a key has begun and is shown (PlaceInfo): for a backend that keeps its own
   // history of places (the page: its Back button, links, the place kept for next time).
   virtual void PlaceReached(const struct PlaceInfo& /*place*/) {}
+
+  // --- what the player left
+  // For the settings a window's run remembers (docs/window.md), called once the run has ended
+  // and the mode is closed: sets in `settings` (the run's options) the zoom the window's size
+  // came to as the player left it, and whether it was in full screen, and returns true; false
+  // when no window was shown, and nothing is remembered then.
+  virtual bool WindowLeft(PlatformOptions& settings) const {
+    (void)settings;
+    return false;
+  }
 };
 
 // Where a run stands at a wait for a key (Backend::PlaceReached).
@@ -325,6 +344,7 @@ struct PlatformOptions {
   double speed = 1.0;              // drawing-speed multiplier; 0 means unpaced ("max")
   std::string screenshotDir;       // empty: the XDG pictures folder (PrintScreen, Ctrl+F5)
   std::string renderer = "auto";   // the window's presenting path: auto gpu software
+  bool noSettings = false;         // neither read nor write the remembered settings
   bool keepTraceInMemory = false;  // the trace lines go into RunResult::trace
   bool keepShotsInMemory = false;  // and the shots into RunResult::shots
   // Tests: a run that makes this many drawing operations (and Delays) in a row without reading
@@ -397,6 +417,9 @@ struct RunResult {
   std::string record;
   // The place it ended at (the keys to its last wait, with {Replay N}); empty before a wait.
   std::string place;
+  // When a window was shown: the run's options with the zoom, the speed and full screen as the
+  // player left them (Backend::WindowLeft), which RunPlatformMain remembers.
+  std::optional<PlatformOptions> windowLeft;
 };
 
 // The screen as it is now, inside a run (what a program that draws for a tool reads, as

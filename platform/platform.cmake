@@ -31,6 +31,7 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/core/pacing.cpp
   ${_rp}/core/fonts.cpp
   ${_rp}/core/screen_words.cpp
+  ${_rp}/core/settings.cpp
   ${_rp}/capture/capture.cpp
   ${_rp}/capture/gif_writer.cpp
   ${_rp}/capture/output_file.cpp
@@ -38,6 +39,7 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/capture/recorder.cpp
   ${_rp}/capture/saved_place.cpp
   ${_rp}/capture/screenshot.cpp
+  ${_rp}/capture/settings_file.cpp
   ${_rp}/backends/frame_scaler.cpp
   ${_rp}/backends/headless_backend.cpp
   ${_rp}/backends/present_choice.cpp

@@ -9,9 +9,11 @@
 
 #include "platform/capture/capture.h"
 #include "platform/capture/saved_place.h"
+#include "platform/capture/settings_file.h"
 #include "platform/core/internal.h"
 #include "platform/core/keys.h"
 #include "platform/core/machine.h"
+#include "platform/core/options.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
@@ -116,6 +118,7 @@ class SessionWatcher final : public plat::RunWatcher {
   }
   void ModeOpened(const std::string& presenting) override { c_.ModeOpened(presenting); }
   void ScreenshotAsked(const ShownScreen& screen) override { c_.ScreenshotAsked(screen); }
+  void RecordingAsked(double speed) override { c_.RecordingAsked(speed); }
   void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) override {
     if (!quiet_) c_.Paced(event, realMicros, totals);
   }
@@ -253,6 +256,9 @@ RunResult RunPlatform(const PlatformOptions& given, void (*program)(),
   activeCapture = outerCapture;
   if (plat::ModeActive()) shown.CloseMode();
   shown.CloseKept();
+  PlatformOptions left = options;
+  left.speed = machine->pacer.speed;
+  if (backend->WindowLeft(left)) result.windowLeft = left;
   result.exitCode = code;
   result.counts = machine->counts;
   result.screen = plat::ScreenShot();
@@ -296,7 +302,23 @@ int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFacto
   PlatformOptions options;
   int early = ParsePlatformOptions(argc, argv, options, programKeys);
   if (early >= 0) return early;
+#if defined(__EMSCRIPTEN__)
+  return RunPlatform(options, program, window).exitCode;
+#else
   // The window's place is kept for --resume; a headless run is a tool's, and keeps none.
   options.keepPlace = !options.headless;
-  return RunPlatform(options, program, window).exitCode;
+  // A window's run starts from the settings the last one left, the command line over them,
+  // and leaves its own for the next (settings_file.h). They are a convenience: a file that
+  // cannot be read or written is said, and the run's exit code stays as it is.
+  const std::string settings =
+      options.headless || options.noSettings ? std::string() : plat::SettingsPath();
+  if (settings.empty()) return RunPlatform(options, program, window).exitCode;
+  options = plat::LoadSettings(settings, PlatformOptions());
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ParseOptionArgs(args, BuildOptionSource(), options);  // as it was read once already
+  options.keepPlace = true;
+  const RunResult run = RunPlatform(options, program, window);
+  if (run.windowLeft) plat::SaveSettings(settings, *run.windowLeft);
+  return run.exitCode;
+#endif
 }

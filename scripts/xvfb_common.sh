@@ -9,6 +9,9 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
 }
 
 MEASURE_WORK=$(mktemp -d)
+# A window's run remembers its settings: here in a folder of our own, so that none of the
+# runs measured starts from another's (or from the settings of whoever measures).
+export XDG_CONFIG_HOME="$MEASURE_WORK/config"
 XVFB_PID=
 APP_PID=
 stop_all() {

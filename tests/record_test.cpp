@@ -1,5 +1,6 @@
 // --record: the GIF writer on small screens, and recordings of whole headless runs read back
 // with giflib and compared with the shots of the same run.
+#include <dirent.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -422,6 +423,161 @@ TEST(Record, AWaitLastsAsTheKeyThatEndsItCame) {
     // The red one: its drawing and the second the last screen is held.
     EXPECT_GE(d.pictures[1].delay, 100);
     EXPECT_LE(d.pictures[1].delay, 106);
+  }
+}
+
+// ------------------------------------------------------------------ Ctrl+Alt+F5 in a window
+
+// A window whose player presses the controls of `presses[n]` once the program has drawn its
+// n-th colour (`drawn`).
+std::vector<std::vector<Control>> presses;
+int drawn = -1;
+
+class PlayerWindow : public SimulatedWindow {
+ public:
+  void Present(const ShownScreen&) override {}
+  bool Pump(KeyBuffer&) override {
+    if (drawn != seen_ && drawn >= 0 && size_t(drawn) < presses.size())
+      for (Control c : presses[size_t(drawn)]) controls_.Push(c);
+    seen_ = drawn;
+    return true;
+  }
+  bool Wait(KeyBuffer& keys, int) override { return Pump(keys); }
+  uint64_t NowMicros() override { return now_ += 1000; }
+  bool TakeControl(Control& c) override { return controls_.Take(c); }
+
+ private:
+  ControlQueue controls_;
+  int seen_ = -1;
+  uint64_t now_ = 0;
+};
+
+std::unique_ptr<Backend> MakePlayerWindow(const PlatformOptions&) {
+  return std::make_unique<PlayerWindow>();
+}
+
+// Yellow, a look at the keyboard, red, a look, blue, a look.
+void ThreeColoursProgram() {
+  int driver = kVGA, mode = 2;
+  InitGraph(driver, mode, "");
+  drawn = -1;
+  for (int colour : {14, 12, 9}) {
+    SetFillStyle(kSolidFill, colour);
+    Bar(0, 0, 639, 479);
+    ++drawn;
+    KeyPressed();
+  }
+}
+
+// The .gif files in `dir`.
+std::vector<std::string> GifsIn(const std::string& dir) {
+  std::vector<std::string> found;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".gif") found.push_back(name);
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+// Ctrl+Alt+F5 starts a recording into the screenshot folder, named as the screenshots are, and
+// the next one stops it; the program's end finishes one still running. Each start and stop is
+// said in one plain line; a recording cannot be had beside --record or without a folder, and
+// neither changes the run's exit code.
+TEST(Record, CtrlAltF5RecordsIntoTheScreenshotFolder) {
+  const Control R = Control::kRecord;
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Control>> presses;
+    bool withRecordOption;
+    const char* folder;              // null: a fresh folder of the test's
+    std::vector<uint32_t> colours;   // of the recording's pictures, in order; empty: none made
+    std::vector<std::string> lines;  // said, with DIR and GIF for the folder and the file
+  };
+  const Case cases[] = {
+      {"started and stopped",
+       {{R}, {R}},
+       false,
+       nullptr,
+       {0xFF5555u},
+       {"rotavex: recording into GIF; Ctrl+Alt+F5 stops it", "rotavex: recording saved as GIF"}},
+      {"still running at the end",
+       {{}, {R}},
+       false,
+       nullptr,
+       {0x5555FFu},
+       {"rotavex: recording into GIF; Ctrl+Alt+F5 stops it", "rotavex: recording saved as GIF"}},
+      {"stopped and started again: a second file",
+       {{R}, {R, R}},
+       false,
+       nullptr,
+       {0x5555FFu},
+       {"rotavex: recording into GIF; Ctrl+Alt+F5 stops it", "rotavex: recording saved as GIF",
+        "rotavex: recording into GIF; Ctrl+Alt+F5 stops it", "rotavex: recording saved as GIF"}},
+      {"beside --record",
+       {{R}},
+       true,
+       nullptr,
+       {},
+       {"rotavex: already recording into " + TempFile("rotavex-beside.gif") + " (--record)"}},
+      {"no folder to record into",
+       {{R}},
+       false,
+       "/proc/rotavex-no-such",
+       {},
+       {"rotavex: cannot record in /proc/rotavex-no-such: No such file or directory"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir =
+        c.folder ? c.folder : testing::TempDir() + "rotavex-player-gif-" + std::to_string(++n);
+    if (!c.folder) ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+    presses = c.presses;
+    PlatformOptions o;
+    o.screenshotDir = dir;
+    if (c.withRecordOption) o.recordFile = TempFile("rotavex-beside.gif");
+    testing::internal::CaptureStderr();
+    const int code = RunPlatform(o, ThreeColoursProgram, MakePlayerWindow).exitCode;
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << errors;
+
+    const std::vector<std::string> gifs = GifsIn(dir);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = errors.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(errors.substr(at, end - at));
+    ASSERT_EQ(lines.size(), c.lines.size()) << errors;
+    std::vector<std::string> named;  // the files the lines name, in order
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string want = c.lines[i];
+      const size_t gif = want.find("GIF");
+      if (gif != std::string::npos) {
+        const std::string head = want.substr(0, gif) + dir + "/rotavex-";
+        ASSERT_EQ(lines[i].rfind(head, 0), 0u) << lines[i];
+        const size_t end = lines[i].find(".gif", head.size());
+        ASSERT_NE(end, std::string::npos) << lines[i];
+        named.push_back(lines[i].substr(gif, end + 4 - gif));
+        want.replace(gif, 3, named.back());
+      }
+      EXPECT_EQ(lines[i], want);
+    }
+    // A start and its stop name one file; each file the lines name is there and decodes.
+    for (size_t i = 0; i + 1 < named.size(); i += 2) EXPECT_EQ(named[i], named[i + 1]);
+    EXPECT_EQ(gifs.size(), named.size() / 2);
+    if (named.size() > 2) EXPECT_NE(named.front(), named.back()) << "a second file";
+    for (size_t i = 0; i < named.size(); i += 2) {
+      const Decoded d = Decode(named[i]);
+      ASSERT_TRUE(d.ok) << named[i];
+      EXPECT_EQ(d.width, 640);
+      EXPECT_EQ(d.height, 480);
+      if (i + 2 < named.size()) continue;  // the colours are the last file's
+      std::vector<uint32_t> colours;
+      for (const Picture& p : d.pictures) colours.push_back(p.RgbAt(320, 240, 640));
+      EXPECT_EQ(colours, c.colours);
+    }
+    if (c.colours.empty()) EXPECT_TRUE(gifs.empty());
   }
 }
 

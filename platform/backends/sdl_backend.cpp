@@ -307,6 +307,7 @@ class SdlBackend final : public Backend {
   }
 
   void CloseMode() override {
+    if (window_) KeepLeftSize();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -349,6 +350,13 @@ class SdlBackend final : public Backend {
   }
 
   std::string Presenting() const override { return presenting_; }
+
+  bool WindowLeft(PlatformOptions& settings) const override {
+    if (!shownOnce_) return false;
+    settings.zoom = leftZoom_;
+    settings.fullscreen = fullscreen_;
+    return true;
+  }
 
   bool Pump(KeyBuffer& keys) override {
     FlipIfDue();
@@ -422,6 +430,8 @@ class SdlBackend final : public Backend {
                                SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) return false;
     windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
+    openW_ = w;
+    openH_ = h;
     SDL_SetWindowMinimumSize(window_, dw / 2, dh / 2);
     PresentChoice choice = ChoosePresentPath(options_.renderer, probe_.Finish());
     if (choice.gpu && !StartRenderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
@@ -610,6 +620,16 @@ class SdlBackend final : public Backend {
     Render();
   }
 
+  // The zoom the window's size comes to, out of full screen, before the window goes.
+  void KeepLeftSize() {
+    int w = windowed_.w, h = windowed_.h;
+    if (!fullscreen_) SDL_GetWindowSize(window_, &w, &h);
+    int dw, dh;
+    DisplaySize(modeW_, dw, dh);
+    leftZoom_ = LeftZoom(w, h, openW_, openH_, dw, dh, options_.zoom);
+    shownOnce_ = true;
+  }
+
   // The PC showed no mouse pointer in graphics mode; in full screen neither do we.
   void ShowPointer() { SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE); }
 
@@ -657,6 +677,9 @@ class SdlBackend final : public Backend {
   PixelPacking texturePacking_;
   SDL_Surface* surface_ = nullptr;  // the window surface, on the software path
   SDL_Rect windowed_{};             // the window's place and size out of full screen
+  int openW_ = 0, openH_ = 0;       // its size when it opened
+  int leftZoom_ = 0;                // what the player left it at (KeepLeftSize)
+  bool shownOnce_ = false;          // a window has been shown
   int modeW_ = 0, modeH_ = 0;
   double speed_ = 1;  // as the title shows it
   bool paused_ = false;

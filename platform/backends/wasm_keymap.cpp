@@ -112,8 +112,9 @@ DomKeyResult MapDomKey(std::string_view key, std::string_view code, bool shift, 
                        bool meta) {
   if (meta) return Nothing();
   // Ctrl+L stays the browser's (its address bar): the page has a Link button for the place.
+  // The page records nothing: Ctrl+Alt+F5 stays the program's key there.
   const PlayerKey* k = FindPlayerKey(key, ctrl, alt);
-  if (k && k->control == Control::kCopyLink) k = nullptr;
+  if (k && (k->control == Control::kCopyLink || k->control == Control::kRecord)) k = nullptr;
   if (k) {
     DomKeyResult player;
     player.preventDefault = true;

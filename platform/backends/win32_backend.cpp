@@ -215,6 +215,7 @@ class Win32Backend final : public Backend {
 
   void CloseMode() override {
     if (window_) {
+      KeepLeftSize();
       SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
       DestroyWindow(window_);
     }
@@ -407,6 +408,35 @@ class Win32Backend final : public Backend {
     }
   }
 
+  bool WindowLeft(PlatformOptions& settings) const override {
+    if (!shownOnce_) return false;
+    settings.zoom = leftZoom_;
+    settings.fullscreen = fullscreen_;
+    return true;
+  }
+
+  // The zoom the window's size comes to, out of full screen, before the window goes.
+  void KeepLeftSize() {
+    int w = 0, h = 0;
+    if (fullscreen_) {
+      // The place kept for leaving full screen holds the frame too.
+      RECT frame{0, 0, 0, 0};
+      AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+      const RECT& r = windowed_.rcNormalPosition;
+      w = (r.right - r.left) - (frame.right - frame.left);
+      h = (r.bottom - r.top) - (frame.bottom - frame.top);
+    } else {
+      RECT client{0, 0, 0, 0};
+      GetClientRect(window_, &client);
+      w = client.right - client.left;
+      h = client.bottom - client.top;
+    }
+    int dw, dh;
+    DisplaySize(modeW_, dw, dh);
+    leftZoom_ = LeftZoom(w, h, openW_, openH_, dw, dh, options_.zoom);
+    shownOnce_ = true;
+  }
+
   DWORD WindowStyle() const { return fullscreen_ ? WS_POPUP : WS_OVERLAPPEDWINDOW; }
 
   bool CreateTheWindow() {
@@ -424,6 +454,8 @@ class Win32Backend final : public Backend {
                                       work.right - work.left, work.bottom - work.top);
     const int w = size.w, h = size.h;
     const std::string& zoomNote = size.note;
+    openW_ = w;
+    openH_ = h;
     RECT r{0, 0, w, h};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
     const int ww = r.right - r.left, wh = r.bottom - r.top;
@@ -583,6 +615,9 @@ class Win32Backend final : public Backend {
   std::string error_;
   HWND window_ = nullptr;
   WINDOWPLACEMENT windowed_{};  // the window's place and size out of full screen
+  int openW_ = 0, openH_ = 0;   // the picture's area when the window opened
+  int leftZoom_ = 0;            // what the player left it at (KeepLeftSize)
+  bool shownOnce_ = false;      // a window has been shown
   HBITMAP surface_ = nullptr;   // the window's pixels, a DIB section
   HDC surfaceDc_ = nullptr;
   uint8_t* bits_ = nullptr;

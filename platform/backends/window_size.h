@@ -48,3 +48,13 @@ inline WindowSize FitWindow(int dw, int dh, int zoom, bool known, int roomW, int
   }
   return s;
 }
+
+// The zoom a window comes to as the player left it, `w` x `h` being the area inside it out of
+// full screen: `given` (--zoom, 0 for none) while it is the size it opened at, `openW` x
+// `openH`; once resized, the whole multiple of the mode's 4:3 size `dw` x `dh` nearest to the
+// picture it shows, 1 to 16.
+inline int LeftZoom(int w, int h, int openW, int openH, int dw, int dh, int given) {
+  if (w == openW && h == openH) return given;
+  const double scale = std::min(double(w) / dw, double(h) / dh);
+  return std::clamp(int(scale + 0.5), 1, 16);
+}

@@ -115,8 +115,49 @@ void Capture::WriteFailed(const char* option, const std::string& path, const std
 }
 
 void Capture::CheckRecording() {
+  if (!playerRecording_.empty() && playerRecorder_.Failed()) StopPlayerRecording();
   if (!failed_ && recorder_.Failed())
     WriteFailed("--record", options_.recordFile, recorder_.Failure());
+}
+
+void Capture::StopPlayerRecording() {
+  const std::string path = std::exchange(playerRecording_, std::string());
+  std::string why;
+  if (!playerRecorder_.Finish(why)) {
+    PlainLine("cannot record into " + path + ": " + why);
+    return;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) PlainLine("recording saved as " + path);
+  // else nothing was shown to record, which the recorder has said
+}
+
+void Capture::RecordingAsked(double speed) {
+  if (!playerRecording_.empty()) {
+    StopPlayerRecording();
+    return;
+  }
+  if (!ModeActive()) return;  // nothing is shown to record
+  if (recorder_.Recording()) {
+    PlainLine("already recording into " + options_.recordFile + " (--record)");
+    return;
+  }
+  std::string why;
+  const std::string folder = CaptureFolder(options_.screenshotDir, "record", why);
+  if (folder.empty()) {
+    PlainLine(why);
+    return;
+  }
+  const std::string path = NewCaptureName(folder, ".gif");
+  if (!playerRecorder_.Start(path, speed, why)) {
+    PlainLine("cannot record into " + path + ": " + why);
+    return;
+  }
+  playerRecording_ = path;
+  std::string key;
+  for (const PlayerKey& k : kPlayerKeys)
+    if (k.control == Control::kRecord && key.empty()) key = PlayerKeyLabel(k);
+  PlainLine("recording into " + path + "; " + key + " stops it");
 }
 
 bool Capture::StartRecording(std::string& error) {
@@ -128,6 +169,7 @@ bool Capture::StartRecording(std::string& error) {
 
 int Capture::Finish(int code) {
   finishing_ = true;
+  if (!playerRecording_.empty()) StopPlayerRecording();
   std::string why;
   if (!recorder_.Finish(why)) WriteFailed("--record", options_.recordFile, why);
   Trace("EndProgram(" + std::to_string(code) + ")");
@@ -161,11 +203,13 @@ void Capture::Trace(const std::string& line) {
 
 void Capture::Drawn(PaceKind kind, long pixels) {
   recorder_.Charge(kind, pixels);
+  playerRecorder_.Charge(kind, pixels);
   CheckRecording();
 }
 
 void Capture::Held(double micros) {
   recorder_.Pause(micros);
+  playerRecorder_.Pause(micros);
   CheckRecording();
 }
 
@@ -203,7 +247,9 @@ void Capture::TextsAtWait(const std::vector<std::string>& lines) {
 }
 
 void Capture::WaitEnds(bool scripted, double realMicros) {
-  recorder_.Pause(scripted ? Recorder::kScriptedKeyHoldMicros : realMicros);
+  const double held = scripted ? Recorder::kScriptedKeyHoldMicros : realMicros;
+  recorder_.Pause(held);
+  playerRecorder_.Pause(held);
   CheckRecording();
 }
 

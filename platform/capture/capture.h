@@ -1,7 +1,7 @@
 // What a run leaves behind besides the screen: the trace (a file, or lines kept for tests),
 // the shots at every wait (PNG files, or screens kept for tests), the transcript (the texts of
-// every wait), the GIF recording, the pace log and the player's screenshots. The runner makes
-// one Capture per run and hands it to the machine as its watcher.
+// every wait), the GIF recording, the pace log and the player's screenshots and recordings. The
+// runner makes one Capture per run and hands it to the machine as its watcher.
 #pragma once
 
 #include "platform/private.h"
@@ -56,14 +56,20 @@ class Capture final : public RunWatcher {
   void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) override;
   void ModeOpened(const std::string& presenting) override;
   void ScreenshotAsked(const ShownScreen& screen) override;
+  void RecordingAsked(double speed) override;
 
  private:
   // A write has failed: the first failure is said in one plain line ("--shots: cannot write
   // 'DIR/0003.png': No space left on device"). During the run the program then ends with exit
   // code 2, and what can be finished is finished by Finish.
   void WriteFailed(const char* option, const std::string& path, const std::string& reason);
-  // The recording's first failure, if it has just happened.
+  // The recording's first failure, if it has just happened; the player's recording is ended
+  // when it fails.
   void CheckRecording();
+  // Ends the player's recording and says where it went, or why it could not be written. A
+  // recording the player asked for is like a screenshot: its failure is said, and the run goes
+  // on with its exit code unchanged.
+  void StopPlayerRecording();
 
   const PlatformOptions& options_;
   std::string paceLogPath_;
@@ -77,7 +83,9 @@ class Capture final : public RunWatcher {
   std::vector<std::string> traceLines_;
   std::vector<Shot> shots_;
   int shotNumber_ = 0;
-  Recorder recorder_;
+  Recorder recorder_;            // --record
+  Recorder playerRecorder_;      // Ctrl+Alt+F5, into the screenshot folder
+  std::string playerRecording_;  // the file it goes into; empty when none is running
   std::FILE* paceLog_ = nullptr;
   std::string presenting_;  // as last written to the pace log
 };

@@ -51,6 +51,7 @@ void Recorder::Sample() {
 }
 
 bool Recorder::Start(const std::string& path, double speed, std::string& error) {
+  failure_.clear();
   session_ = std::make_unique<Session>();
   session_->clock = pace::EmulatedClock(speed > 0 ? speed : 1.0);
   if (!session_->gif.Open(path, error)) {

@@ -41,6 +41,8 @@ class Recorder {
   // in place. False when the file could not be written completely, with the system's reason
   // in `failure` (nothing is left at the path then).
   bool Finish(std::string& failure);
+  // Whether a recording is running: started and not yet finished, nor ended by a change of mode.
+  bool Recording() const { return session_ != nullptr; }
   // Whether a write of the recording has failed so far, and why.
   bool Failed() const;
   std::string Failure() const;

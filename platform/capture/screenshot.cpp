@@ -114,36 +114,54 @@ std::string ScreenshotFolder(const std::string& chosen) {
 }
 #endif
 
-std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen) {
+std::string CaptureFolder(const std::string& chosen, const std::string& what, std::string& why) {
   const std::string folder = ScreenshotFolder(chosen);
 #ifdef _WIN32
-  if (folder.empty())
-    return "cannot save the screen: Windows names no Pictures folder "
-           "(--screenshot-dir chooses a folder)";
+  if (folder.empty()) {
+    why =
+        "cannot " + what + ": Windows names no Pictures folder (--screenshot-dir chooses a folder)";
+    return "";
+  }
   errno = 0;
-  if (!MakeDirs(folder)) return "cannot save the screen in " + folder + ": " + std::strerror(errno);
+  if (!MakeDirs(folder)) {
+#else
+  if (folder.empty()) {
+    why = "cannot " + what +
+          ": HOME is not set, so there is no ~/Pictures (--screenshot-dir chooses a folder)";
+    return "";
+  }
+  errno = 0;
+  if (chosen.empty() ? !MakeFolder(folder, 0755) : !MakeDirs(folder)) {
+#endif
+    why = "cannot " + what + " in " + folder + ": " + std::strerror(errno);
+    return "";
+  }
+  return folder;
+}
+
+std::string NewCaptureName(const std::string& folder, const char* extension) {
   std::time_t t = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
   localtime_s(&local, &t);
   const char* separator = "\\";
 #else
-  if (folder.empty())
-    return "cannot save the screen: HOME is not set, so there is no ~/Pictures "
-           "(--screenshot-dir chooses a folder)";
-  errno = 0;
-  if (chosen.empty() ? !MakeFolder(folder, 0755) : !MakeDirs(folder))
-    return "cannot save the screen in " + folder + ": " + std::strerror(errno);
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
   localtime_r(&t, &local);
   const char* separator = "/";
 #endif
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "rotavex-%Y%m%d-%H%M%S", &local);
-  std::string path = folder + separator + stamp + ".png";
+  std::string path = folder + separator + stamp + extension;
   for (int n = 2; Exists(path); ++n)
-    path = folder + separator + stamp + "-" + std::to_string(n) + ".png";
+    path = folder + separator + stamp + "-" + std::to_string(n) + extension;
+  return path;
+}
+
+std::string SaveScreenshot(const ShownScreen& screen, const std::string& chosen) {
   std::string why;
+  const std::string folder = CaptureFolder(chosen, "save the screen", why);
+  if (folder.empty()) return why;
+  const std::string path = NewCaptureName(folder, ".png");
   if (!WritePng(path, screen, &why)) return "cannot save the screen as " + path + ": " + why;
   return "screen saved as " + path;
 }

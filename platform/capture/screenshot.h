@@ -1,5 +1,5 @@
-// Screenshots the player asks for (PrintScreen, Ctrl+F5 in the window): where they go and the
-// one line that says where they went.
+// Screenshots and recordings the player asks for (PrintScreen, Ctrl+F5 and Ctrl+Alt+F5 in the
+// window): where they go, what they are named and the one line that says where they went.
 #pragma once
 
 #include "platform/private.h"
@@ -16,6 +16,15 @@ namespace plat {
 // empty when none of these can be had (HOME is not set). On Windows: the Pictures folder
 // Windows names for the user, else %USERPROFILE%\Pictures.
 std::string ScreenshotFolder(const std::string& chosen);
+
+// The folder ScreenshotFolder(chosen) names, made when it does not exist (~/Pictures with mode
+// 0755, and the folders above it that are missing); empty when it cannot be had, with the plain
+// line to show in `why` ("cannot WHAT: HOME is not set, ...", "cannot WHAT in FOLDER: reason").
+std::string CaptureFolder(const std::string& chosen, const std::string& what, std::string& why);
+
+// A name in `folder` that no file has yet: rotavex-YYYYMMDD-HHMMSS and `extension` (".png"),
+// with -2, -3, ... before the extension when that name is taken.
+std::string NewCaptureName(const std::string& folder, const char* extension);
 
 // Writes `screen` as rotavex-YYYYMMDD-HHMMSS.png (with -2, -3, ... when that name is taken)
 // into ScreenshotFolder(chosen), creating that folder when it does not exist (~/Pictures with

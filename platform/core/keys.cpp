@@ -75,6 +75,7 @@ const NamedControl kNamedControls[] = {
     {"Pause", Control::kPause},       {"Slower", Control::kSlower},
     {"Faster", Control::kFaster},     {"Screenshot", Control::kSaveScreen},
     {"Contents", Control::kContents}, {"Link", Control::kCopyLink},
+    {"Record", Control::kRecord},
 };
 
 // A whole number from 1 to 10^15, as the places' and the generic keys' numbers are written.

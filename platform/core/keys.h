@@ -38,7 +38,7 @@ std::string FormatKeyScript(const std::vector<KeyEntry>& keys);
 //   {#N}K   K answers wait N (waits are counted from 1 as --shots numbers them): it is pressed
 //           once that wait has begun, however many empty looks came before it.
 // The player's controls, by name: {Back} {Forward} {Pause} {Slower} {Faster} {Screenshot}
-// {Contents} {Link}; each is done where a key would be pressed, or at its place.
+// {Contents} {Link} {Record}; each is done where a key would be pressed, or at its place.
 // {Replay N}, written first, replays the run unshown and unpaced to wait N (as --replay=N, but
 // the looks on the way find no key rather than ending the replay): a place in the essay, as a
 // saved place and a link give it.

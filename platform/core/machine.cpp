@@ -146,7 +146,8 @@ Shot ScreenShot() {
 
 // ================================================================= input and the player's controls
 // Pause holds the drawing and its pacing until the next key, which is dropped, as the PC's BIOS
-// did; Ctrl+F11 and Ctrl+F12 step the speed; PrintScreen saves the screen through the watcher.
+// did; Ctrl+F11 and Ctrl+F12 step the speed; PrintScreen saves the screen and Ctrl+Alt+F5
+// starts and stops a recording, both through the watcher.
 // None of it reaches the program, and none of it is traced: a run draws the same whatever the
 // player does.
 
@@ -164,9 +165,11 @@ void SaveScreen() {
   if (ModeActive()) M().watcher.ScreenshotAsked(ResolveScreen());
 }
 
+void ToggleRecording() { M().watcher.RecordingAsked(M().pacer.speed); }
+
 // Pause: the screen as drawn so far is shown and everything stands until a key comes; that key
-// is dropped, and keys that came with it stay for the program. Speed steps and screenshots
-// meanwhile take effect and the pause goes on.
+// is dropped, and keys that came with it stay for the program. Speed steps, screenshots and
+// recordings meanwhile take effect and the pause goes on.
 void HoldUntilKey() {
   Machine& m = M();
   Backend& b = m.backend;
@@ -181,6 +184,8 @@ void HoldUntilKey() {
     while (b.TakeControl(c)) {
       if (c == Control::kSaveScreen)
         SaveScreen();
+      else if (c == Control::kRecord)
+        ToggleRecording();
       else if (c == Control::kSlower || c == Control::kFaster)
         ApplySpeedStep(c);
     }
@@ -263,6 +268,7 @@ void ApplyControl(Control c) {
     case Control::kSlower:
     case Control::kFaster: ApplySpeedStep(c); break;
     case Control::kSaveScreen: SaveScreen(); break;
+    case Control::kRecord: ToggleRecording(); break;
     case Control::kFullScreen: break;  // the backend's own
     case Control::kBack: GoBack(); break;
     case Control::kForward: GoForward(); break;

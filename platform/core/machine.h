@@ -47,6 +47,9 @@ class RunWatcher {
   virtual void ModeOpened(const std::string& presenting) { (void)presenting; }
   // The player asked for a screenshot (Control::kSaveScreen) of `screen`, as shown now.
   virtual void ScreenshotAsked(const ShownScreen& screen) { (void)screen; }
+  // The player asked to start or stop a recording (Control::kRecord); `speed` is the drawing
+  // speed now (0: max).
+  virtual void RecordingAsked(double speed) { (void)speed; }
   // An event of the pacer ("start", "sync"), with the run's totals so far.
   virtual void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) = 0;
   // A replay (PlatformOptions::replayTo, a place) has come to its wait: from here the run is

@@ -35,18 +35,21 @@ struct Value {
   Read read;
   Show show;
   bool takesValue;
-  std::string choices;  // "vga|ega|...": the values of a choice, for the page's hint
+  std::string choices;      // "vga|ega|...": the values of a choice, for the page's hint
+  bool O::*flag = nullptr;  // a flag's field (the settings file writes it yes or no)
 };
 
 // ----------------------------------------------------------------- kinds of value
 
 Value Flag(bool O::*field) {
-  return {[field](const std::string&, O& o, std::string&) { return o.*field = true; },
+  Value v{[field](const std::string&, O& o, std::string&) { return o.*field = true; },
           [field](const O& o) -> std::optional<std::string> {
             if (o.*field == kDefaults.*field) return std::nullopt;
             return std::string();
           },
           false};
+  v.flag = field;
+  return v;
 }
 
 std::string Joined(const std::vector<std::string>& names, const char* between) {
@@ -123,17 +126,30 @@ std::string ShortestDecimal(double v) {
 
 constexpr double kMinSpeed = 0.01, kMaxSpeed = 1e6;
 
-// A number from kMinSpeed to kMaxSpeed, or max (kept as 0). Below kMinSpeed the time of one
-// drawing operation would no longer fit the pacer's sleeps.
+// A number as strtod reads it, all of `text`; false when it is not one.
+bool ReadNumber(const std::string& text, double& v) {
+  char* end = nullptr;
+  v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0';
+}
+
+// A number from kMinSpeed to kMaxSpeed, also as a fraction (1/2, as the speed ladder and the
+// window's title write it), or max (kept as 0). Below kMinSpeed the time of one drawing
+// operation would no longer fit the pacer's sleeps.
 Value Speed() {
   return {[](const std::string& text, O& o, std::string& accepted) {
             if (EqualsIgnoringCase(text, "max")) {
               o.speed = 0;
               return true;
             }
-            char* end = nullptr;
-            const double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != '\0' || !(v >= kMinSpeed && v <= kMaxSpeed)) {
+            const size_t slash = text.find('/');
+            double v = 0, over = 1;
+            const bool number = slash == std::string::npos
+                                    ? ReadNumber(text, v)
+                                    : ReadNumber(text.substr(0, slash), v) &&
+                                          ReadNumber(text.substr(slash + 1), over) && over > 0;
+            if (number) v /= over;
+            if (!number || !(v >= kMinSpeed && v <= kMaxSpeed)) {
               accepted = "a number from " + ShortestDecimal(kMinSpeed) + " to " +
                          ShortestDecimal(kMaxSpeed) + ", or max";
               return false;
@@ -234,13 +250,22 @@ const std::vector<Option>& Options(){
         {"renderer", 0, "NAME", false, Choice(&O::renderer, {"auto", "gpu", "software"}),
          "how the window is drawn: auto (default: the GPU\n"
          "only when it renders in hardware), gpu, software"},
-        {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
-         "where PrintScreen and Ctrl+F5 save the screen\n"
+        {"no-settings", 0, nullptr, false, Flag(&O::noSettings),
 #ifdef _WIN32
-         "(default: your Pictures folder)"},
+         "neither read nor write the remembered settings\n"
+         "(%APPDATA%\\rotavex\\rotavex.conf)"},
 #else
-         "(default: the pictures folder xdg-user-dir names,\n"
-         "else ~/Pictures, made when missing)"},
+         "neither read nor write the remembered settings\n"
+         "(~/.config/rotavex/rotavex.conf)"},
+#endif
+        {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
+         "where PrintScreen and Ctrl+F5 save the screen and\n"
+#ifdef _WIN32
+         "Ctrl+Alt+F5 records (default: your Pictures folder)"},
+#else
+         "Ctrl+Alt+F5 records (default: the pictures folder\n"
+         "xdg-user-dir names, else ~/Pictures, made when\n"
+         "missing)"},
 #endif
         {"version",
          'V',
@@ -462,6 +487,31 @@ std::vector<std::string> CanonicalArgs(const O& o) {
     args.push_back("--" + std::string(option.name) + (option.value.takesValue ? "=" + *v : ""));
   }
   return args;
+}
+
+bool ReadOptionValue(std::string_view name, const std::string& text, O& out,
+                     std::string& accepted) {
+  for (const Option& o : Options()) {
+    if (o.name != name || !o.value.read) continue;
+    if (!o.value.flag) return o.value.read(text, out, accepted);
+    for (const char* yes : {"yes", "true", "on"})
+      if (EqualsIgnoringCase(text, yes)) return out.*o.value.flag = true;
+    for (const char* no : {"no", "false", "off"})
+      if (EqualsIgnoringCase(text, no)) return !(out.*o.value.flag = false);
+    accepted = "yes or no";
+    return false;
+  }
+  accepted = "no such option";
+  return false;
+}
+
+std::optional<std::string> ShowOptionValue(std::string_view name, const O& o) {
+  for (const Option& option : Options()) {
+    if (option.name != name || !option.value.show) continue;
+    if (option.value.flag) return o.*option.value.flag ? "yes" : "no";
+    return option.value.show(o);
+  }
+  return std::nullopt;
 }
 
 std::string SpelledOption(const char* name, const std::string& value) {

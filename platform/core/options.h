@@ -12,6 +12,7 @@
 
 #include "platform/private.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,15 @@ std::string RefusalText(const OptionParse& refused, OptionSource source);
 // The options of `o` that differ from the defaults, as --name=value (or --name for a flag) in
 // the table's order, each value in canonical form. Parsing them gives `o` again.
 std::vector<std::string> CanonicalArgs(const PlatformOptions& o);
+
+// Sets option `name` (in full, in lower case) of `out` from `text` with the reader the command
+// line's --name=text uses; a flag takes yes or no (also true/false, on/off). False, with what it
+// accepts in `accepted`, when the value is refused or there is no such option.
+bool ReadOptionValue(std::string_view name, const std::string& text, PlatformOptions& out,
+                     std::string& accepted);
+// The value of option `name` in `o` in canonical form, a flag's as yes or no; nothing when it is
+// the option's default (or there is no such option).
+std::optional<std::string> ShowOptionValue(std::string_view name, const PlatformOptions& o);
 
 // How this build's user gave option `name` with `value`: "--heap=100" on the command line,
 // "heap=100" in the page's address.

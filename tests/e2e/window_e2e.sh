@@ -8,18 +8,20 @@
 # the menu are also checked on both presenting paths at zoom 2. The window carries the program's
 # icon, the package's 48 x 48 drawing. Then the player's keys: Alt+Enter twice leaves the
 # picture where and as big as it was (no window manager acts on full screen here); PrintScreen
-# and Ctrl+F5 save the screen into --screenshot-dir; Ctrl+F12 and Ctrl+F11 step the speed and
-# the title shows it; Pause holds the drawing until a key, which the program never sees. Last,
+# and Ctrl+F5 save the screen into --screenshot-dir, Ctrl+Alt+F5 records there; Ctrl+F12 and
+# Ctrl+F11 step the speed and the title shows it; the run leaves its settings in
+# $XDG_CONFIG_HOME; Pause holds the drawing until a key, which the program never sees. Last,
 # the end of a run by SIGINT (130) and SIGTERM (143) in the middle of the title animation.
 #
 # usage: window_e2e.sh path/to/rotavex
-# Outside CI a machine without Xvfb, xdotool, xwd, xprop or ImageMagick skips the test (exit 0).
+# Outside CI a machine without Xvfb, xdotool, xwd, xprop, setxkbmap or ImageMagick skips the test
+# (exit 0).
 set -uo pipefail
 
 ROTAVEX=${1:?usage: window_e2e.sh path/to/rotavex}
 
 missing=()
-for tool in Xvfb xdotool xwd xprop convert compare; do
+for tool in Xvfb xdotool xwd xprop setxkbmap convert compare; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -27,13 +29,16 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "FAIL: ${missing[*]} missing; .ci/run installs them" >&2
     exit 1
   fi
-  echo "SKIP: ${missing[*]} not installed (apt-get install xvfb xdotool x11-apps x11-utils imagemagick)"
+  echo "SKIP: ${missing[*]} not installed (apt-get install xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick)"
   exit 0
 fi
 
 ROTAVEX=$(readlink -f "$ROTAVEX")
 [ -x "$ROTAVEX" ] || { echo "FAIL: no program at $ROTAVEX" >&2; exit 1; }
 WORK=$(mktemp -d)
+# The settings a window's run remembers go here, never into the home folder of whoever runs it.
+export XDG_CONFIG_HOME="$WORK/config"
+SETTINGS="$XDG_CONFIG_HOME/rotavex/rotavex.conf"
 XVFB_PID=
 APP_PID=
 cleanup() {
@@ -229,6 +234,24 @@ press ctrl+F11
 expect_title 'ROTAVEX - speed 8x' "Ctrl+F11 at max"
 press ctrl+F12
 expect_title 'ROTAVEX - speed max' "Ctrl+F12 at 8"
+# Ctrl+Alt+F5 starts a GIF recording into the same folder and stops it, saying where in one
+# line each time; the recording decodes, at the mode's size. The X server's keymap switches
+# virtual terminals on Ctrl+Alt+F1..F12 and never delivers them, so that is turned off first.
+setxkbmap -option "" -option srvrkeys:none 2>/dev/null || fail "setxkbmap could not turn off the server's keys"
+said_line() {  # waits up to 5 s for a line of err.txt matching the extended regex $1
+  for _ in $(seq 50); do
+    grep -Eq "$1" "$WORK/err.txt" && return 0
+    sleep 0.1
+  done
+  fail "no line '$1' on standard error: $(cat "$WORK/err.txt")"
+}
+press ctrl+alt+F5
+said_line "^rotavex: recording into $SHOTS/rotavex-[0-9]{8}-[0-9]{6}\\.gif; Ctrl\\+Alt\\+F5 stops it\$"
+press ctrl+alt+F5
+said_line "^rotavex: recording saved as $SHOTS/rotavex-[0-9]{8}-[0-9]{6}\\.gif\$"
+gif=$(sed -n 's/^rotavex: recording saved as //p' "$WORK/err.txt")
+[ "$(identify -format '%w x %h\n' "$gif" 2>/dev/null | head -1)" = "640 x 480" ] ||
+  fail "the recording $gif does not decode as 640 x 480: $(identify "$gif" 2>&1 | head -3)"
 
 # E: the reference screen; the menu lines are gone, text stands at the top.
 press e
@@ -260,6 +283,16 @@ wait_for_end() {
 press q
 wait_for_end Q 50
 [ "$rc" -eq 0 ] || fail "exit code $rc after Q, expected 0: $(cat "$WORK/err.txt")"
+# The run has left its settings: the zoom and the speed it had (the steps took it back to max),
+# no full screen (Alt+Enter twice) and the renderer. The runs below start afresh.
+for line in 'zoom = 1' 'speed = max' 'fullscreen = no' 'renderer = auto'; do
+  grep -qxF "$line" "$SETTINGS" || fail "the settings left lack '$line': $(cat "$SETTINGS" 2>&1)"
+done
+rm -rf "$XDG_CONFIG_HOME"
+ROTAVEX_WITH_SETTINGS=$ROTAVEX
+printf '#!/bin/sh\nexec "%s" --no-settings "$@"\n' "$ROTAVEX_WITH_SETTINGS" >"$WORK/rotavex-no-settings"
+chmod +x "$WORK/rotavex-no-settings"
+ROTAVEX="$WORK/rotavex-no-settings"
 # The place the run ended at (the menu) is kept, and --resume opens there.
 [ -s "$XDG_STATE_HOME/rotavex/place" ] || fail "no place kept in $XDG_STATE_HOME/rotavex/place"
 "$ROTAVEX" --resume --zoom=1 --renderer=software >"$WORK/resume.out" 2>"$WORK/resume.err" &

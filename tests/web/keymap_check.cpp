@@ -61,7 +61,8 @@ const Case kCases[] = {
     {"F11", "F11", kNone, true, 0, 133, kPass},  // the browser's full screen still works
     {"F12", "F12", kNone, true, 0, 134, kPass},
     {"F12", "F12", kShift, true, 0, 136, kPass},
-    {"F5", "F5", kNone, true, 0, 63, kPass},  // and its reload
+    {"F5", "F5", kNone, true, 0, 63, kPass},          // and its reload
+    {"F5", "F5", kCtrl | kAlt, true, 0, 108, kPass},  // the page records nothing
     // Ctrl and Alt go by the physical key.
     {"c", "KeyC", kCtrl, true, 3, 0, kPass},
     {"[", "BracketLeft", kCtrl, true, 27, 0, kPass},

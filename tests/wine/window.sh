@@ -99,6 +99,11 @@ close_and_expect_0() {   # what
 mkdir -p ref2
 for n in 0001 0002; do convert "ref/$n.png" -scale 200% "ref2/$n.png"; done
 
+# The settings a window's run remembers, in the prefix's %APPDATA%: each run here starts without
+# them.
+SETTINGS="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/rotavex/rotavex.conf"
+rm -f "$SETTINGS"
+
 # ----------------------------------------------------------------- zoom 1, unpaced
 ROTAVEX_PACE_LOG="$WORK/pace.log" "$WINE" "$EXE" --speed=max --zoom=1 --screenshot-dir=saved \
   >out.txt 2>err.txt &
@@ -138,6 +143,12 @@ wait_for_screen ref/0003.png reference.png
 press x
 wait_for_screen ref/0004.png menu-again.png
 close_and_expect_0 "zoom 1"
+# It has left its settings: the zoom and the speed it had (max after the steps), no full screen.
+for line in 'zoom = 1' 'speed = max' 'fullscreen = no' 'renderer = auto'; do
+  tr -d '\r' <"$SETTINGS" 2>/dev/null | grep -qxF "$line" ||
+    fail "the settings left lack '$line': $(cat "$SETTINGS" 2>&1)"
+done
+rm -f "$SETTINGS"
 
 # ----------------------------------------------------------------- zoom 2, at the era's pace
 "$WINE" "$EXE" --zoom=2 >out.txt 2>err.txt &
