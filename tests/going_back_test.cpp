@@ -36,7 +36,8 @@ std::string FirstKeys(const std::vector<KeyEntry>& walk, size_t k) {
 // both ways (the first key of a section is the menu's letter; the prefix that stops before it
 // leaves the reader at the menu, after the section before).
 std::vector<size_t> PlacesToGoBackFrom(const std::vector<KeyEntry>& walk) {
-  std::vector<size_t> places;
+  // After 5 keys section D's particle blinks until a key comes: Back from inside an animation.
+  std::vector<size_t> places = {5};
   for (size_t k = 3; k < walk.size(); k += walk.size() / 7) places.push_back(k);
   bool seen[5] = {};
   for (size_t i = 0; i < walk.size(); ++i) {
@@ -57,6 +58,7 @@ class GoingBack : public testing::TestWithParam<const char*> {};
 TEST_P(GoingBack, BackShowsTheWaitBeforeAndForwardTheScreenItLeft) {
   const std::string adapter = GetParam();
   const std::vector<KeyEntry> walk = WalkKeys(adapter);
+  int inAnimation = 0;
   for (size_t k : PlacesToGoBackFrom(walk)) {
     SCOPED_TRACE("after " + std::to_string(k) + " keys");
     const CapturedRun there = RunHeadless(FirstKeys(walk, k), adapter);
@@ -68,13 +70,17 @@ TEST_P(GoingBack, BackShowsTheWaitBeforeAndForwardTheScreenItLeft) {
     const CapturedRun back = RunHeadless(FirstKeys(walk, k) + "{Back}", adapter);
     ASSERT_EQ(back.shots.size(), n + 1) << back.errors;
     EXPECT_TRUE(SameShot(back.shots[n], there.shots[atWait ? n - 2 : n - 1]));
-    if (!atWait) continue;
+    if (!atWait) {
+      ++inAnimation;
+      continue;
+    }
     const CapturedRun forward = RunHeadless(FirstKeys(walk, k) + "{Back}{Forward}", adapter);
     ASSERT_EQ(forward.shots.size(), n + 2) << forward.errors;
     EXPECT_TRUE(SameShot(forward.shots[n + 1], there.shots[n - 1]));
     EXPECT_EQ(forward.trace, there.trace);
     EXPECT_EQ(forward.record, there.record);
   }
+  EXPECT_GT(inAnimation, 0);
 }
 
 // Back twice, then a key other than the one undone: Forward has nothing left to go to, and the
