@@ -281,6 +281,22 @@ class Win32Backend final : public Backend {
     if (window_) SetWindowTextA(window_, PlayerTitle(speed_, paused_).c_str());
   }
 
+  // The text goes onto the clipboard as CF_TEXT (it is ASCII: the options of a place).
+  bool CopyText(const std::string& text) override {
+    if (!window_ || !OpenClipboard(window_)) return false;
+    bool copied = false;
+    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+      if (void* bytes = GlobalLock(block)) {
+        std::memcpy(bytes, text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        copied = EmptyClipboard() && SetClipboardData(CF_TEXT, block);
+      }
+      if (!copied) GlobalFree(block);  // once set, the clipboard owns it
+    }
+    CloseClipboard();
+    return copied;
+  }
+
  private:
   // The window was closed or the console asked to quit.
   bool Quitting() const { return quit_ || ConsoleQuitSignal() != 0; }
