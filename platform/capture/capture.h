@@ -56,6 +56,7 @@ class Capture final : public RunWatcher {
   void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) override;
   void ModeOpened(const std::string& presenting) override;
   void ScreenshotAsked(const ShownScreen& screen) override;
+  void OverlayShown(const ShownScreen& screen) override;
 
  private:
   // A write has failed: the first failure is said in one plain line ("--shots: cannot write
@@ -64,6 +65,8 @@ class Capture final : public RunWatcher {
   void WriteFailed(const char* option, const std::string& path, const std::string& reason);
   // The recording's first failure, if it has just happened.
   void CheckRecording();
+  // The next shot (--shots, or kept in memory) is `screen`.
+  void TakeShot(const ShownScreen& screen);
 
   const PlatformOptions& options_;
   std::string paceLogPath_;
