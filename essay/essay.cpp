@@ -13,6 +13,7 @@ void ReadKeyUpper() {
 }
 
 bool StandardWait() {
+  SayKeys("any key; Q or PgDn leaves the section");
   ReadKeyUpper();
   return KeyCode != 'Q';
 }

@@ -36,7 +36,7 @@ extern void* SummaryQuarterD;
 // The sections' wait for a key. KeyCode is the last key a section read, upper-cased by
 // ReadKeyUpper. StandardWait is ReadKeyUpper, then false when the key is Q (Page Down's scan
 // code 81 counts as Q), which ends the section with its picture left for the menu to clear;
-// any other key goes on.
+// any other key goes on. It says so for the player's contents (SayKeys).
 extern char KeyCode;
 void ReadKeyUpper();
 bool StandardWait();

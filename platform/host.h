@@ -104,26 +104,31 @@ struct PlayerKey {
   const char* key;
   KeyChord chord;
   Control control;
-  const char* what;  // what it does, as --help says it
+  const char* what;   // what it does, as --help says it
+  const char* brief;  // the same in a word or two, where room is short (the contents in CGA)
 };
 inline constexpr PlayerKey kPlayerKeys[] = {
     {"Pause", KeyChord::kAny, Control::kPause,
-     "hold the drawing until the next key, which is dropped"},
-    {"F11", KeyChord::kCtrl, Control::kSlower, "drawing speed down, up: 1/4, 1/2, 1, 2, 4, 8, max"},
-    {"F12", KeyChord::kCtrl, Control::kFaster, "drawing speed down, up: 1/4, 1/2, 1, 2, 4, 8, max"},
+     "hold the drawing until the next key, which is dropped", "hold"},
+    {"F11", KeyChord::kCtrl, Control::kSlower, "drawing speed down, up: 1/4, 1/2, 1, 2, 4, 8, max",
+     "speed"},
+    {"F12", KeyChord::kCtrl, Control::kFaster, "drawing speed down, up: 1/4, 1/2, 1, 2, 4, 8, max",
+     "speed"},
     {"PrintScreen", KeyChord::kAny, Control::kSaveScreen,
-     "save the screen as a PNG (see --screenshot-dir)"},
-    {"F5", KeyChord::kCtrl, Control::kSaveScreen,
-     "save the screen as a PNG (see --screenshot-dir)"},
+     "save the screen as a PNG (see --screenshot-dir)", "save"},
+    {"F5", KeyChord::kCtrl, Control::kSaveScreen, "save the screen as a PNG (see --screenshot-dir)",
+     "save"},
     {"F5", KeyChord::kCtrlAlt, Control::kRecord,
-     "start and stop a GIF recording (see --screenshot-dir)"},
-    {"Enter", KeyChord::kAlt, Control::kFullScreen, "full screen on and off"},
+     "start and stop a GIF recording (see --screenshot-dir)", "record"},
+    {"Enter", KeyChord::kAlt, Control::kFullScreen, "full screen on and off", "full screen"},
     {"ArrowLeft", KeyChord::kAlt, Control::kBack,
-     "back a screen; forward again through what was undone"},
+     "back a screen; forward again through what was undone", "back, forward"},
     {"ArrowRight", KeyChord::kAlt, Control::kForward,
-     "back a screen; forward again through what was undone"},
-    {"F1", KeyChord::kAny, Control::kContents, "contents: keys, screens passed, sections"},
-    {"l", KeyChord::kCtrl, Control::kCopyLink, "copy the place in the essay as options"},
+     "back a screen; forward again through what was undone", "back, forward"},
+    {"F1", KeyChord::kAny, Control::kContents, "contents: keys, screens passed, sections",
+     "contents"},
+    {"l", KeyChord::kCtrl, Control::kCopyLink, "copy the place in the essay as options",
+     "copy place"},
 };
 
 // The player's key that `key` is when pressed with these modifiers, or null (the key is the

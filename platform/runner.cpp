@@ -101,7 +101,7 @@ class SessionWatcher final : public plat::RunWatcher {
   void Trace(const std::string& line) override { c_.Trace(line); }
   void WaitBegins() override {
     if (quiet_) return;
-    ++s_.waitsShown;
+    s_.waitShot = ++s_.waitsShown;
     c_.WaitBegins();
   }
   void TextsAtWait(const std::vector<std::string>& lines) override {
@@ -119,6 +119,11 @@ class SessionWatcher final : public plat::RunWatcher {
   void ModeOpened(const std::string& presenting) override { c_.ModeOpened(presenting); }
   void ScreenshotAsked(const ShownScreen& screen) override { c_.ScreenshotAsked(screen); }
   void RecordingAsked(double speed) override { c_.RecordingAsked(speed); }
+  void OverlayShown(const ShownScreen& screen) override {
+    if (quiet_) return;
+    ++s_.waitsShown;
+    c_.OverlayShown(screen);
+  }
   void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) override {
     if (!quiet_) c_.Paced(event, realMicros, totals);
   }

@@ -173,6 +173,7 @@ bool ShowUnderneath() {
 void ShowConclusion() {
   ClearTextArea();
   WriteColumn(kConclusionText);
+  SayKeys("any key goes back to the menu");
   ReadKeyUpper();
 }
 

@@ -26,5 +26,6 @@ void RunSectionE() {
   };
   WriteTextBlock(10 * UnitX, 0, 1, UnitY, kLines);
 
+  SayKeys("any key goes back to the menu");
   KeyCode = ReadKey();  // any key returns, not upper-cased
 }

@@ -29,6 +29,9 @@ void MainMenu() {
   OutTextXY(MX / 3, MY / 3, "Press a Letter ");
   for (int k = 1; k <= 6; ++k) OutTextXY(MX / 3 + 5, MY / 3 + (k * MY) / 20, kLines[k - 1]);
 
+  // What the menu takes, for the player's contents: a section's letter, or Q.
+  SayKeys("A, B, C, D or E for a section; Q quits");
+  for (int k = 1; k <= 5; ++k) SayChoice(kLines[k - 1][0], kLines[k - 1] + 3);
   MenuChoice = UpperCase(ReadKey());
 
   switch (MenuChoice) {

@@ -214,16 +214,30 @@ void Capture::Held(double micros) {
 }
 
 void Capture::WaitBegins() {
+  if (ModeActive()) TakeShot(ResolveScreen());
+}
+
+void Capture::OverlayShown(const ShownScreen& screen) { TakeShot(screen); }
+
+void Capture::TakeShot(const ShownScreen& screen) {
   const bool toDisk = !options_.shotsDir.empty();
   if (!toDisk && !options_.keepShotsInMemory) return;
-  if (!ModeActive()) return;
   ++shotNumber_;
-  if (options_.keepShotsInMemory) shots_.push_back(ScreenShot());
+  if (options_.keepShotsInMemory) {
+    Shot shot;
+    shot.width = screen.width;
+    shot.height = screen.height;
+    shot.index.assign(screen.pixels, screen.pixels + size_t(screen.width) * screen.height);
+    shot.rgb.reserve(shot.index.size() * 3);
+    for (const uint8_t v : shot.index)
+      shot.rgb.insert(shot.rgb.end(), screen.rgb[v & 15], screen.rgb[v & 15] + 3);
+    shots_.push_back(std::move(shot));
+  }
   if (toDisk) {
     char name[32];
     std::snprintf(name, sizeof name, "/%04d.png", shotNumber_);
     std::string why;
-    if (!WritePng(options_.shotsDir + name, ResolveScreen(), &why))
+    if (!WritePng(options_.shotsDir + name, screen, &why))
       WriteFailed("--shots", options_.shotsDir + name, why);
   }
 }

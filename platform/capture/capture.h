@@ -57,6 +57,7 @@ class Capture final : public RunWatcher {
   void ModeOpened(const std::string& presenting) override;
   void ScreenshotAsked(const ShownScreen& screen) override;
   void RecordingAsked(double speed) override;
+  void OverlayShown(const ShownScreen& screen) override;
 
  private:
   // A write has failed: the first failure is said in one plain line ("--shots: cannot write
@@ -70,6 +71,8 @@ class Capture final : public RunWatcher {
   // recording the player asked for is like a screenshot: its failure is said, and the run goes
   // on with its exit code unchanged.
   void StopPlayerRecording();
+  // The next shot (--shots, or kept in memory) is `screen`.
+  void TakeShot(const ShownScreen& screen);
 
   const PlatformOptions& options_;
   std::string paceLogPath_;

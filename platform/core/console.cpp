@@ -121,7 +121,7 @@ void SayScriptEnded(bool blocking) {
   if (blocking) {
     PlainLine("key script ended: " + held + ", and wait " + wait + " wants " +
               (n == 0 ? "one" : "another") + " (--shots saves it as " +
-              ShotName(m.session.waitsShown) + ")");
+              ShotName(m.session.waitShot) + ")");
   } else if (m.counts.waits == 0) {
     PlainLine("key script ended: " + held + ", and the program looks for " +
               (n == 0 ? "one" : "another") + " before its first wait");
@@ -159,6 +159,10 @@ void FillKeys(bool blocking) {
   if (blocking) {
     ++m.emptyWaits;
     m.record.atWait.push_back(m.record.items.size());
+    if (!m.choicesSaid.empty()) {
+      m.menuWait = m.emptyWaits;
+      m.menuChoices = m.choicesSaid;
+    }
     if (m.emptyWaits >= m.replayTo) EndReplay();
     HandOutTexts();
     m.watcher.WaitBegins();

@@ -50,6 +50,9 @@ class RunWatcher {
   // The player asked to start or stop a recording (Control::kRecord); `speed` is the drawing
   // speed now (0: max).
   virtual void RecordingAsked(double speed) { (void)speed; }
+  // The contents (Control::kContents) is shown as `screen`, drawn over the screen as shown: a
+  // shot of it is taken as at a wait, so that it can be looked at.
+  virtual void OverlayShown(const ShownScreen& screen) { (void)screen; }
   // An event of the pacer ("start", "sync"), with the run's totals so far.
   virtual void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) = 0;
   // A replay (PlatformOptions::replayTo, a place) has come to its wait: from here the run is
@@ -81,8 +84,10 @@ struct Session {
   bool restart = false;
   Script next;
   size_t holdFrom = 0;
-  // The waits shown so far in the session (one shot each, as --shots numbers them).
+  // The shots taken so far in the session, as --shots numbers them: one at each wait shown and
+  // one for each picture of the contents; and the number of the last wait's shot.
   uint64_t waitsShown = 0;
+  uint64_t waitShot = 0;
 };
 
 // Thrown (where there are exceptions) to end the run for a new one, as Session::next says.
@@ -176,6 +181,9 @@ struct Machine {
   // What the essay said the next wait accepts and offers (SayKeys, SayChoice).
   std::string keysSaid;
   std::vector<std::pair<char, std::string>> choicesSaid;
+  // The last wait that offered choices, and what they were (for the contents' sections).
+  uint64_t menuWait = 0;
+  std::vector<std::pair<char, std::string>> menuChoices;
   Graph graph;
   Heap heap;
   Pacer pacer;

@@ -52,6 +52,7 @@ void ShowSummaryPrompt() {
   SetTextStyle(kSmallFont, 0, 7);
   WriteTextBlock(20 * GridX, 240, 30, GridY, kSummaryPrompt);
   do {
+    SayKeys("S or Del");  // Del is 0 and then 83, the code of S
     KeyCode = ReadKey();
     KeyCode = UpperCase(KeyCode);
   } while (KeyCode != 'S');
@@ -66,7 +67,10 @@ void ShowOpeningEssay() {
   SetTextStyle(kSmallFont, 0, 7);
   ClearViewPort();
   DrawPage(20, 10, 20, kOpeningEssay);
-  do { ReadKeyUpper(); } while (KeyCode != ' ');
+  do {
+    SayKeys("Space");
+    ReadKeyUpper();
+  } while (KeyCode != ' ');
 }
 
 // Step 3: the stored shaded frames 16 to 30 replayed over the wall, each 3 pixels (one on the
@@ -133,6 +137,7 @@ bool ShowClosingEssay() {
   ClearViewPort();
   SetColor(15);
   DrawPage(10, 20, 30, kClosingPage2);
+  SayKeys("any key goes back to the menu");
   ReadKeyUpper();
   return true;
 }

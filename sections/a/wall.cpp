@@ -57,6 +57,7 @@ bool PushSpinnerRight() {
   SpinnerState.FrameIndex = 30;
   FramePtr = FrameImages[30];
   do {
+    SayKeys("Right arrow pushes the spinner; Q or PgDn leaves the section");
     ReadKeyUpper();
     PushRight();
     PutImage(h + SpinnerShiftX, t, FramePtr, kCopyPut);
@@ -80,6 +81,7 @@ bool LowerSpinnerOntoWall(int16_t& descent) {
     ++descent;
     PutRestingSpinner(descent, kXorPut);
     do {
+      SayKeys("Down arrow or P");
       ReadKeyUpper();
       CompleteExtendedKey();
     } while (KeyCode != 'P');
@@ -97,7 +99,10 @@ void ShowRedArrow(int16_t descent) {
   SetLineStyle(kSolidLn, 0, 2);
   DrawRedArrowLines();
   SetLineStyle(kSolidLn, 0, 1);
-  do { ReadKeyUpper(); } while (KeyCode != 13);
+  do {
+    SayKeys("Enter");
+    ReadKeyUpper();
+  } while (KeyCode != 13);
   SetColor(0);
   DrawRedArrowLines();
   PutRestingSpinner(descent, kXorPut);

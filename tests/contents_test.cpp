@@ -1,0 +1,144 @@
+// The player's contents (F1): drawn over the screen as shown, never into it. A run with the
+// contents opened and closed draws, traces and records what it does without; going to a
+// screen or a section from it is a new run that comes there as the keys to it do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/fonts.h"
+#include "tests/harness.h"
+
+namespace {
+
+bool SameShot(const Shot& a, const Shot& b) {
+  return a.width == b.width && a.height == b.height && a.index == b.index && a.rgb == b.rgb;
+}
+
+// The dots `text` makes in the 8 x 8 font, row by row, 8 per character.
+struct TextMask final : plat::TextSink {
+  int width, height = 8;
+  std::vector<bool> on;
+  explicit TextMask(const std::string& text)
+      : width(int(text.size()) * 8), on(size_t(width) * 8, false) {
+    plat::FontDrawText(0, 1, 0, 0, text, *this);
+  }
+  void Block(int x, int y, int w, int h) override {
+    for (int yy = y; yy < y + h; ++yy)
+      for (int xx = x; xx < x + w; ++xx) on[size_t(yy) * width + xx] = true;
+  }
+  void Stroke(int, int, int, int) override {}
+};
+
+// Whether `text` stands written on `shot` in the 8 x 8 font, in one colour on another.
+bool Shows(const Shot& shot, const std::string& text) {
+  const TextMask mask(text);
+  size_t first = 0;
+  while (!mask.on[first]) ++first;
+  const int fx = int(first % size_t(mask.width)), fy = int(first / size_t(mask.width));
+  for (int y = 0; y + 8 <= shot.height; ++y)
+    for (int x = 0; x + mask.width <= shot.width; ++x) {
+      const uint8_t ink = shot.IndexAt(x + fx, y + fy);
+      bool all = true;
+      for (int my = 0; my < 8 && all; ++my)
+        for (int mx = 0; mx < mask.width && all; ++mx)
+          all = (shot.IndexAt(x + mx, y + my) == ink) == mask.on[size_t(my) * mask.width + mx];
+      if (all) return true;
+    }
+  return false;
+}
+
+class Contents : public testing::TestWithParam<const char*> {};
+
+// At a wait, the contents is one more shot: the screens passed (the one the reader is at
+// marked), the sections of the menu last shown, and what the screen accepts as the essay said.
+TEST_P(Contents, ListsTheScreensPassedAndWhatTheScreenAccepts) {
+  const std::string adapter = GetParam();
+  const CapturedRun plain = RunHeadless("{Enter}B", adapter);
+  const CapturedRun open = RunHeadless("{Enter}B{Contents}", adapter);
+  ASSERT_EQ(plain.shots.size(), 3u) << plain.errors;
+  ASSERT_EQ(open.shots.size(), 4u) << open.errors;
+  const Shot& contents = open.shots[3];
+  EXPECT_FALSE(SameShot(contents, open.shots[2]));
+  for (const char* line : {"1  ROTAVEX!", "2  Press a Letter", "> 3", "The screens passed",
+                           "This screen accepts:", "any key;"})
+    EXPECT_TRUE(Shows(contents, line)) << line;
+  EXPECT_FALSE(Shows(contents, "> 2"));
+  // Closed where the script ends, the run goes on to the same end.
+  EXPECT_EQ(open.trace, plain.trace);
+  EXPECT_EQ(open.record, plain.record);
+  EXPECT_TRUE(SameShot(open.screen, plain.screen));
+
+  // At the menu: its keys, and its sections from the top of the list (Home).
+  const CapturedRun menu = RunHeadless("{Enter}{Contents}{Home}", adapter);
+  ASSERT_EQ(menu.shots.size(), 4u) << menu.errors;
+  for (const char* line : {"A, B, C, D or E", "The menu's sections (screen 2)",
+                           "A  Nucleoform stuff", "C  Dambdest Mystery"})
+    EXPECT_TRUE(Shows(menu.shots[3], line)) << line;
+  EXPECT_FALSE(SameShot(menu.shots[3], menu.shots[2])) << "Home moved the highlight";
+}
+
+// Closing the contents however it is closed, or choosing the screen the reader is at, leaves
+// the run as it was: the same trace, record and screens, with the contents' shots between.
+TEST_P(Contents, ClosingItChangesNothing) {
+  const std::string adapter = GetParam();
+  const std::string before = "{Enter}AS", after = "  ";
+  const CapturedRun plain = RunHeadless(before + after, adapter);
+  ASSERT_GE(plain.shots.size(), 5u) << plain.errors;
+  const struct {
+    const char* keys;
+    size_t pictures;  // of the contents
+  } cases[] = {
+      {"{Esc}", 1},
+      {"{F1}", 1},
+      {"{Contents}", 1},
+      {"{Up}{Up}{Esc}", 3},
+      {"{Enter}", 1},
+      {"{Home}{End}{Enter}", 3},
+      {"{Down}{PgDn}x{Esc}", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const CapturedRun run = RunHeadless(before + "{Contents}" + c.keys + after, adapter);
+    EXPECT_EQ(run.trace, plain.trace);
+    EXPECT_EQ(run.record, plain.record);
+    ASSERT_EQ(run.shots.size(), plain.shots.size() + c.pictures) << run.errors;
+    // Waits 1 to 4, the contents, then the waits after.
+    for (size_t i = 0; i < plain.shots.size(); ++i)
+      EXPECT_TRUE(SameShot(run.shots[i < 4 ? i : i + c.pictures], plain.shots[i])) << i;
+    EXPECT_TRUE(SameShot(run.screen, plain.screen));
+  }
+}
+
+// Up and Enter go to the screen before: it is shown as it was, and the run is the one that
+// stopped there. A section chosen from the menu's list is the run that chose it at the menu.
+TEST_P(Contents, GoesToAScreenOrASection) {
+  const std::string adapter = GetParam();
+  const CapturedRun there = RunHeadless("{Enter}B ", adapter);
+  const CapturedRun back = RunHeadless("{Enter}B  {Contents}{Up}{Enter}", adapter);
+  ASSERT_EQ(there.shots.size(), 4u) << there.errors;
+  // Five waits, the contents and its highlight moved, and the screen before again.
+  ASSERT_EQ(back.shots.size(), 8u) << back.errors;
+  EXPECT_TRUE(SameShot(back.shots[7], there.shots[3]));
+  EXPECT_EQ(back.trace, there.trace);
+  EXPECT_EQ(back.record, there.record);
+
+  const std::string firstOfScreen = "{Contents}{Home}{Home}";
+  const struct {
+    const char* moves;
+    const char* letter;
+  } sections[] = {{"", "A"}, {"{Down}{Down}", "C"}, {"{Down}{Down}{Down}{Down}", "E"}};
+  for (const auto& s : sections) {
+    SCOPED_TRACE(s.letter);
+    const CapturedRun chose = RunHeadless(std::string("{Enter}") + s.letter, adapter);
+    const CapturedRun went =
+        RunHeadless("{Enter}B  " + firstOfScreen + s.moves + "{Enter}", adapter);
+    EXPECT_EQ(went.trace, chose.trace);
+    EXPECT_EQ(went.record, chose.record);
+    EXPECT_TRUE(SameShot(went.screen, chose.screen));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, Contents, testing::Values("vga", "ega", "cga"));
+
+}  // namespace
