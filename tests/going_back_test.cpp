@@ -105,15 +105,12 @@ INSTANTIATE_TEST_SUITE_P(Adapters, GoingBack, testing::Values("vga", "ega", "cga
 // program asks the window for input: during the title's and section A's animations as much as
 // at the waits, sometimes two at once, and Pause now and then. The window is closed once all
 // are typed and the program waits again.
-class Typist : public Backend {
+class Typist : public SimulatedWindow {
  public:
   explicit Typist(std::vector<KeyEntry> keys) : keys_(std::move(keys)) {}
+  // Unpaced, so that it asks for input as often inside the drawing as at the program's looks.
   bool PacesDrawing() const override { return false; }
   bool SleepsInDelay() const override { return false; }
-  bool HasTypist() const override { return true; }
-  bool Available() override { return true; }
-  bool OpenMode(int, int) override { return true; }
-  void CloseMode() override {}
   void Present(const ShownScreen&) override {}
   bool Pump(KeyBuffer& keys) override { return Ask(keys, false); }
   bool Wait(KeyBuffer& keys, int) override { return Ask(keys, true); }

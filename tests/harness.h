@@ -117,3 +117,18 @@ class SimulatedWindow : public Backend {
   bool OpenMode(int, int) override { return true; }
   void CloseMode() override {}
 };
+
+// A simulated window whose player presses only the controls a test puts into `controls_`: it
+// shows nothing, nobody types, and its clock runs a millisecond at each reading.
+class ControlledWindow : public SimulatedWindow {
+ public:
+  void Present(const ShownScreen&) override {}
+  bool Pump(KeyBuffer&) override { return true; }
+  bool Wait(KeyBuffer&, int) override { return true; }
+  uint64_t NowMicros() override { return now_ += 1000; }
+  bool TakeControl(Control& c) override { return controls_.Take(c); }
+  ControlQueue controls_;
+
+ private:
+  uint64_t now_ = 0;
+};

@@ -174,21 +174,8 @@ TEST(Options, UnwritableShotsDirectoryIsRefusedBeforeAnythingRuns) {
 
 // A window whose player presses PrintScreen and Alt+Enter before the program's first look at
 // the keyboard.
-class ScreenshotWindow : public SimulatedWindow {
- public:
-  void Present(const ShownScreen&) override {}
-  bool Pump(KeyBuffer&) override { return true; }
-  bool Wait(KeyBuffer&, int) override { return true; }
-  uint64_t NowMicros() override { return now_ += 1000; }
-  bool TakeControl(Control& c) override { return controls_.Take(c); }
-  ControlQueue controls_;
-
- private:
-  uint64_t now_ = 0;
-};
-
 std::unique_ptr<Backend> MakeScreenshotWindow(const PlatformOptions&) {
-  auto w = std::make_unique<ScreenshotWindow>();
+  auto w = std::make_unique<ControlledWindow>();
   w->controls_.Push(Control::kFullScreen);  // the backend's own: the machine passes it by
   w->controls_.Push(Control::kSaveScreen);
   return w;

@@ -179,22 +179,13 @@ PlatformOptions madeWith;
 PlatformOptions playerLeaves;
 bool windowShown = true;
 
-class SettingsWindow : public SimulatedWindow {
+class SettingsWindow : public ControlledWindow {
  public:
-  void Present(const ShownScreen&) override {}
-  bool Pump(KeyBuffer&) override { return true; }
-  bool Wait(KeyBuffer&, int) override { return true; }
-  uint64_t NowMicros() override { return now_ += 1000; }
-  bool TakeControl(Control& c) override { return controls_.Take(c); }
   bool WindowLeft(PlatformOptions& settings) const override {
     settings.zoom = playerLeaves.zoom;
     settings.fullscreen = playerLeaves.fullscreen;
     return windowShown;
   }
-  ControlQueue controls_;
-
- private:
-  uint64_t now_ = 0;
 };
 
 std::unique_ptr<Backend> MakeSettingsWindow(const PlatformOptions& o) {
