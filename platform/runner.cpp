@@ -74,6 +74,7 @@ class SessionBackend final : public Backend {
   bool TakeControl(Control& c) override { return b_.TakeControl(c); }
   void ShowPlayerState(double speed, bool paused) override { b_.ShowPlayerState(speed, paused); }
   bool CopyText(const std::string& text) override { return b_.CopyText(text); }
+  void PlaceReached(const PlaceInfo& place) override { b_.PlaceReached(place); }
 
  private:
   Backend& b_;
