@@ -284,7 +284,12 @@ int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFacto
   PlatformOptions options;
   int early = ParsePlatformOptions(argc, argv, options, programKeys);
   if (early >= 0) return early;
+#if defined(__EMSCRIPTEN__)
+  // The page has no files: it keeps its place in the browser's storage itself.
+  options.keepPlace = false;
+#else
   // The window's place is kept for --resume; a headless run is a tool's, and keeps none.
   options.keepPlace = !options.headless;
+#endif
   return RunPlatform(options, program, window).exitCode;
 }

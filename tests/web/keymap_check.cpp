@@ -53,7 +53,7 @@ const Case kCases[] = {
     {"ArrowUp", "ArrowUp", kCtrl, false, 0, 0, kPass},  // the PC gave nothing
     {"Home", "Numpad7", kCtrl, true, 0, 119, kPass},
     {"7", "Numpad7", kCtrl, true, 0, 119, kPass},  // Ctrl takes the keypad's cursor key
-    {"F1", "F1", kNone, true, 0, 59, kKeep},
+    {"F3", "F3", kNone, true, 0, 61, kKeep},
     {"F10", "F10", kNone, true, 0, 68, kKeep},
     {"F2", "F2", kShift, true, 0, 85, kKeep},
     {"F3", "F3", kCtrl, true, 0, 96, kPass},
@@ -92,6 +92,8 @@ const struct {
     {"F12", kCtrl, Control::kFaster},      {"F12", kCtrl | kShift, Control::kFaster},
     {"F5", kCtrl, Control::kSaveScreen},   {"PrintScreen", kNone, Control::kSaveScreen},
     {"Enter", kAlt, Control::kFullScreen}, {"Enter", kCtrl | kAlt, Control::kFullScreen},
+    {"ArrowLeft", kAlt, Control::kBack},   {"ArrowRight", kAlt, Control::kForward},
+    {"F1", kNone, Control::kContents},     {"F1", kShift, Control::kContents},
 };
 
 }  // namespace
