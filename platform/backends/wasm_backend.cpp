@@ -161,6 +161,12 @@ EM_JS(void, rotavex_web_place, (double wait, const char* keys, const char* first
   });
 });
 
+// The wait of the place last told blocks, its screen in the canvas.
+EM_JS(void, rotavex_web_place_shown, (), {
+  var page = Module['rotavexPage'];
+  if (page && page.placeShown) page.placeShown();
+});
+
 // Suspends the program and never resumes it.
 EM_ASYNC_JS(void, rotavex_web_halt, (), { await new Promise(function() {}); });
 
@@ -242,6 +248,11 @@ class WasmBackend final : public Backend {
   }
 
   bool Wait(KeyBuffer& keys, int timeoutMs) override {
+    if (placeToShow_) {
+      placeToShow_ = false;
+      Flush();
+      rotavex_web_place_shown();
+    }
     const uint64_t deadline = NowMicros() + uint64_t(timeoutMs > 0 ? timeoutMs : 0) * 1000;
     for (;;) {
       if (!pending_.empty() || !controls_.Empty()) break;
@@ -257,15 +268,15 @@ class WasmBackend final : public Backend {
 
   bool TakeControl(Control& c) override { return controls_.Take(c); }
 
-  // The page hears of each place with the screen already in the canvas, so that it can keep a
-  // small picture of it.
+  // The page hears of each place at once, and once the wait blocks, with its screen in the
+  // canvas, that it is shown (for a small picture of it).
   void PlaceReached(const PlaceInfo& place) override {
-    Flush();
     std::string choices;
     for (const auto& [letter, what] : place.choices)
       choices += (choices.empty() ? "" : "\n") + std::string(1, letter) + '\t' + what;
     rotavex_web_place(double(place.wait), place.keys.c_str(), place.firstLine.c_str(),
                       place.accepts.c_str(), choices.c_str(), ROTAVEX_VERSION);
+    placeToShow_ = true;
   }
 
   void ShowPlayerState(double speed, bool paused) override {
@@ -356,6 +367,7 @@ class WasmBackend final : public Backend {
   std::vector<uint32_t> rgba_;
   ScreenRect dirty_ = ScreenRect::Nothing();  // where shown_ differs from what the canvas has
   bool flushed_ = false;                      // the canvas has had a screen of this mode
+  bool placeToShow_ = false;                  // a place was told and its wait has not blocked
 };
 
 }  // namespace
