@@ -754,8 +754,10 @@ async function runStartAgain() {
     await page.click('#full');
     const again = await waitFor(page, (q) => location.search !== q && window.rotavex && window.rotavex.state !== 'loading',
                                 query, 20000);
-    const got = await page.evaluate(() => ({ query: [...new URLSearchParams(location.search)], state: window.rotavex.state,
-                                             code: window.rotavex.exitCode }));
+    // The address opened, as the navigation had it: the screens reached since put their own.
+    const got = await page.evaluate(() => ({
+      query: [...new URL(performance.getEntriesByType('navigation')[0].name).searchParams],
+      state: window.rotavex.state, code: window.rotavex.exitCode }));
     check(again && JSON.stringify(got.query) === JSON.stringify(want) && got.state === 'running',
           `${what}: Start again opens the page without the refused option (${JSON.stringify(got)}, want ${JSON.stringify(want)})`);
   }
