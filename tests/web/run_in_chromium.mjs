@@ -901,6 +901,7 @@ async function runPlaces() {
   // The contents: the keys, what the screen accepts and the screens passed; arrows and Enter
   // go to one, and the program does not see those keys.
   await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('contents').open, null, 3000);
   const listed = await page.evaluate(() => ({
     open: document.getElementById('contents').open,
     passed: Array.from(document.querySelectorAll('#contents-passed button'), (b) => b.textContent),
@@ -917,10 +918,12 @@ async function runPlaces() {
   const closed = await waitFor(page, () => !document.getElementById('contents').open, null, 2000);
   check(closed && (await page.evaluate(() => window.rotavex.place.wait)) === 2, `${c.name}: Esc closes the contents and leaves the screen as it is`);
   await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('contents').open, null, 3000);
   await page.keyboard.press('ArrowUp');
   await page.keyboard.press('Enter');
   await atPlace(page, c, 1, 1, 'the contents\' first screen, by ArrowUp and Enter');
   await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('contents').open, null, 3000);
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('F1');
@@ -972,6 +975,25 @@ async function runPlaces() {
   const after = await page.evaluate(() => ({ goes: window.rotavex.goes, place: window.rotavex.place }));
   check(/a$/.test(before.place.keys) && before.place.trail === 3 && JSON.stringify(before) === JSON.stringify(after),
         `${c.name}: a new key at the menu ends the way Forward went (${JSON.stringify(before)}, after Alt+Right ${JSON.stringify(after)})`);
+
+  // The menu's sections in the contents, from the choices its wait offers (given here as the
+  // program hands a place over): going to one is the menu's place and the section's letter.
+  await page.goto(`${base}/index.html?speed=max&${keyAt('{Replay 2}{Enter}')}`);
+  await atPlace(page, c, 2, 2, 'a link to the menu');
+  await page.evaluate(() => Module.rotavexPage.place({
+    wait: 2, keys: '{Replay 2}{Enter}', firstLine: 'Press a Letter', accepts: 'a letter, A to E or Q',
+    choices: [['D', 'Nucleoform summary'], ['E', 'Reference']], version: window.rotavex.place && '1.0.0' }));
+  await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('contents').open, null, 3000);
+  const sections = await page.evaluate(() => ({
+    sections: Array.from(document.querySelectorAll('#contents-sections button'), (b) => b.textContent),
+    accepts: document.getElementById('contents-accepts').textContent }));
+  check(JSON.stringify(sections.sections) === JSON.stringify(['D. Nucleoform summary', 'E. Reference']) &&
+        sections.accepts === 'This screen accepts: a letter, A to E or Q.',
+        `${c.name}: the contents lists the menu's sections and what the screen accepts (${JSON.stringify(sections)})`);
+  await page.click('#contents-sections li:nth-child(2) button');
+  got = await atPlace(page, c, 3, 3, 'the contents\' section E: the reference screen');
+  check(got.place.keys === '{Replay 3}{Enter}E', `${c.name}: the section went to the menu's place and its letter (${got.place.keys})`);
 
   // Kept places that cannot be used: one line, and the essay starts from the title.
   const refused = [
