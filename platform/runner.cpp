@@ -76,6 +76,7 @@ class SessionBackend final : public Backend {
   bool TakeControl(Control& c) override { return b_.TakeControl(c); }
   void ShowPlayerState(double speed, bool paused) override { b_.ShowPlayerState(speed, paused); }
   bool CopyText(const std::string& text) override { return b_.CopyText(text); }
+  void PlaceReached(const PlaceInfo& place) override { b_.PlaceReached(place); }
 
  private:
   Backend& b_;
@@ -308,6 +309,8 @@ int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFacto
   int early = ParsePlatformOptions(argc, argv, options, programKeys);
   if (early >= 0) return early;
 #if defined(__EMSCRIPTEN__)
+  // The page has no files: it keeps its place in the browser's storage itself.
+  options.keepPlace = false;
   return RunPlatform(options, program, window).exitCode;
 #else
   // The window's place is kept for --resume; a headless run is a tool's, and keeps none.

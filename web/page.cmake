@@ -53,10 +53,20 @@ set(_rotavex_web_link
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web
+  # A factory rather than a program that starts itself: the page makes a new instance of the
+  # program (from the module it compiled once) to go to another place in the essay.
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createRotavex
   # The page writes no files (its output goes to the text screen): half the script goes.
   -sFILESYSTEM=0
   # The smaller allocator: the program allocates its images once and little else.
   -sMALLOC=emmalloc)
+
+# The page keeps the place reached with the program's version, and refuses one of another.
+if(PROJECT_VERSION)
+  set_property(SOURCE platform/backends/wasm_backend.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS ROTAVEX_VERSION="${PROJECT_VERSION}")
+endif()
 
 # The served program: rotavex.js and rotavex.wasm, linked into program/ and put into web/ under
 # versioned names (below).

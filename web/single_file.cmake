@@ -24,5 +24,5 @@ endif()
 
 set(ROTAVEX_PAGE_SINGLE true)
 set(ROTAVEX_PAGE_HEAD "<link rel=\"icon\" type=\"image/png\" sizes=\"32x32\" href=\"data:image/png;base64,${_icon}\">")
-set(ROTAVEX_PAGE_SCRIPT "<script>\n${_js}\n</script>")
+set(ROTAVEX_PAGE_SCRIPT "<script>\n${_js}\n</script>\n<script>rotavexStart(null, null);</script>")
 configure_file("${TEMPLATE}" "${OUT}" @ONLY)

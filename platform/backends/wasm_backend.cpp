@@ -23,6 +23,10 @@
 #include "platform/backends/wasm_keymap.h"
 #include "platform/host.h"
 
+#ifndef ROTAVEX_VERSION
+#define ROTAVEX_VERSION "unknown"
+#endif
+
 // ------------------------------------------------------------------ the page's side
 // The bodies below are JavaScript, which the C++ formatter would break.
 // clang-format off
@@ -70,7 +74,8 @@ EM_ASYNC_JS(void, rotavex_web_nap, (int ms), {
   await new Promise(function(resolve) {
     var over = false;
     var done = function() {
-      if (over) return;
+      // A program the page has stopped (to start it again elsewhere) never wakes.
+      if (over || Module.rotavexStopped) return;
       over = true;
       Module.rotavexWake = null;
       resolve();
@@ -127,6 +132,39 @@ EM_JS(void, rotavex_web_title, (const char* title), { document.title = UTF8ToStr
 EM_JS(void, rotavex_web_player, (double speed, int paused), {
   var page = Module['rotavexPage'];
   if (page && page.player) page.player(speed > 0 ? speed : 0, !!paused);
+});
+
+// The player's Back (0), Forward (1) and Contents (2): the page does them from the places it
+// was told, by starting the program again at a place.
+EM_JS(void, rotavex_web_control, (int which), {
+  var page = Module['rotavexPage'];
+  if (page && page.control) page.control(['back', 'forward', 'contents'][which]);
+});
+
+// A shown wait has begun (PlaceInfo): its number, its place as a key script, its first line of
+// words, what it accepts and the choices it offers ("A\tthe spinners" lines), and the program's
+// version, for the page's history, links, contents and the place kept for the next visit.
+EM_JS(void, rotavex_web_place, (double wait, const char* keys, const char* firstLine,
+                                const char* accepts, const char* choices, const char* version), {
+  var page = Module['rotavexPage'];
+  if (!page || !page.place) return;
+  var offered = UTF8ToString(choices);
+  page.place({
+    wait: wait,
+    keys: UTF8ToString(keys),
+    firstLine: UTF8ToString(firstLine),
+    accepts: UTF8ToString(accepts),
+    choices: offered === "" ? [] : offered.split('\n').map(function(line) {
+      return [line.charAt(0), line.slice(2)];
+    }),
+    version: UTF8ToString(version)
+  });
+});
+
+// The wait of the place last told blocks, its screen in the canvas.
+EM_JS(void, rotavex_web_place_shown, (), {
+  var page = Module['rotavexPage'];
+  if (page && page.placeShown) page.placeShown();
 });
 
 // Suspends the program and never resumes it.
@@ -210,6 +248,11 @@ class WasmBackend final : public Backend {
   }
 
   bool Wait(KeyBuffer& keys, int timeoutMs) override {
+    if (placeToShow_) {
+      placeToShow_ = false;
+      Flush();
+      rotavex_web_place_shown();
+    }
     const uint64_t deadline = NowMicros() + uint64_t(timeoutMs > 0 ? timeoutMs : 0) * 1000;
     for (;;) {
       if (!pending_.empty() || !controls_.Empty()) break;
@@ -224,6 +267,17 @@ class WasmBackend final : public Backend {
   uint64_t NowMicros() override { return uint64_t(emscripten_get_now() * 1000.0); }
 
   bool TakeControl(Control& c) override { return controls_.Take(c); }
+
+  // The page hears of each place at once, and once the wait blocks, with its screen in the
+  // canvas, that it is shown (for a small picture of it).
+  void PlaceReached(const PlaceInfo& place) override {
+    std::string choices;
+    for (const auto& [letter, what] : place.choices)
+      choices += (choices.empty() ? "" : "\n") + std::string(1, letter) + '\t' + what;
+    rotavex_web_place(double(place.wait), place.keys.c_str(), place.firstLine.c_str(),
+                      place.accepts.c_str(), choices.c_str(), ROTAVEX_VERSION);
+    placeToShow_ = true;
+  }
 
   void ShowPlayerState(double speed, bool paused) override {
     maxSpeed_ = !(speed > 0);
@@ -242,6 +296,14 @@ class WasmBackend final : public Backend {
         if (!e->repeat) rotavex_web_save_screen();
       } else if (r.control == Control::kFullScreen) {
         if (!e->repeat) rotavex_web_full_screen();
+      } else if (r.control == Control::kBack || r.control == Control::kForward ||
+                 r.control == Control::kContents) {
+        // The page goes back and forward by starting the program again at a place, and shows
+        // the contents over the picture itself.
+        if (!e->repeat)
+          rotavex_web_control(r.control == Control::kBack      ? 0
+                              : r.control == Control::kForward ? 1
+                                                               : 2);
       } else {
         self->controls_.Push(r.control);
         rotavex_web_wake();
@@ -305,6 +367,7 @@ class WasmBackend final : public Backend {
   std::vector<uint32_t> rgba_;
   ScreenRect dirty_ = ScreenRect::Nothing();  // where shown_ differs from what the canvas has
   bool flushed_ = false;                      // the canvas has had a screen of this mode
+  bool placeToShow_ = false;                  // a place was told and its wait has not blocked
 };
 
 }  // namespace
@@ -314,6 +377,13 @@ std::unique_ptr<Backend> MakeWasmBackend(const PlatformOptions& options) {
 }
 
 void WasmProgramEnded(int code) { rotavex_web_ended(code); }
+
+// The page stops this program for good before it starts the next one at another place: its
+// key handler goes (the program itself, suspended, never wakes: rotavex_web_nap). Called from
+// the page while the program is suspended, as a key handler is.
+extern "C" EMSCRIPTEN_KEEPALIVE void rotavex_web_stop() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+}
 
 void WasmHaltProgram() {
   rotavex_web_halt();

@@ -55,6 +55,7 @@ const Case kCases[] = {
     {"7", "Numpad7", kCtrl, true, 0, 119, kPass},  // Ctrl takes the keypad's cursor key
     {"F2", "F2", kNone, true, 0, 60, kKeep},       // F1 is the player's contents, below
     {"l", "KeyL", kCtrl, true, 12, 0, kPass},      // Ctrl+L stays the browser's address bar
+    {"F3", "F3", kNone, true, 0, 61, kKeep},
     {"F10", "F10", kNone, true, 0, 68, kKeep},
     {"F2", "F2", kShift, true, 0, 85, kKeep},
     {"F3", "F3", kCtrl, true, 0, 96, kPass},

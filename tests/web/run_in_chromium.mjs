@@ -497,7 +497,7 @@ async function checkPhoneLayout(page, c, what) {
     }).filter((b) => b.width > 0 || b.height > 0);
     return { canvas: rect('canvas'), strip: rect('keys'), monitor: rect('monitor'), bar: rect('bar'),
              words: rect('words'), textOn: document.body.classList.contains('text-on'), buttons,
-             hidden: ['key-back', 'key-contents'].map((id) => document.getElementById(id).hidden),
+             shown: ['key-back', 'key-contents'].map((id) => document.getElementById(id).getBoundingClientRect().width > 0),
              vw: innerWidth, vh: innerHeight, hint: status.textContent,
              hintWidth: range.getBoundingClientRect().width, hintHeight: range.getBoundingClientRect().height, line };
   });
@@ -514,11 +514,11 @@ async function checkPhoneLayout(page, c, what) {
         `${what}: the picture is 4:3 and fills the room left to it (${canvas.width}x${canvas.height} in ${monitor.width}x${monitor.height})`);
   check(/strip/.test(m.hint) && m.hintWidth <= 360 - 16 && m.hintHeight < 1.5 * m.line,
         `${what}: the hint names the strip on one line that fits 360 px (${JSON.stringify(m.hint)}, ${m.hintWidth.toFixed(0)} px)`);
-  // A finger's target: every button shown is at least 44 x 44 CSS pixels; Back and Contents
-  // have their places but are not shown yet.
+  // A finger's target: every button shown is at least 44 x 44 CSS pixels, Back and Contents
+  // among them.
   const small = m.buttons.filter((b) => b.width < 44 - 0.01 || b.height < 44 - 0.01);
-  check(m.buttons.length >= 19 && small.length === 0 && m.hidden.every((h) => h),
-        `${what}: all ${m.buttons.length} buttons shown are at least 44 x 44 CSS px, Back and Contents hidden ` +
+  check(m.buttons.length >= 22 && small.length === 0 && m.shown.every((h) => h),
+        `${what}: all ${m.buttons.length} buttons shown are at least 44 x 44 CSS px, Back and Contents shown ` +
         `(too small: ${JSON.stringify(small)})`);
   // Portrait: the picture at the very top at the full width, the strip right under it, and the
   // Text view (when shown) in the room left under the strip, down to the bar.
@@ -754,8 +754,10 @@ async function runStartAgain() {
     await page.click('#full');
     const again = await waitFor(page, (q) => location.search !== q && window.rotavex && window.rotavex.state !== 'loading',
                                 query, 20000);
-    const got = await page.evaluate(() => ({ query: [...new URLSearchParams(location.search)], state: window.rotavex.state,
-                                             code: window.rotavex.exitCode }));
+    // The address opened, as the navigation had it: the screens reached since put their own.
+    const got = await page.evaluate(() => ({
+      query: [...new URL(performance.getEntriesByType('navigation')[0].name).searchParams],
+      state: window.rotavex.state, code: window.rotavex.exitCode }));
     check(again && JSON.stringify(got.query) === JSON.stringify(want) && got.state === 'running',
           `${what}: Start again opens the page without the refused option (${JSON.stringify(got)}, want ${JSON.stringify(want)})`);
   }
@@ -833,6 +835,219 @@ async function runKeptSpeed() {
   }
   check(errors.length === 0, `${what}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   await page.close();
+}
+
+// ---------------------------------------------------------------- places
+// The page goes to a place by starting its program again there. Waits until the page shows
+// place `wait` with the canvas equal to the native shot `shot`; returns what it found.
+async function atPlace(page, c, wait, shot, what) {
+  const came = await waitFor(page, (w) => window.rotavex.place && window.rotavex.place.wait === w &&
+                             window.rotavex.state === 'running', wait, 10000);
+  const same = came && await showsShot(page, c, shot);
+  const got = await page.evaluate(() => ({ place: window.rotavex.place, url: location.href, goes: window.rotavex.goes }));
+  check(came && same, `${c.name}: ${what}: wait ${wait}, the canvas as the screen was shown there (${JSON.stringify(got.place)})`);
+  return got;
+}
+const keyAt = (keys) => new URLSearchParams({ keys }).toString();
+
+// Back (the strip's button, Alt+Left), Forward (Alt+Right), the browser's Back and Forward, a
+// new key ending what Forward had, Link (copied, and shown when the clipboard is refused), a
+// link opening at its screen, the contents going to a screen passed, Continue where you left
+// off, and kept places that are refused.
+async function runPlaces() {
+  const c = { name: 'places', native: ['--keys={Enter}E{Space}Q'], exit: 0 };
+  makeReference(c);
+  const context = await contextFor('places');
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`${base}/index.html?speed=max`);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  const historyAtStart = await page.evaluate(() => history.length);
+  await atPlace(page, c, 1, 1, 'the title');
+  await page.keyboard.press('Enter');
+  await atPlace(page, c, 2, 2, 'Enter: the menu');
+  await page.keyboard.press('e');
+  let got = await atPlace(page, c, 3, 3, 'E: the reference screen');
+  const historyNow = await page.evaluate(() => history.length);
+  check(got.url.includes(keyAt('{Replay 3}{Enter}e')) && historyNow === historyAtStart + 2,
+        `${c.name}: each screen moved to by a key has a history entry with its place in the address (${got.url}, ` +
+        `${historyAtStart} entries, then ${historyNow})`);
+  await page.click('#show-keys');
+  await page.click('#key-back');
+  got = await atPlace(page, c, 2, 2, 'the strip\'s Back: the menu');
+  check(got.goes === 1 && got.url.includes(keyAt('{Replay 2}{Enter}')), `${c.name}: Back started the program again at the menu (${JSON.stringify(got)})`);
+  await page.screenshot({ path: path.join(outDir, 'places-strip-back.png') });
+  await page.keyboard.press('Alt+ArrowRight');
+  await atPlace(page, c, 3, 3, 'Alt+Right: forward again to the reference screen');
+
+  // Link, with the clipboard.
+  await page.click('#link');
+  const copied = await waitFor(page, () => document.getElementById('said').textContent === 'Link copied', null, 3000);
+  const link = await page.evaluate(() => navigator.clipboard.readText());
+  check(copied && link === await page.evaluate(() => window.rotavex.link) && link.includes(keyAt('{Replay 3}{Enter}e')) &&
+        link.includes('speed=max'), `${c.name}: Link copies the address of this screen and says so (${link})`);
+
+  // The browser's Back and Forward.
+  await page.goBack();
+  await atPlace(page, c, 2, 2, 'the browser\'s Back: the menu');
+  await page.goForward();
+  await atPlace(page, c, 3, 3, 'the browser\'s Forward: the reference screen');
+  await page.keyboard.press('Alt+ArrowLeft');
+  await atPlace(page, c, 2, 2, 'Alt+Left: the menu');
+
+  // The contents: the keys, what the screen accepts and the screens passed; arrows and Enter
+  // go to one, and the program does not see those keys.
+  await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('contents').open, null, 3000);
+  const listed = await page.evaluate(() => ({
+    open: document.getElementById('contents').open,
+    passed: Array.from(document.querySelectorAll('#contents-passed button'), (b) => b.textContent),
+    pictures: Array.from(document.querySelectorAll('#contents-passed img'), (i) => i.naturalWidth),
+    current: document.activeElement.textContent,
+    keys: document.getElementById('contents-keys').textContent,
+  }));
+  check(listed.open && JSON.stringify(listed.passed) === JSON.stringify(['1. ROTAVEX!', '2. Press a Letter', '3. NUCLEOFORM']) &&
+        listed.pictures.length === 3 && listed.pictures.every((w) => w > 0) && listed.current === '2. Press a Letter' &&
+        /Alt\+Left/.test(listed.keys) && /F1/.test(listed.keys),
+        `${c.name}: F1 shows the contents: the keys, the screens passed with their pictures, this one focused (${JSON.stringify(listed)})`);
+  await page.screenshot({ path: path.join(outDir, 'places-contents.png') });
+  await page.keyboard.press('Escape');
+  const closed = await waitFor(page, () => !document.getElementById('contents').open, null, 2000);
+  check(closed && (await page.evaluate(() => window.rotavex.place.wait)) === 2, `${c.name}: Esc closes the contents and leaves the screen as it is`);
+  await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('contents').open, null, 3000);
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Enter');
+  await atPlace(page, c, 1, 1, 'the contents\' first screen, by ArrowUp and Enter');
+  await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('contents').open, null, 3000);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('F1');
+  check(!(await page.evaluate(() => document.getElementById('contents').open)) && await showsShot(page, c, 1),
+        `${c.name}: F1 closes the contents, and the arrows pressed in it never reached the program`);
+
+  // A link opens at its screen.
+  const linked = await page.context().newPage();
+  await linked.goto(link);
+  await atPlace(linked, c, 3, 3, 'the link copied opens at the reference screen');
+  await linked.close();
+
+  // Link where the clipboard is refused: the address is shown selected.
+  const refusing = await page.context().newPage();
+  await refusing.addInitScript(() => {
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => Promise.reject(new Error('refused')) } });
+  });
+  await refusing.goto(`${base}/index.html?speed=max&keys=${encodeURIComponent('{Replay 2}{Enter}')}`);
+  await atPlace(refusing, c, 2, 2, 'a link to the menu');
+  await refusing.click('#link');
+  const shown = await waitFor(refusing, () => !document.getElementById('link-field').hidden, null, 3000);
+  const field = await refusing.evaluate(() => { const f = document.getElementById('link-field');
+    return { value: f.value, selected: f.selectionStart === 0 && f.selectionEnd === f.value.length && document.activeElement === f,
+             said: document.getElementById('said').textContent }; });
+  check(shown && field.selected && field.value.includes(keyAt('{Replay 2}{Enter}')) && /not available/.test(field.said),
+        `${c.name}: with the clipboard refused, Link shows the address selected to copy (${JSON.stringify(field)})`);
+  await refusing.close();
+
+  // Continue where you left off: the place kept is the menu, the last one passed (the title
+  // is never kept over a place further on).
+  await page.goto(`${base}/index.html?speed=max`);
+  await atPlace(page, c, 1, 1, 'a new visit: the title');
+  const offered = await page.evaluate(() => { const b = document.getElementById('continue');
+    return { shown: !b.hidden && b.getBoundingClientRect().width > 0, text: b.textContent }; });
+  check(offered.shown && offered.text === 'Continue where you left off', `${c.name}: the title offers to continue (${JSON.stringify(offered)})`);
+  await page.click('#continue');
+  await atPlace(page, c, 2, 2, 'Continue where you left off: the menu');
+  check(await page.evaluate(() => document.getElementById('continue').hidden), `${c.name}: Continue is no longer offered there`);
+  await page.keyboard.press('e');
+  await atPlace(page, c, 3, 3, 'E after continuing: the reference screen');
+  await page.keyboard.press('Alt+ArrowLeft');
+  await atPlace(page, c, 2, 2, 'Back: the menu');
+  // Another key at the menu ends what Forward had: Forward then goes nowhere.
+  await page.keyboard.press('a');
+  await waitFor(page, () => window.rotavex.place.wait === 3, null, 10000);
+  const before = await page.evaluate(() => ({ goes: window.rotavex.goes, place: window.rotavex.place }));
+  await page.keyboard.press('Alt+ArrowRight');
+  await page.waitForTimeout(500);
+  const after = await page.evaluate(() => ({ goes: window.rotavex.goes, place: window.rotavex.place }));
+  check(/a$/.test(before.place.keys) && before.place.trail === 3 && JSON.stringify(before) === JSON.stringify(after),
+        `${c.name}: a new key at the menu ends the way Forward went (${JSON.stringify(before)}, after Alt+Right ${JSON.stringify(after)})`);
+
+  // The menu's sections in the contents, from the choices its wait offers (given here as the
+  // program hands a place over): going to one is the menu's place and the section's letter.
+  await page.goto(`${base}/index.html?speed=max&${keyAt('{Replay 2}{Enter}')}`);
+  await atPlace(page, c, 2, 2, 'a link to the menu');
+  await page.evaluate(() => Module.rotavexPage.place({
+    wait: 2, keys: '{Replay 2}{Enter}', firstLine: 'Press a Letter', accepts: 'a letter, A to E or Q',
+    choices: [['D', 'Nucleoform summary'], ['E', 'Reference']], version: window.rotavex.place && '1.0.0' }));
+  await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('contents').open, null, 3000);
+  const sections = await page.evaluate(() => ({
+    sections: Array.from(document.querySelectorAll('#contents-sections button'), (b) => b.textContent),
+    accepts: document.getElementById('contents-accepts').textContent }));
+  check(JSON.stringify(sections.sections) === JSON.stringify(['D. Nucleoform summary', 'E. Reference']) &&
+        sections.accepts === 'This screen accepts: a letter, A to E or Q.',
+        `${c.name}: the contents lists the menu's sections and what the screen accepts (${JSON.stringify(sections)})`);
+  await page.click('#contents-sections li:nth-child(2) button');
+  got = await atPlace(page, c, 3, 3, 'the contents\' section E: the reference screen');
+  check(got.place.keys === '{Replay 3}{Enter}E', `${c.name}: the section went to the menu's place and its letter (${got.place.keys})`);
+
+  // Kept places that cannot be used: one line, and the essay starts from the title.
+  const refused = [
+    ['not JSON', '{"version": "1.0.0", "keys": "{Replay 3}', /damaged/],
+    ['no replay', JSON.stringify({ version: '1.0.0', keys: '{Enter}E', trail: [] }), /damaged/],
+    ['a trail of numbers', JSON.stringify({ version: '1.0.0', keys: '{Replay 2}{Enter}', trail: [1, 2] }), /damaged/],
+    ['another version', JSON.stringify({ version: '0.0.1-other', keys: '{Replay 2}{Enter}', trail: [] }), /another version/],
+  ];
+  for (const [name, value, line] of refused) {
+    await page.evaluate((v) => localStorage.setItem('rotavex.place', v), value);
+    await page.goto(`${base}/index.html?speed=max`);
+    await atPlace(page, c, 1, 1, `a kept place (${name}): the title`);
+    const said = await page.evaluate(() => ({ line: window.rotavex.keptLine, said: document.getElementById('said').textContent,
+                                              offered: !document.getElementById('continue').hidden }));
+    check(line.test(said.line) && said.said === said.line && !said.offered && /starts from the title/.test(said.line),
+          `${c.name}: a kept place that is ${name} is refused in one line (${JSON.stringify(said)})`);
+  }
+  check(errors.length === 0, `${c.name}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+// On a phone: Back and Contents on the strip, the contents over the picture with every button
+// a finger's size, a tap on a screen passed going there.
+async function runPlacesPhone() {
+  const c = { name: 'places-phone', native: ['--keys={Enter}E{Space}Q'], exit: 0 };
+  makeReference(c);
+  for (const device of ['phone', 'phone-landscape']) {
+    const page = await (await contextFor(device)).newPage();
+    await page.goto(`${base}/index.html?speed=max`);
+    await atPlace(page, c, 1, 1, `${device}: the title`);
+    await page.tap('#keys [data-code="Enter"]');
+    await atPlace(page, c, 2, 2, `${device}: the menu`);
+    await page.tap('#keys [data-code="KeyE"]');
+    await atPlace(page, c, 3, 3, `${device}: the reference screen`);
+    await page.screenshot({ path: path.join(outDir, `${device}-strip-back.png`) });
+    await page.tap('#key-back');
+    await atPlace(page, c, 2, 2, `${device}: the strip's Back`);
+    await page.tap('#key-contents');
+    await waitFor(page, () => document.getElementById('contents').open, null, 3000);
+    const m = await page.evaluate(() => {
+      const d = document.getElementById('contents').getBoundingClientRect();
+      return { vw: innerWidth, vh: innerHeight, dialog: { left: d.left, top: d.top, right: d.right, bottom: d.bottom },
+               small: Array.from(document.querySelectorAll('#contents button'), (b) => {
+                 const r = b.getBoundingClientRect();
+                 return { name: b.textContent, width: r.width, height: r.height };
+               }).filter((b) => b.width < 44 - 0.01 || b.height < 44 - 0.01) };
+    });
+    check(m.small.length === 0 && m.dialog.left >= 0 && m.dialog.top >= 0 && m.dialog.right <= m.vw + 0.5 && m.dialog.bottom <= m.vh + 0.5,
+          `${device}: the contents is on the screen and its buttons are at least 44 x 44 CSS px (${JSON.stringify(m)})`);
+    await page.screenshot({ path: path.join(outDir, `${device}-contents.png`) });
+    await page.tap('#contents-passed li:first-child button');
+    await atPlace(page, c, 1, 1, `${device}: a tap on the contents' first screen`);
+    await page.close();
+  }
 }
 
 // rotavex.html served with the folder's worker is kept too: once it is in its cache, a reload
@@ -1137,6 +1352,8 @@ try {
   if (wanted('start-again')) await runStartAgain();
   if (wanted('paragraphs')) await runParagraphs();
   if (wanted('kept-speed')) await runKeptSpeed();
+  if (wanted('places')) await runPlaces();
+  if (wanted('places-phone')) await runPlacesPhone();
   if (wanted('versions')) {
     // The rebuild is another build: every versioned name and the version differ, and the
     // first build's script and program are gone from its folder.
