@@ -268,11 +268,9 @@ class SavedPlace : public testing::Test {
   }
   static CapturedRun Run(const std::string& keys, bool keep, bool resume) {
     PlatformOptions o;
-    o.keys = keys;
     o.keepPlace = keep;
     o.resume = resume;
-    ResetProgramState();
-    return RunCollecting(o, RotavexProgram);
+    return RunHeadless(keys, "vga", o.heapLimit, o);
   }
   std::filesystem::path dir_;
 };

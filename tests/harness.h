@@ -31,10 +31,10 @@ inline CapturedRun RunCollecting(PlatformOptions o, void (*program)()) {
   return r;
 }
 
-// Runs the program headless with the key script `keys` on `adapter` (vga, ega, cga, ...).
+// Runs the essay headless with the key script `keys` on `adapter` (vga, ega, cga, ...), the
+// other options as `o` has them.
 inline CapturedRun RunHeadless(const std::string& keys, const std::string& adapter = "vga",
-                               uint64_t heapLimit = 16u << 20) {
-  PlatformOptions o;
+                               uint64_t heapLimit = 16u << 20, PlatformOptions o = {}) {
   o.adapter = adapter;
   o.keys = keys;
   o.heapLimit = heapLimit;
