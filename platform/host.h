@@ -125,7 +125,7 @@ inline constexpr PlayerKey kPlayerKeys[] = {
      "back a screen; forward again through what was undone", "back, forward"},
     {"ArrowRight", KeyChord::kAlt, Control::kForward,
      "back a screen; forward again through what was undone", "back, forward"},
-    {"F1", KeyChord::kAny, Control::kContents, "contents: keys, screens passed, sections",
+    {"F1", KeyChord::kAny, Control::kContents, "the contents; the one key taken from the essay",
      "contents"},
     {"l", KeyChord::kCtrl, Control::kCopyLink, "copy the place in the essay as options",
      "copy place"},
