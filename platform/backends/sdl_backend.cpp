@@ -36,6 +36,7 @@
 #include "platform/backends/sdl_keymap.h"
 #include "platform/backends/sdl_library.h"
 #include "platform/backends/shown_copy.h"
+#include "platform/backends/window_backend.h"
 #include "platform/backends/window_size.h"
 #include "platform/host.h"
 
@@ -236,9 +237,9 @@ class GlProbe {
   int fd_ = -1;
 };
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public WindowBackend {
  public:
-  explicit SdlBackend(const PlatformOptions& options) : options_(options) {
+  explicit SdlBackend(const PlatformOptions& options) : WindowBackend(options) {
     fullscreen_ = options.fullscreen;
     speed_ = options.speed;
     // The library comes now that a window is wanted (sdl_library.h); without it there is none.
@@ -265,20 +266,6 @@ class SdlBackend final : public Backend {
       UnwatchQuitSignals();
       SDL_Quit();
     }
-  }
-
-  bool PacesDrawing() const override { return true; }
-  bool SleepsInDelay() const override { return true; }
-  bool HasTypist() const override { return true; }
-
-  bool Available() override {
-    if (ready_) return true;
-    if (!reported_) {
-      PlainLine("cannot open a window (" + (error_.empty() ? std::string("no display") : error_) +
-                "); --headless runs the program without one");
-      reported_ = true;
-    }
-    return false;
   }
 
   bool OpenMode(int width, int height) override {
@@ -349,15 +336,6 @@ class SdlBackend final : public Backend {
     if (since >= (renderer_ ? 2 : 1) * refreshMicros_) Flip();
   }
 
-  std::string Presenting() const override { return presenting_; }
-
-  bool WindowLeft(PlatformOptions& settings) const override {
-    if (!shownOnce_) return false;
-    settings.zoom = leftZoom_;
-    settings.fullscreen = fullscreen_;
-    return true;
-  }
-
   bool Pump(KeyBuffer& keys) override {
     FlipIfDue();
     SDL_Event ev;
@@ -386,21 +364,11 @@ class SdlBackend final : public Backend {
     return !Quitting();
   }
 
-  uint64_t NowMicros() override {
-    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
-  }
-
   int QuitCode() const override { return quitSignal ? 128 + quitSignal : 0; }
   bool QuitAsked() const override { return quitSignal != 0; }
 
-  bool TakeControl(Control& c) override { return controls_.Take(c); }
-
-  void ShowPlayerState(double speed, bool paused) override {
-    speed_ = speed;
-    paused_ = paused;
-    if (window_) SDL_SetWindowTitle(window_, PlayerTitle(speed_, paused_).c_str());
+  void ShowTitle(const std::string& title) override {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
   }
 
   bool CopyText(const std::string& text) override {
@@ -578,7 +546,7 @@ class SdlBackend final : public Backend {
   }
 
   // Puts what has been converted on the display.
-  void Flip() {
+  void Flip() override {
     if (renderer_) {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
@@ -592,10 +560,6 @@ class SdlBackend final : public Backend {
     flipRect_ = ScreenRect::Nothing();
     pending_ = false;
     lastFlip_ = NowMicros();
-  }
-
-  void FlipIfDue() {
-    if (pending_ && NowMicros() - lastFlip_ >= refreshMicros_) Flip();
   }
 
   // Full screen is asked of the window manager. With none (a bare X server) nobody acts on the
@@ -667,9 +631,6 @@ class SdlBackend final : public Backend {
     }
   }
 
-  PlatformOptions options_;
-  bool ready_ = false, reported_ = false, quit_ = false, fullscreen_ = false;
-  std::string error_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -677,20 +638,7 @@ class SdlBackend final : public Backend {
   PixelPacking texturePacking_;
   SDL_Surface* surface_ = nullptr;  // the window surface, on the software path
   SDL_Rect windowed_{};             // the window's place and size out of full screen
-  int openW_ = 0, openH_ = 0;       // its size when it opened
-  int leftZoom_ = 0;                // what the player left it at (KeepLeftSize)
-  bool shownOnce_ = false;          // a window has been shown
-  int modeW_ = 0, modeH_ = 0;
-  double speed_ = 1;  // as the title shows it
-  bool paused_ = false;
-  ControlQueue controls_;  // the player's, not yet taken
-  ShownCopy shown_;
-  FrameScaler scaler_;
   GlProbe probe_;
-  std::string presenting_;
-  ScreenRect flipRect_ = ScreenRect::Nothing();  // converted, not yet on the display
-  bool pending_ = false;                         // a picture waits for the next refresh
-  uint64_t lastFlip_ = 0, refreshMicros_ = 1000000 / 60;
 };
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "platform/backends/shown_copy.h"
 #include "platform/backends/win32_keymap.h"
 #include "platform/backends/win32_quit.h"
+#include "platform/backends/window_backend.h"
 #include "platform/backends/window_size.h"
 #include "platform/host.h"
 
@@ -156,9 +157,9 @@ HICON MakeIcon() {
   return icon;
 }
 
-class Win32Backend final : public Backend {
+class Win32Backend final : public WindowBackend {
  public:
-  explicit Win32Backend(const PlatformOptions& options) : options_(options) {
+  explicit Win32Backend(const PlatformOptions& options) : WindowBackend(options) {
     // Pixels are the display's own, never scaled up (and blurred) by Windows.
     SetProcessDPIAware();
     instance_ = GetModuleHandleA(nullptr);
@@ -183,20 +184,6 @@ class Win32Backend final : public Backend {
     CloseMode();
     UnwatchConsoleQuit();
     if (icon_) DestroyIcon(icon_);
-  }
-
-  bool PacesDrawing() const override { return true; }
-  bool SleepsInDelay() const override { return true; }
-  bool HasTypist() const override { return true; }
-
-  bool Available() override {
-    if (ready_) return true;
-    if (!reported_) {
-      PlainLine("cannot open a window (" + (error_.empty() ? std::string("no display") : error_) +
-                "); --headless runs the program without one");
-      reported_ = true;
-    }
-    return false;
   }
 
   bool OpenMode(int width, int height) override {
@@ -237,8 +224,6 @@ class Win32Backend final : public Backend {
     if (NowMicros() - lastFlip_ >= refreshMicros_) Flip();
   }
 
-  std::string Presenting() const override { return presenting_; }
-
   bool Pump(KeyBuffer& keys) override {
     FlipIfDue();
     Drain(keys);
@@ -264,21 +249,11 @@ class Win32Backend final : public Backend {
     return !Quitting();
   }
 
-  uint64_t NowMicros() override {
-    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
-  }
-
   int QuitCode() const override { return ConsoleQuitSignal() ? 128 + ConsoleQuitSignal() : 0; }
   bool QuitAsked() const override { return ConsoleQuitSignal() != 0; }
 
-  bool TakeControl(Control& c) override { return controls_.Take(c); }
-
-  void ShowPlayerState(double speed, bool paused) override {
-    speed_ = speed;
-    paused_ = paused;
-    if (window_) SetWindowTextA(window_, PlayerTitle(speed_, paused_).c_str());
+  void ShowTitle(const std::string& title) override {
+    if (window_) SetWindowTextA(window_, title.c_str());
   }
 
   // The text goes onto the clipboard as CF_TEXT (it is ASCII: the options of a place).
@@ -422,13 +397,6 @@ class Win32Backend final : public Backend {
         return;
       case Win32Key::kNone: return;
     }
-  }
-
-  bool WindowLeft(PlatformOptions& settings) const override {
-    if (!shownOnce_) return false;
-    settings.zoom = leftZoom_;
-    settings.fullscreen = fullscreen_;
-    return true;
   }
 
   // The zoom the window's size comes to, out of full screen, before the window goes.
@@ -584,7 +552,7 @@ class Win32Backend final : public Backend {
   }
 
   // Puts what has been converted on the display.
-  void Flip() {
+  void Flip() override {
     if (window_ && surfaceDc_ && !flipRect_.Empty()) {
       HDC dc = GetDC(window_);
       BitBlt(dc, flipRect_.x1, flipRect_.y1, flipRect_.x2 - flipRect_.x1 + 1,
@@ -594,10 +562,6 @@ class Win32Backend final : public Backend {
     flipRect_ = ScreenRect::Nothing();
     pending_ = false;
     lastFlip_ = NowMicros();
-  }
-
-  void FlipIfDue() {
-    if (pending_ && NowMicros() - lastFlip_ >= refreshMicros_) Flip();
   }
 
   // Full screen: the window without its frame over the whole monitor it is on; back, with the
@@ -624,33 +588,17 @@ class Win32Backend final : public Backend {
     Render();
   }
 
-  PlatformOptions options_;
   HINSTANCE instance_ = nullptr;
   HICON icon_ = nullptr;
-  bool ready_ = false, reported_ = false, quit_ = false, fullscreen_ = false;
-  std::string error_;
   HWND window_ = nullptr;
   WINDOWPLACEMENT windowed_{};  // the window's place and size out of full screen
-  int openW_ = 0, openH_ = 0;   // the picture's area when the window opened
-  int leftZoom_ = 0;            // what the player left it at (KeepLeftSize)
-  bool shownOnce_ = false;      // a window has been shown
   HBITMAP surface_ = nullptr;   // the window's pixels, a DIB section
   HDC surfaceDc_ = nullptr;
   uint8_t* bits_ = nullptr;
   int surfaceW_ = 0, surfaceH_ = 0;
-  int modeW_ = 0, modeH_ = 0;
-  double speed_ = 1;  // as the title shows it
-  bool paused_ = false;
   bool printDown_ = false;     // PrintScreen's press was reported (its release then is not)
   KeyBuffer* keys_ = nullptr;  // where keys go while messages are handled
   bool gotInput_ = false;
-  ControlQueue controls_;  // the player's, not yet taken
-  ShownCopy shown_;
-  FrameScaler scaler_;
-  std::string presenting_;
-  ScreenRect flipRect_ = ScreenRect::Nothing();  // converted, not yet on the display
-  bool pending_ = false;                         // a picture waits for the next refresh
-  uint64_t lastFlip_ = 0, refreshMicros_ = 1000000 / 60;
 };
 
 }  // namespace
