@@ -28,23 +28,9 @@ install_missing "${PACKAGES[@]}"
 # Node.js from elsewhere does not search by itself.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# 1. The font generator, for this machine (as cmake/fonts.cmake builds it natively).
-FONTGEN="$OUT/host/fontgen"
-if [ ! -x "$FONTGEN" ] || [ "$ROOT/tools/fontgen/fontgen.cpp" -nt "$FONTGEN" ] ||
-   [ "$ROOT/platform/core/font_data.h" -nt "$FONTGEN" ]; then
-  mkdir -p "$OUT/host"
-  c++ -std=c++20 -O2 -DROTAVEX_PLATFORM_PRIVATE -I"$ROOT" "$ROOT/tools/fontgen/fontgen.cpp" -lz -o "$FONTGEN.new"
-  mv "$FONTGEN.new" "$FONTGEN"
-fi
-
-# 2. The icon drawer, for this machine: it draws with the essay's own code, so it is the native
-# build's rotavex_icongen (that build, without the window, also gives tests/web its native
-# program).
-NATIVE="$OUT/host/native"
-cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTAVEX_WITH_SDL=OFF \
-  -DROTAVEX_BUILD_TESTS=OFF -DROTAVEX_BUILD_BENCH=OFF -DROTAVEX_WEB_TEST=OFF >/dev/null
-cmake --build "$NATIVE" -j"$JOBS" --target rotavex_icongen >/dev/null
-ICONGEN="$NATIVE/rotavex_icongen"
+# 1. and 2. The font generator and the icon drawer, for this machine.
+source "$ROOT/scripts/host_tools.sh"
+build_host_tools
 
 # 3. The page.
 # A build folder configured from another source folder (web/ before the page joined the

@@ -26,20 +26,9 @@ if [ -n "${HOST_FONTGEN:-}" ] && [ -n "${HOST_ICONGEN:-}" ]; then
   FONTGEN=$(readlink -f "$HOST_FONTGEN")
   ICONGEN=$(readlink -f "$HOST_ICONGEN")
 else
-  # 1. The font generator, for this machine.
-  FONTGEN="$OUT/host/fontgen"
-  if [ ! -x "$FONTGEN" ] || [ "$ROOT/tools/fontgen/fontgen.cpp" -nt "$FONTGEN" ] ||
-     [ "$ROOT/platform/core/font_data.h" -nt "$FONTGEN" ]; then
-    mkdir -p "$OUT/host"
-    c++ -std=c++20 -O2 -DROTAVEX_PLATFORM_PRIVATE -I"$ROOT" "$ROOT/tools/fontgen/fontgen.cpp" -lz -o "$FONTGEN.new"
-    mv "$FONTGEN.new" "$FONTGEN"
-  fi
-  # 2. The icon drawer, for this machine: the native build's rotavex_icongen, without the window.
-  NATIVE="$OUT/host/native"
-  cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTAVEX_WITH_SDL=OFF \
-    -DROTAVEX_BUILD_TESTS=OFF -DROTAVEX_BUILD_BENCH=OFF -DROTAVEX_WEB_TEST=OFF >/dev/null
-  cmake --build "$NATIVE" -j"$JOBS" --target rotavex_icongen >/dev/null
-  ICONGEN="$NATIVE/rotavex_icongen"
+  # 1. and 2. The font generator and the icon drawer, for this machine.
+  source "$ROOT/scripts/host_tools.sh"
+  build_host_tools
 fi
 
 # 3. The program.
