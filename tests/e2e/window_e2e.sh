@@ -19,6 +19,7 @@
 set -uo pipefail
 
 ROTAVEX=${1:?usage: window_e2e.sh path/to/rotavex}
+HERE=$(cd "$(dirname "$0")" && pwd)
 
 missing=()
 for tool in Xvfb xdotool xwd xprop setxkbmap convert compare; do
@@ -53,6 +54,9 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+APP_NAME=rotavex
+APP_ERR="$WORK/err.txt"
+source "$HERE/x_window.sh"
 
 # ----------------------------------------------------------------- an X server of our own
 # start_x FILE SCREEN: an Xvfb on a free display, its number written to FILE, its process in
@@ -101,10 +105,6 @@ wait_for_screen() {
   done
   fail "the window never showed $(basename "$1") (last grab kept differs by $(compare -metric AE "$2" "$1" null: 2>&1) pixels)"
 }
-press() {
-  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-  xdotool key --clearmodifiers "$1"
-}
 
 BLUE=0,0,170
 YELLOW=255,255,85
@@ -130,25 +130,6 @@ for n in 0001 0002 0003 0004; do [ -s "ref/$n.png" ] || fail "headless run wrote
 
 # ----------------------------------------------------------------- the window run
 # Its window is found by its title, which names the speed when it is not 1.
-find_window() {   # title
-  WIN=
-  for _ in $(seq 100); do
-    WIN=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$WIN" ] && return 0
-    kill -0 "$APP_PID" 2>/dev/null || fail "rotavex ended without a window: $(cat "$WORK/err.txt")"
-    sleep 0.05
-  done
-  fail "no window titled '$1' appeared"
-}
-expect_title() {   # title what
-  local got
-  for _ in $(seq 50); do
-    got=$(xdotool getwindowname "$WIN" 2>/dev/null)
-    [ "$got" = "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "$2: the title is '$got', expected '$1'"
-}
 
 SHOTS="$WORK/saved"
 ROTAVEX_PACE_LOG="$WORK/pace.log" "$ROTAVEX" --speed=max --zoom=1 --screenshot-dir=saved \

@@ -10,6 +10,9 @@
 # program with exit code 0. Root screenshots are left in SCREENS_DIR when it is given.
 set -uo pipefail
 source "$(dirname "$0")/wine_common.sh"
+APP_NAME=rotavex.exe
+WINDOW_TRIES=200  # Wine takes its time to start
+source "$(dirname "$0")/../e2e/x_window.sh"
 NATIVE=$(readlink -f "${NATIVE_ROTAVEX:-$ROOT/build/rotavex}")
 [ -x "$EXE" ] || fail "no $EXE: wine.build makes it"
 for tool in Xvfb xdotool xwd convert compare; do
@@ -27,6 +30,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+APP_ERR="$WORK/err.txt"
 cd "$WORK"
 SECONDS=0
 
@@ -57,29 +61,6 @@ wait_for_screen() {   # reference grab-name (Wine on a busy machine: up to 30 s)
   done
   grab_root "root-$2"
   fail "the window never showed $(basename "$1") (the last grab differs by $(differs "$2" "$1") pixels)"
-}
-press() {
-  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
-  xdotool key --clearmodifiers "$1"
-}
-find_window() {   # title
-  WIN=
-  for _ in $(seq 200); do
-    WIN=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$WIN" ] && return 0
-    kill -0 "$APP_PID" 2>/dev/null || fail "rotavex.exe ended without a window: $(cat err.txt)"
-    sleep 0.1
-  done
-  fail "no window titled '$1' appeared"
-}
-expect_title() {   # title what
-  local got
-  for _ in $(seq 50); do
-    got=$(xdotool getwindowname "$WIN" 2>/dev/null)
-    [ "$got" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: the title is '$got', expected '$1'"
 }
 geometry() { xdotool getwindowgeometry "$WIN" | sed -n 's/.*Geometry: //p'; }
 close_and_expect_0() {   # what
