@@ -546,7 +546,7 @@ class SdlBackend final : public WindowBackend {
   }
 
   // Puts what has been converted on the display.
-  void Flip() override {
+  void ShowConverted() override {
     if (renderer_) {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
@@ -557,9 +557,6 @@ class SdlBackend final : public WindowBackend {
                        flipRect_.y2 - flipRect_.y1 + 1};
       SDL_UpdateWindowSurfaceRects(window_, &r, 1);
     }
-    flipRect_ = ScreenRect::Nothing();
-    pending_ = false;
-    lastFlip_ = NowMicros();
   }
 
   // Full screen is asked of the window manager. With none (a bare X server) nobody acts on the

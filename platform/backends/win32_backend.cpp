@@ -552,16 +552,13 @@ class Win32Backend final : public WindowBackend {
   }
 
   // Puts what has been converted on the display.
-  void Flip() override {
+  void ShowConverted() override {
     if (window_ && surfaceDc_ && !flipRect_.Empty()) {
       HDC dc = GetDC(window_);
       BitBlt(dc, flipRect_.x1, flipRect_.y1, flipRect_.x2 - flipRect_.x1 + 1,
              flipRect_.y2 - flipRect_.y1 + 1, surfaceDc_, flipRect_.x1, flipRect_.y1, SRCCOPY);
       ReleaseDC(window_, dc);
     }
-    flipRect_ = ScreenRect::Nothing();
-    pending_ = false;
-    lastFlip_ = NowMicros();
   }
 
   // Full screen: the window without its frame over the whole monitor it is on; back, with the

@@ -58,11 +58,18 @@ class WindowBackend : public Backend {
   }
 
  protected:
-  // Puts the converted picture (flipRect_) on the display; sets pending_ false and lastFlip_.
-  virtual void Flip() = 0;
+  // Puts the converted picture (flipRect_) on the display.
+  virtual void ShowConverted() = 0;
   // Gives the window `title`, when there is a window.
   virtual void ShowTitle(const std::string& title) = 0;
 
+  // Shows what has been converted, now; nothing waits for a refresh after it.
+  void Flip() {
+    ShowConverted();
+    flipRect_ = ScreenRect::Nothing();
+    pending_ = false;
+    lastFlip_ = NowMicros();
+  }
   // A picture waiting for the next refresh is shown once that refresh has come.
   void FlipIfDue() {
     if (pending_ && NowMicros() - lastFlip_ >= refreshMicros_) Flip();
