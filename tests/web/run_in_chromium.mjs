@@ -18,6 +18,8 @@ import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
+import { makeReference as makeNativeReference, wordsAt } from './native_reference.mjs';
+
 const require = createRequire(process.env.PLAYWRIGHT_CORE_DIR + '/');
 const { chromium } = require('playwright-core');
 
@@ -214,32 +216,8 @@ const endings = {
 
 // ------------------------------------------------------------------ the native references
 
-function makeReference(c) {
-  const dir = path.join(refDir, c.name);
-  fs.mkdirSync(dir, { recursive: true });
-  const transcript = path.join(dir, 'transcript.txt');
-  const r = spawnSync(nativeProgram, ['--headless', `--shots=${dir}`, `--transcript=${transcript}`, ...c.native],
-                      { encoding: 'utf8' });
-  fs.writeFileSync(path.join(dir, 'stdout.txt'), r.stdout);
-  if (r.status !== c.exit) throw new Error(`native reference for ${c.name} ended with ${r.status}: ${r.stderr}`);
-  // The transcript's blocks: lines up to an empty line, one block per wait.
-  c.blocks = [];
-  let block = [];
-  for (const line of fs.readFileSync(transcript, 'utf8').split('\n').slice(0, -1)) {
-    if (line === '') {
-      c.blocks.push(block);
-      block = [];
-    } else {
-      block.push(line);
-    }
-  }
-}
+const makeReference = (c) => makeNativeReference(nativeProgram, refDir, c);
 
-// The words the page must show at the wait of shot `n`: the latest block with texts.
-function wordsAt(c, n) {
-  for (let i = n - 1; i >= 0; --i) if (c.blocks[i] && c.blocks[i].length) return c.blocks[i];
-  return [];
-}
 
 // ------------------------------------------------------------------ the page's builds
 

@@ -21,6 +21,8 @@ import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
+import { makeReference as makeNativeReference, wordsAt } from './native_reference.mjs';
+
 const [engineName, webDir, nativeProgram, outRoot] = process.argv.slice(2);
 if (!['firefox', 'webkit', 'chromium'].includes(engineName) || !webDir || !nativeProgram || !outRoot) {
   console.error('usage: node run_in_engines.mjs firefox|webkit|chromium WEB_DIR NATIVE_ROTAVEX OUT_DIR');
@@ -267,34 +269,10 @@ if (engineName === 'webkit')
 
 // ------------------------------------------------------------------ the native references
 
-function makeReference(c) {
-  const dir = path.join(refDir, c.name);
-  fs.mkdirSync(dir, { recursive: true });
-  const transcript = path.join(dir, 'transcript.txt');
-  const r = spawnSync(nativeProgram, ['--headless', `--shots=${dir}`, `--transcript=${transcript}`, ...c.native],
-                      { encoding: 'utf8' });
-  if (r.status !== c.exit) throw new Error(`native reference for ${c.name} ended with ${r.status}: ${r.stderr}`);
-  c.stdout = r.stdout;
-  // The transcript's blocks: lines up to an empty line, one block per wait.
-  c.blocks = [];
-  let block = [];
-  for (const line of fs.readFileSync(transcript, 'utf8').split('\n').slice(0, -1)) {
-    if (line === '') {
-      c.blocks.push(block);
-      block = [];
-    } else {
-      block.push(line);
-    }
-  }
-}
+const makeReference = (c) => makeNativeReference(nativeProgram, refDir, c);
 const shotOf = (c, n) => fs.readFileSync(path.join(refDir, c.name, `${String(n).padStart(4, '0')}.png`)).toString('base64');
 
-// The words the page must show at the wait of shot `n`: the latest block with texts.
 const shownAs = { 'C  MAKER OF ROTAVEX': '\u00a9 MAKER OF ROTAVEX' };
-function wordsAt(c, n) {
-  for (let i = n - 1; i >= 0; --i) if (c.blocks[i] && c.blocks[i].length) return c.blocks[i];
-  return [];
-}
 
 // ------------------------------------------------------------------ in the page
 
