@@ -1,5 +1,6 @@
-// The platform runner: one run of the program on a new machine, with its backend and capture.
-// It stands above the machine (core/), the capture and the backends and wires them together;
+// The platform runner: a session of runs of the program, each on a new machine (one run, or one
+// more for every Back, Forward or screen of the contents gone to), with one backend and one
+// capture. It stands above the machine (core/), the capture and the backends and wires them together;
 // none of them knows the others.
 #include <cstdlib>
 #include <memory>
