@@ -57,7 +57,7 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/generated"
   COMMAND ${_rotavex_fontgen} "${_rotavex_font_out}" "${ROTAVEX_CONSOLE_FONT}" ${_rotavex_stroke_paths}
   DEPENDS ${_rotavex_fontgen_dep} "${ROTAVEX_CONSOLE_FONT}" ${_rotavex_stroke_paths}
-    "${CMAKE_CURRENT_LIST_DIR}/../platform/core/font_data.h"
+    "${CMAKE_CURRENT_LIST_DIR}/../platform/machine/font_data.h"
     "${CMAKE_CURRENT_LIST_DIR}/../tools/fontgen/cell_glyphs.h"
   COMMENT "Generating font tables from the console and Hershey fonts"
   VERBATIM)

@@ -103,7 +103,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages (libpng16-16, libgif7, libc6, ...) as dpkg-shlibdeps (dpkg-dev) finds
-# them in the program. SDL is loaded when the window opens (platform/backends/sdl_library.h),
+# them in the program. SDL is loaded when the window opens (platform/backends/sdl/sdl_library.h),
 # so shlibdeps does not see it: its package is named here, at the version of the functions the
 # window calls.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

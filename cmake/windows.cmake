@@ -1,6 +1,6 @@
 # rotavex.exe for 64-bit Windows, cross-built with mingw-w64 (the `windows` preset, through
 # scripts/build_windows.sh): the essay, the platform with the headless backend and the Win32
-# window (platform/backends/win32_backend.cpp), linked statically into one program that needs
+# window (platform/backends/win32/win32_backend.cpp), linked statically into one program that needs
 # no DLL beside it.
 #
 # Included by the top-level CMakeLists.txt under the toolchain cmake/mingw-w64.cmake. As for the
@@ -33,7 +33,7 @@ include(platform/platform.cmake)
 include(cmake/essay.cmake)
 
 add_executable(rotavex shell/main.cpp)
-target_link_libraries(rotavex PRIVATE rotavex_essay rotavex_backend_win32)
+target_link_libraries(rotavex PRIVATE rotavex_essay rotavex_backends)
 target_compile_options(rotavex PRIVATE -Wall -Wextra)
 # Stripped: the release carries no symbols; and no link time in its header, so that the same
 # sources make the same program.

@@ -8,15 +8,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backends/backends.h"
 #include "platform/capture/capture.h"
-#include "platform/capture/saved_place.h"
-#include "platform/capture/settings_file.h"
-#include "platform/core/internal.h"
-#include "platform/core/keys.h"
-#include "platform/core/machine.h"
-#include "platform/core/options.h"
+#include "platform/config/key_script.h"
+#include "platform/config/options.h"
+#include "platform/config/settings_file.h"
 #include "platform/host.h"
+#include "platform/machine/internal.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "platform/player/saved_place.h"
+
+#if defined(__EMSCRIPTEN__)
+#include "platform/backends/web/wasm_backend.h"
+#endif
 
 namespace {
 
@@ -30,7 +35,7 @@ std::unique_ptr<Backend>* activeBackend = nullptr;
 // The backend a run shows through: the headless one with --headless, otherwise the window's.
 std::unique_ptr<Backend> ChooseBackend(const PlatformOptions& options,
                                        WindowBackendFactory window) {
-  if (options.headless) return MakeHeadlessBackend();
+  if (options.headless) return plat::MakeHeadlessBackend(options);
   return window ? window(options) : nullptr;
 }
 
@@ -230,7 +235,7 @@ RunResult RunPlatform(const PlatformOptions& given, void (*program)(),
     try {
       program();
       break;
-    } catch (const ProgramEnd& end) {
+    } catch (const plat::ProgramEnd& end) {
       code = end.code;
       break;
     } catch (const plat::RunRestart&) {}
@@ -242,7 +247,6 @@ RunResult RunPlatform(const PlatformOptions& given, void (*program)(),
 #endif
     // Back, Forward or a screen of the contents: the next run replays to it. The speed the
     // player chose goes on.
-    session.restart = false;
     script = std::move(session.next);
     holdFrom = session.holdFrom;
     runOptions.speed = machine->pacer.speed;
@@ -263,9 +267,13 @@ RunResult RunPlatform(const PlatformOptions& given, void (*program)(),
   activeCapture = outerCapture;
   if (plat::ModeActive()) shown.CloseMode();
   shown.CloseKept();
-  PlatformOptions left = options;
-  left.speed = machine->pacer.speed;
-  if (backend->WindowLeft(left)) result.windowLeft = left;
+  if (const std::optional<WindowState> window = backend->WindowLeft()) {
+    PlatformOptions left = options;
+    left.speed = machine->pacer.speed;
+    left.zoom = window->zoom;
+    left.fullscreen = window->fullscreen;
+    result.windowLeft = left;
+  }
   result.exitCode = code;
   result.counts = machine->counts;
   result.screen = plat::ScreenShot();
@@ -284,10 +292,7 @@ void AbandonRun(int code, const std::string& why) {
 }
 
 #if !defined(__cpp_exceptions)
-// The page cannot go back yet: its program is not started again in place.
-void plat::RestartRunInPlace() {}
-
-void EndRunInPlace(int code) {
+void plat::EndRunInPlace(int code) {
   std::fflush(stdout);
   if (activeCapture) code = activeCapture->Finish(code);
   if (activeBackend && *activeBackend) {
@@ -296,16 +301,19 @@ void EndRunInPlace(int code) {
   }
   std::fflush(nullptr);
 #if defined(__EMSCRIPTEN__)
-  WasmProgramEnded(code);
-  WasmHaltProgram();
+  plat::WasmProgramEnded(code);
+  plat::WasmHaltProgram();
 #else
   std::_Exit(code);
 #endif
 }
 #endif
 
-int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFactory window,
-                    const char* programKeys) {
+namespace {
+
+// RunPlatformMain's work, returning the exit code.
+int RunMain(int argc, char** argv, void (*program)(), const char* programKeys,
+            WindowBackendFactory window) {
   PlatformOptions options;
   int early = ParsePlatformOptions(argc, argv, options, programKeys);
   if (early >= 0) return early;
@@ -331,3 +339,16 @@ int RunPlatformMain(int argc, char** argv, void (*program)(), WindowBackendFacto
   return run.exitCode;
 #endif
 }
+
+}  // namespace
+
+int RunPlatformMain(int argc, char** argv, void (*program)(), const char* programKeys,
+                    WindowBackendFactory window) {
+  const int code = RunMain(argc, argv, program, programKeys, window);
+#if defined(__EMSCRIPTEN__)
+  plat::WasmProgramEnded(code);  // the tab stays open: the page says how the program ended
+#endif
+  return code;
+}
+
+Shot CurrentScreen() { return plat::InRun() ? plat::ScreenShot() : Shot(); }

@@ -10,7 +10,7 @@
 build_host_tools() {
   FONTGEN="$OUT/host/fontgen"
   if [ ! -x "$FONTGEN" ] || [ "$ROOT/tools/fontgen/fontgen.cpp" -nt "$FONTGEN" ] ||
-     [ "$ROOT/platform/core/font_data.h" -nt "$FONTGEN" ]; then
+     [ "$ROOT/platform/machine/font_data.h" -nt "$FONTGEN" ]; then
     mkdir -p "$OUT/host"
     c++ -std=c++20 -O2 -DROTAVEX_PLATFORM_PRIVATE -I"$ROOT" "$ROOT/tools/fontgen/fontgen.cpp" -lz -o "$FONTGEN.new"
     mv "$FONTGEN.new" "$FONTGEN"

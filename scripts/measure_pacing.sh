@@ -50,5 +50,5 @@ awk -v speed="$SPEED" '
   }
   END { if (seg > 0) flush() }
 ' "$LOG"
-block=$(sed -n 's/.*kEraModel{[^,]*, *\([0-9.]*\),.*/\1/p' "$here/../platform/core/pacing_model.h")
+block=$(sed -n 's/.*kEraModel{[^,]*, *\([0-9.]*\),.*/\1/p' "$here/../platform/machine/pacing_model.h")
 [ -n "$block" ] && echo "(a turn of 15 stored frames of 241 x 228 alone, by the model: $(awk -v s="$SPEED" -v b="$block" 'BEGIN { printf "%.3f", 15 * 241 * 228 * b / 1e6 / s }') s)"

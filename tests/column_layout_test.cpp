@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/fonts.h"
+#include "platform/machine/fonts.h"
 #include "tests/harness.h"
 #include "tests/letter_gaps.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/fonts.h"
+#include "platform/machine/fonts.h"
 #include "tests/harness.h"
 
 namespace {

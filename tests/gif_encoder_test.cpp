@@ -92,7 +92,7 @@ TEST(GifEncoder, WritesGiflibsBytesForWholeRuns) {
     o.headless = true;
     o.adapter = r.adapter;
     o.keys = r.keys;
-    o.recordFile = TempFile(name);
+    o.recordingFile = TempFile(name);
     ResetProgramState();
     ASSERT_EQ(RunPlatform(o, RotavexProgram, nullptr).exitCode, 0);
     ExpectSameFileAgain(name);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/saved_place.h"
-#include "platform/core/keys.h"
+#include "platform/config/key_script.h"
+#include "platform/player/saved_place.h"
 #include "tests/harness.h"
 
 namespace {

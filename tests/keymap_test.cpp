@@ -5,7 +5,7 @@
 
 #include <SDL2/SDL_keycode.h>
 
-#include "platform/backends/sdl_keymap.h"
+#include "platform/backends/sdl/sdl_keymap.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr uint8_t kPause = uint8_t(Control::kPause), kSlower = uint8_t(Control::
                   kFaster = uint8_t(Control::kFaster), kSave = uint8_t(Control::kSaveScreen),
                   kFull = uint8_t(Control::kFullScreen), kBack = uint8_t(Control::kBack),
                   kForward = uint8_t(Control::kForward), kContents = uint8_t(Control::kContents),
-                  kLink = uint8_t(Control::kCopyLink), kRecord = uint8_t(Control::kRecord);
+                  kLink = uint8_t(Control::kCopyLink), kRecording = uint8_t(Control::kRecording);
 constexpr uint16_t kShift = KMOD_LSHIFT, kCtrl = KMOD_LCTRL, kAlt = KMOD_LALT, kCaps = KMOD_CAPS,
                    kNum = KMOD_NUM;
 
@@ -103,8 +103,8 @@ const Case kCases[] = {
     {"Ctrl+Enter goes to the program", SDLK_RETURN, SDL_SCANCODE_RETURN, kCtrl, K, 10, 0},
     {"PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0, C, kSave, 0},
     {"Ctrl+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl, C, kSave, 0},
-    {"Ctrl+Alt+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt, C, kRecord, 0},
-    {"Ctrl+Alt+Shift+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt | kShift, C, kRecord, 0},
+    {"Ctrl+Alt+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt, C, kRecording, 0},
+    {"Ctrl+Alt+Shift+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt | kShift, C, kRecording, 0},
     {"Alt+F5 goes to the program", SDLK_F5, SDL_SCANCODE_F5, kAlt, K, 0, 108},
     {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0, C, kPause, 0},
     {"Alt+Left", SDLK_LEFT, SDL_SCANCODE_LEFT, kAlt, C, kBack, 0},

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/fonts.h"
+#include "platform/machine/fonts.h"
 
 struct LetterGaps {
   int insideWord = -1;         // the widest gap between two characters of one word

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/fonts.h"
+#include "platform/machine/fonts.h"
 #include "platform/platform.h"
 #include "spinner/spinner.h"
 #include "tests/piece_runner.h"

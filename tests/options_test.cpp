@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/options.h"
+#include "platform/config/options.h"
 #include "platform/host.h"
 #include "shell/help.h"
 #include "tests/harness.h"
@@ -101,7 +101,8 @@ TEST(Options, CommandLinesWithTheirExitCodesAndMessages) {
        "rotavex: option '--tra' is ambiguous; possibilities: '--trace' '--transcript'\n"},
       {{"--r=x"},
        2,
-       "rotavex: option '--r' is ambiguous; possibilities: '--resume' '--replay' '--record' '--renderer'\n"},
+       "rotavex: option '--r' is ambiguous; possibilities: '--resume' '--replay' '--record' "
+       "'--renderer'\n"},
       // longer than the name, or no name at all
       {{"--headlessly"}, 2, "rotavex: unknown option '--headlessly'\n"},
       {{"--=x"}, 2, "rotavex: unknown option '--=x'\n"},

@@ -123,10 +123,10 @@ TEST(OutputFaults, AFailedWriteIsOneLineExitCode2AndNoPartialFile) {
        RLIM_INFINITY, "rotavex: --transcript: cannot write '/dev/full': No space left on device\n",
        nullptr},
       {"the recording into a full folder",
-       [](PlatformOptions& o, const std::string& d) { o.recordFile = d + "/r.gif"; }, 8192,
+       [](PlatformOptions& o, const std::string& d) { o.recordingFile = d + "/r.gif"; }, 8192,
        "rotavex: --record: cannot write '@/r.gif': File too large\n", "r.gif"},
       {"the recording into /dev/full",
-       [](PlatformOptions& o, const std::string&) { o.recordFile = "/dev/full"; }, RLIM_INFINITY,
+       [](PlatformOptions& o, const std::string&) { o.recordingFile = "/dev/full"; }, RLIM_INFINITY,
        "rotavex: --record: cannot write '/dev/full': No space left on device\n", nullptr},
   };
   for (const Case& c : cases) {
@@ -211,7 +211,7 @@ TEST(OutputFaults, TwoOutputsNamingOneFileAreRefused) {
     PlatformOptions o;
     o.traceFile = c.trace;
     o.transcriptFile = c.transcript;
-    o.recordFile = c.record;
+    o.recordingFile = c.record;
     const CapturedRun run = RunWalk(o);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.errors.rfind(std::string("rotavex: ") + c.line, 0), 0u) << run.errors;
@@ -251,7 +251,7 @@ TEST(OutputFaults, ASignalEndsAHeadlessRunWithItsFilesFinished) {
     signalToSend = c.signal;
     PlatformOptions o;
     o.keys = "xy";
-    o.recordFile = dir + "/r.gif";
+    o.recordingFile = dir + "/r.gif";
     o.traceFile = dir + "/t.txt";
     o.transcriptFile = dir + "/w.txt";
     o.shotsDir = dir + "/shots";

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/controls.h"
-#include "platform/core/keys.h"
-#include "platform/core/pacing_model.h"
+#include "platform/config/key_script.h"
 #include "platform/host.h"
+#include "platform/machine/pacing_model.h"
 #include "platform/platform.h"
+#include "platform/player/controls.h"
 #include "tests/harness.h"
 
 namespace {

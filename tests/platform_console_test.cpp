@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/capture/screenshot.h"
-#include "platform/core/keys.h"
+#include "platform/config/key_script.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "tests/harness.h"

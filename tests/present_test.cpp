@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/frame_scaler.h"
-#include "platform/backends/present_choice.h"
 #include "platform/backends/shown_copy.h"
-#include "platform/core/internal.h"
+#include "platform/backends/window/frame_scaler.h"
+#include "platform/backends/window/present_choice.h"
 #include "platform/host.h"
+#include "platform/machine/internal.h"
 #include "platform/platform.h"
 
 // Failures name the rectangle's corners.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/keys.h"
+#include "platform/config/key_script.h"
 #include "tests/harness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/fonts.h"
+#include "platform/machine/fonts.h"
 #include "sections/a/texts.h"
 #include "tests/harness.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/fonts.h"
+#include "platform/machine/fonts.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
 

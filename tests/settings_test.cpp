@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/settings_file.h"
-#include "platform/core/options.h"
-#include "platform/core/settings.h"
+#include "platform/config/options.h"
+#include "platform/config/settings.h"
+#include "platform/config/settings_file.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
@@ -181,10 +181,9 @@ bool windowShown = true;
 
 class SettingsWindow : public ControlledWindow {
  public:
-  bool WindowLeft(PlatformOptions& settings) const override {
-    settings.zoom = playerLeaves.zoom;
-    settings.fullscreen = playerLeaves.fullscreen;
-    return windowShown;
+  std::optional<WindowState> WindowLeft() const override {
+    if (!windowShown) return std::nullopt;
+    return WindowState{playerLeaves.zoom, playerLeaves.fullscreen};
   }
 };
 
@@ -206,7 +205,8 @@ int RunMain(std::vector<std::string> args, std::string& errors) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   testing::internal::CaptureStderr();
-  const int code = RunPlatformMain(int(argv.size()), argv.data(), ShortProgram, MakeSettingsWindow);
+  const int code =
+      RunPlatformMain(int(argv.size()), argv.data(), ShortProgram, nullptr, MakeSettingsWindow);
   errors = testing::internal::GetCapturedStderr();
   return code;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/fonts.h"
+#include "platform/machine/fonts.h"
 #include "platform/platform.h"
 #include "spinner/spinner.h"
 #include "tests/piece_runner.h"

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/core/fonts.h"
 #include "platform/host.h"
+#include "platform/machine/fonts.h"
 #include "platform/platform.h"
 #include "tests/letter_gaps.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/backends.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
 
@@ -140,7 +141,7 @@ class TextsBackend final : public Backend {
   uint64_t NowMicros() override { return inner_->NowMicros(); }
 
  private:
-  std::unique_ptr<Backend> inner_ = MakeHeadlessBackend();
+  std::unique_ptr<Backend> inner_ = plat::MakeHeadlessBackend({});
 };
 std::vector<Block> TextsBackend::shown;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/backends/pc_keyboard.h"
-#include "platform/backends/sdl_keymap.h"
-#include "platform/backends/win32_keymap.h"
+#include "platform/backends/sdl/sdl_keymap.h"
+#include "platform/backends/win32/win32_keymap.h"
 
 namespace {
 

@@ -38,9 +38,9 @@ set(ROTAVEX_WEB_OPT -O3 CACHE STRING "Optimisation of the page's program (-O3, -
 
 # Without exceptions: emscripten's take a call through the page's script for every call that
 # could unwind one, and a good part of the program's code. EndProgram ends the run where it
-# stands instead of unwinding (EndRunInPlace, platform/host.h). Link-time optimisation takes
+# stands instead of unwinding (EndRunInPlace, platform/machine/machine.h). Link-time optimisation takes
 # another 7% off the code. Asyncify lets the blocking waits hand the browser its event loop.
-foreach(_t rotavex_platform rotavex_backend_web rotavex_essay)
+foreach(_t rotavex_platform rotavex_backend_web rotavex_backends rotavex_essay)
   target_compile_options(${_t} PRIVATE -fno-exceptions -flto ${ROTAVEX_WEB_OPT})
 endforeach()
 
@@ -64,7 +64,7 @@ set(_rotavex_web_link
 
 # The page keeps the place reached with the program's version, and refuses one of another.
 if(PROJECT_VERSION)
-  set_property(SOURCE platform/backends/wasm_backend.cpp APPEND PROPERTY
+  set_property(SOURCE platform/backends/web/wasm_backend.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS ROTAVEX_VERSION="${PROJECT_VERSION}")
 endif()
 
@@ -74,7 +74,7 @@ add_executable(rotavex shell/main.cpp)
 # The same program with the WebAssembly inside the script, for the one-file page.
 add_executable(rotavex_single shell/main.cpp)
 foreach(_t rotavex rotavex_single)
-  target_link_libraries(${_t} PRIVATE rotavex_essay rotavex_backend_web)
+  target_link_libraries(${_t} PRIVATE rotavex_essay rotavex_backends)
   target_compile_options(${_t} PRIVATE -Wall -Wextra -fno-exceptions -flto ${ROTAVEX_WEB_OPT})
   target_link_options(${_t} PRIVATE ${_rotavex_web_link})
   set_target_properties(${_t} PROPERTIES SUFFIX ".js")

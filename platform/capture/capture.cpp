@@ -11,7 +11,7 @@
 
 #include "platform/capture/png.h"
 #include "platform/capture/screenshot.h"
-#include "platform/core/internal.h"
+#include "platform/machine/internal.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -72,7 +72,7 @@ bool Capture::OpenFiles(std::string& error) {
     const std::string& path;
   } files[] = {{"--trace", options_.traceFile},
                {"--transcript", options_.transcriptFile},
-               {"--record", options_.recordFile}};
+               {"--record", options_.recordingFile}};
   for (size_t i = 0; i < std::size(files); ++i)
     for (size_t j = i + 1; j < std::size(files); ++j)
       if (SameOutputFile(files[i].path, files[j].path)) {
@@ -115,31 +115,31 @@ void Capture::WriteFailed(const char* option, const std::string& path, const std
 }
 
 void Capture::CheckRecording() {
-  if (!playerRecording_.empty() && playerRecorder_.Failed()) StopPlayerRecording();
-  if (!failed_ && recorder_.Failed())
-    WriteFailed("--record", options_.recordFile, recorder_.Failure());
+  if (!playerRecordingPath_.empty() && playerRecording_.Failed()) StopPlayerRecording();
+  if (!failed_ && recording_.Failed())
+    WriteFailed("--record", options_.recordingFile, recording_.Failure());
 }
 
 void Capture::StopPlayerRecording() {
-  const std::string path = std::exchange(playerRecording_, std::string());
+  const std::string path = std::exchange(playerRecordingPath_, std::string());
   std::string why;
-  if (!playerRecorder_.Finish(why)) {
+  if (!playerRecording_.Finish(why)) {
     PlainLine("cannot record into " + path + ": " + why);
     return;
   }
   struct stat st;
   if (stat(path.c_str(), &st) == 0) PlainLine("recording saved as " + path);
-  // else nothing was shown to record, which the recorder has said
+  // else nothing was shown to record, which the recording has said
 }
 
 void Capture::RecordingAsked(double speed) {
-  if (!playerRecording_.empty()) {
+  if (!playerRecordingPath_.empty()) {
     StopPlayerRecording();
     return;
   }
   if (!ModeActive()) return;  // nothing is shown to record
-  if (recorder_.Recording()) {
-    PlainLine("already recording into " + options_.recordFile + " (--record)");
+  if (recording_.Running()) {
+    PlainLine("already recording into " + options_.recordingFile + " (--record)");
     return;
   }
   std::string why;
@@ -149,29 +149,29 @@ void Capture::RecordingAsked(double speed) {
     return;
   }
   const std::string path = NewCaptureName(folder, ".gif");
-  if (!playerRecorder_.Start(path, speed, why)) {
+  if (!playerRecording_.Start(path, speed, why)) {
     PlainLine("cannot record into " + path + ": " + why);
     return;
   }
-  playerRecording_ = path;
+  playerRecordingPath_ = path;
   std::string key;
   for (const PlayerKey& k : kPlayerKeys)
-    if (k.control == Control::kRecord && key.empty()) key = PlayerKeyLabel(k);
+    if (k.control == Control::kRecording && key.empty()) key = PlayerKeyLabel(k);
   PlainLine("recording into " + path + "; " + key + " stops it");
 }
 
 bool Capture::StartRecording(std::string& error) {
-  if (options_.recordFile.empty()) return true;
-  if (recorder_.Start(options_.recordFile, options_.speed, error)) return true;
+  if (options_.recordingFile.empty()) return true;
+  if (recording_.Start(options_.recordingFile, options_.speed, error)) return true;
   error = "--record: " + error;
   return false;
 }
 
 int Capture::Finish(int code) {
   finishing_ = true;
-  if (!playerRecording_.empty()) StopPlayerRecording();
+  if (!playerRecordingPath_.empty()) StopPlayerRecording();
   std::string why;
-  if (!recorder_.Finish(why)) WriteFailed("--record", options_.recordFile, why);
+  if (!recording_.Finish(why)) WriteFailed("--record", options_.recordingFile, why);
   Trace("EndProgram(" + std::to_string(code) + ")");
   trace_ = nullptr;
   if (traceFile_.Open() && !traceFile_.Commit(why)) WriteFailed("--trace", options_.traceFile, why);
@@ -202,14 +202,14 @@ void Capture::Trace(const std::string& line) {
 }
 
 void Capture::Drawn(PaceKind kind, long pixels) {
-  recorder_.Charge(kind, pixels);
-  playerRecorder_.Charge(kind, pixels);
+  recording_.Charge(kind, pixels);
+  playerRecording_.Charge(kind, pixels);
   CheckRecording();
 }
 
 void Capture::Held(double micros) {
-  recorder_.Pause(micros);
-  playerRecorder_.Pause(micros);
+  recording_.Pause(micros);
+  playerRecording_.Pause(micros);
   CheckRecording();
 }
 
@@ -261,9 +261,9 @@ void Capture::TextsAtWait(const std::vector<std::string>& lines) {
 }
 
 void Capture::WaitEnds(bool scripted, double realMicros) {
-  const double held = scripted ? Recorder::kScriptedKeyHoldMicros : realMicros;
-  recorder_.Pause(held);
-  playerRecorder_.Pause(held);
+  const double held = scripted ? GifRecording::kScriptedKeyHoldMicros : realMicros;
+  recording_.Pause(held);
+  playerRecording_.Pause(held);
   CheckRecording();
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/output_file.h"
-#include "platform/capture/recorder.h"
-#include "platform/core/machine.h"
+#include "platform/capture/recording.h"
+#include "platform/files/output_file.h"
 #include "platform/host.h"
+#include "platform/machine/machine.h"
 
 namespace plat {
 
@@ -86,9 +86,9 @@ class Capture final : public RunWatcher {
   std::vector<std::string> traceLines_;
   std::vector<Shot> shots_;
   int shotNumber_ = 0;
-  Recorder recorder_;            // --record
-  Recorder playerRecorder_;      // Ctrl+Alt+F5, into the screenshot folder
-  std::string playerRecording_;  // the file it goes into; empty when none is running
+  GifRecording recording_;           // --record
+  GifRecording playerRecording_;     // Ctrl+Alt+F5, into the screenshot folder
+  std::string playerRecordingPath_;  // the file it goes into; empty when none is running
   std::FILE* paceLog_ = nullptr;
   std::string presenting_;  // as last written to the pace log
 };

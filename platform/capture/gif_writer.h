@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/capture/gif_encoder.h"
-#include "platform/capture/output_file.h"
+#include "platform/files/output_file.h"
 #include "platform/host.h"
 
 struct GifFileType;

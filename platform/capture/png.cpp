@@ -2,7 +2,7 @@
 // libpng, the same kind of file is put together here around stb_image_write's compressor.
 #include "platform/capture/png.h"
 
-#include "platform/capture/output_file.h"
+#include "platform/files/output_file.h"
 
 #if defined(ROTAVEX_PNG_STB)
 #define STBI_WRITE_NO_STDIO

@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "platform/capture/png.h"
-#include "platform/core/internal.h"
 #include "platform/host.h"
+#include "platform/machine/internal.h"
 #include "platform/platform.h"
 
 namespace {

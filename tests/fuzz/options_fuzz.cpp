@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/keys.h"
-#include "platform/core/options.h"
+#include "platform/config/key_script.h"
+#include "platform/config/options.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/backends/wasm_keymap.h"
+#include "platform/backends/web/wasm_keymap.h"
 
 namespace {
 

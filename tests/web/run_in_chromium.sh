@@ -33,7 +33,7 @@ fi
 
 # The key mapping, natively.
 c++ -std=c++20 -Wall -Wextra -DROTAVEX_PLATFORM_PRIVATE -I"$ROOT" "$ROOT/tests/web/keymap_check.cpp" \
-  "$ROOT/platform/backends/wasm_keymap.cpp" -o "$OUT/keymap_check"
+  "$ROOT/platform/backends/web/wasm_keymap.cpp" -o "$OUT/keymap_check"
 "$OUT/keymap_check"
 
 # The browser driver (playwright-core, as tests/web/package-lock.json pins it).

@@ -1,0 +1,204 @@
+// The remembered settings as text: reading them with the options' own readers, and writing
+// them back into the file as the person left it (settings.h).
+#include "platform/config/settings.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/config/key_script.h"
+#include "platform/config/options.h"
+
+namespace {
+
+constexpr const char* kSection = "window";
+
+// The settings: each is the option of the same name. `unset` is how its default is written
+// (null: not at all, the zoom's largest size that fits); `note` the comment above it in a fresh
+// file.
+struct Setting {
+  const char* key;
+  const char* unset;
+  const char* note;
+};
+constexpr Setting kSettings[] = {
+    {"zoom", nullptr,
+     "# The window's size: 1 to 16 times the mode's 4:3 size; without a zoom line, the\n"
+     "# largest that fits the desktop."},
+    {"speed", "1", "# The drawing speed: 1/4, 1/2, 1, 2, 4, 8 (any number from 0.01) or max."},
+    {"fullscreen", "no", "# Start in full screen: yes or no (Alt+Enter toggles it)."},
+    {"renderer", "auto", "# How the window is drawn: auto, gpu or software."},
+};
+
+const Setting* FindSetting(std::string_view key) {
+  for (const Setting& s : kSettings)
+    if (EqualsIgnoringCase(key, s.key)) return &s;
+  return nullptr;
+}
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// One line of the file, as it is read.
+struct Line {
+  enum Kind { kBlank, kSection, kSetting, kOther } kind = kBlank;
+  std::string_view name;   // the section's, or the setting's key
+  std::string_view value;  // the setting's
+};
+
+Line ReadLine(std::string_view text) {
+  Line l;
+  const std::string_view t = Trimmed(text);
+  if (t.empty() || t[0] == '#' || t[0] == ';') return l;
+  if (t.front() == '[' && t.back() == ']' && t.size() >= 2) {
+    l.kind = Line::kSection;
+    l.name = Trimmed(t.substr(1, t.size() - 2));
+    return l;
+  }
+  const size_t eq = t.find('=');
+  if (eq == std::string_view::npos || Trimmed(t.substr(0, eq)).empty()) {
+    l.kind = Line::kOther;
+    return l;
+  }
+  l.kind = Line::kSetting;
+  l.name = Trimmed(t.substr(0, eq));
+  l.value = Trimmed(t.substr(eq + 1));
+  return l;
+}
+
+std::vector<std::string_view> Lines(const std::string& text) {
+  std::vector<std::string_view> lines;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    lines.push_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// The value of a setting as the file writes it: the options' canonical form, with the ladder's
+// fractions as the window's title writes them. Nothing for a zoom of 0.
+std::optional<std::string> ValueText(const Setting& s, const PlatformOptions& o) {
+  if (std::string_view(s.key) == "speed") {
+    if (o.speed == 0.25) return "1/4";
+    if (o.speed == 0.5) return "1/2";
+  }
+  if (std::optional<std::string> v = ShowOptionValue(s.key, o)) return v;
+  if (s.unset) return std::string(s.unset);
+  return std::nullopt;
+}
+
+std::string SettingLine(const Setting& s, const std::string& value) {
+  return std::string(s.key) + " = " + value;
+}
+
+std::string FreshText(const PlatformOptions& o) {
+  std::string t =
+      "# ROTAVEX settings; the command line overrides them. A window's run writes them back\n"
+      "# as it ends (rotavex --no-settings neither reads nor writes them).\n"
+      "[window]\n";
+  for (const Setting& s : kSettings) {
+    t += std::string(s.note) + "\n";
+    const std::optional<std::string> v = ValueText(s, o);
+    t += v ? SettingLine(s, *v) + "\n" : "# " + SettingLine(s, "2") + "\n";
+  }
+  return t;
+}
+
+}  // namespace
+
+SettingsParse ParseSettings(const std::string& text, const std::string& fileName,
+                            const PlatformOptions& options) {
+  SettingsParse p;
+  p.options = options;
+  bool known = true;  // in the window's section (or before any)
+  const std::vector<std::string_view> lines = Lines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line l = ReadLine(lines[i]);
+    const std::string said =
+        fileName + " line " + std::to_string(i + 1) + ": " + std::string(Trimmed(lines[i])) + ": ";
+    switch (l.kind) {
+      case Line::kBlank: break;
+      case Line::kSection:
+        known = EqualsIgnoringCase(l.name, kSection);
+        if (!known)
+          p.messages.push_back(said + "unknown section; the settings are under [" + kSection + "]");
+        break;
+      case Line::kOther: p.messages.push_back(said + "not a setting (key = value)"); break;
+      case Line::kSetting: {
+        if (!known) break;  // said with its section
+        const Setting* s = FindSetting(l.name);
+        if (!s) {
+          std::string keys;
+          for (const Setting& k : kSettings) keys += std::string(keys.empty() ? "" : ", ") + k.key;
+          p.messages.push_back(said + "unknown setting; the settings are " + keys);
+          break;
+        }
+        std::string accepted;
+        PlatformOptions read = p.options;
+        if (ReadOptionValue(s->key, std::string(l.value), read, accepted))
+          p.options = read;
+        else
+          p.messages.push_back(said + accepted);
+        break;
+      }
+    }
+  }
+  return p;
+}
+
+std::string SettingsText(const PlatformOptions& left, const std::string& previous) {
+  if (Trimmed(previous).empty()) return FreshText(left);
+  const std::vector<std::string_view> lines = Lines(previous);
+  std::vector<std::string> out;
+  bool found[std::size(kSettings)] = {};
+  bool inWindow = true, sawWindow = false, implicitSettings = false;
+  size_t windowEnd =
+      0;  // where settings it lacks go: after the window's last line that is not blank
+  for (const std::string_view text : lines) {
+    const Line l = ReadLine(text);
+    if (l.kind == Line::kSection) {
+      inWindow = EqualsIgnoringCase(l.name, kSection);
+      if (inWindow) {
+        sawWindow = true;
+        windowEnd = out.size() + 1;
+      }
+    } else if (inWindow && l.kind != Line::kBlank) {
+      windowEnd = out.size() + 1;
+      if (l.kind == Line::kSetting && !sawWindow) implicitSettings = true;
+      if (const Setting* s = l.kind == Line::kSetting ? FindSetting(l.name) : nullptr) {
+        const std::optional<std::string> v = ValueText(*s, left);
+        found[s - kSettings] = true;
+        if (v) {
+          out.push_back(SettingLine(*s, *v));
+          continue;
+        }
+      }
+    }
+    out.emplace_back(text);
+  }
+  std::vector<std::string> added;
+  for (size_t i = 0; i < std::size(kSettings); ++i)
+    if (!found[i])
+      if (const std::optional<std::string> v = ValueText(kSettings[i], left))
+        added.push_back(SettingLine(kSettings[i], *v));
+  if (!added.empty()) {
+    if (!sawWindow && !implicitSettings) {
+      // No section of the window's yet: one at the end.
+      while (!out.empty() && Trimmed(out.back()).empty()) out.pop_back();
+      out.push_back("[" + std::string(kSection) + "]");
+      windowEnd = out.size();
+    }
+    out.insert(out.begin() + long(windowEnd), added.begin(), added.end());
+  }
+  std::string t;
+  for (const std::string& line : out) t += line + "\n";
+  return t;
+}

@@ -1,0 +1,172 @@
+// Files that are whole or absent (output_file.h).
+#include "platform/files/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#endif
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace plat {
+namespace {
+
+#ifdef _WIN32
+// Windows has no O_CLOEXEC (its handles are not inherited unless asked for); files are binary,
+// so that a trace is the same bytes as on any other system.
+constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
+constexpr char kSeparators[] = "/\\";
+#else
+constexpr int kOpenFlags = O_CLOEXEC;
+constexpr char kSeparators[] = "/";
+#endif
+
+// The folder of `path` and its last part.
+void Split(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.find_last_of(kSeparators);
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Puts the file `from` in place of `to`, which may exist; errno says why not.
+bool RenameOnto(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  // Windows' rename refuses an existing target; MoveFileEx replaces it in one step.
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  const DWORD e = GetLastError();
+  errno = e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION ? EACCES
+          : e == ERROR_PATH_NOT_FOUND || e == ERROR_FILE_NOT_FOUND ? ENOENT
+          : e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL    ? ENOSPC
+                                                                   : EIO;
+  return false;
+#else
+  return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+bool InPlace(const std::string& target) {
+  struct stat st;
+  return stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string SystemReason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+
+bool OutputFile::Create(const std::string& target, std::string& error) {
+  Discard();
+  target_ = target;
+  temp_.clear();
+  errno = 0;
+  if (InPlace(target)) {
+    fd_ = open(target.c_str(), O_WRONLY | O_TRUNC | kOpenFlags);
+  } else {
+    std::string folder, name;
+    Split(target, folder, name);
+    // A name of its own in the same folder, so that the rename is atomic; created with the
+    // permissions the target would get.
+    for (int n = 0; n < 100 && fd_ < 0; ++n) {
+      temp_ =
+          folder + "/." + name + "." + std::to_string(getpid()) + "." + std::to_string(n) + ".part";
+      fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) temp_.clear();
+  }
+  if (fd_ < 0) {
+    error = SystemReason();
+    return false;
+  }
+  open_ = true;
+  return true;
+}
+
+int OutputFile::TakeFd() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+std::FILE* OutputFile::Stream(const char* mode) {
+  if (!stream_ && fd_ >= 0) {
+#ifdef _WIN32
+    // A stream of Windows' C library is in text mode ("\n" written as "\r\n") unless told.
+    const std::string binary = std::string(mode).find('b') == std::string::npos
+                                   ? std::string(mode) + "b"
+                                   : std::string(mode);
+    mode = binary.c_str();
+#endif
+    stream_ = fdopen(fd_, mode);
+    if (stream_) fd_ = -1;
+  }
+  return stream_;
+}
+
+bool OutputFile::Commit(std::string& error) {
+  if (!open_) {
+    error = "not open";
+    return false;
+  }
+  int failure = 0;  // errno of the first step that failed
+  errno = 0;
+  if (stream_) {
+    if (std::fflush(stream_) != 0 || std::ferror(stream_)) failure = errno ? errno : EIO;
+    if (std::fclose(stream_) != 0 && !failure) failure = errno ? errno : EIO;
+    stream_ = nullptr;
+  }
+  if (fd_ >= 0) {
+    if (close(fd_) != 0 && !failure) failure = errno ? errno : EIO;
+    fd_ = -1;
+  }
+  if (!failure && !temp_.empty() && !RenameOnto(temp_, target_)) failure = errno ? errno : EIO;
+  if (failure) {
+    error = std::strerror(failure);
+    if (!temp_.empty()) unlink(temp_.c_str());
+  }
+  temp_.clear();
+  open_ = false;
+  return failure == 0;
+}
+
+void OutputFile::Discard() {
+  if (stream_) std::fclose(stream_);
+  if (fd_ >= 0) close(fd_);
+  stream_ = nullptr;
+  fd_ = -1;
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+  open_ = false;
+}
+
+bool SameOutputFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  if (InPlace(a) || InPlace(b)) return false;
+  auto resolved = [](const std::string& path) {
+    std::string folder, name;
+    Split(path, folder, name);
+#ifdef _WIN32
+    // Windows' names are the same in any case: C:\Out\A.txt is c:/out/a.txt.
+    char real[_MAX_PATH];
+    if (_fullpath(real, folder.c_str(), sizeof real)) folder = real;
+    std::string whole = folder + "/" + name;
+    for (char& c : whole) c = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
+    return whole;
+#else
+    char real[PATH_MAX];
+    if (realpath(folder.c_str(), real)) folder = real;
+    return folder + "/" + name;
+#endif
+  };
+  return resolved(a) == resolved(b);
+}
+
+}  // namespace plat

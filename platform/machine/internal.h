@@ -1,0 +1,116 @@
+// The machine's services that its files share (graphics, console, pacer; machine.cpp), and the
+// one way a trace line is written.
+#pragma once
+
+#include "platform/private.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/machine/machine.h"
+
+namespace plat {
+
+// The adapters' colours: the default palette registers, and an EGA colour number (bits 0..2
+// blue, green, red at two thirds; bits 3..5 at one third) as 6-bit levels.
+extern const uint8_t kDefaultPalette[16];
+void EgaColour(int v, uint8_t out[3]);
+
+// The screen as it would be shown now (palette, background and colour registers applied).
+// The pixel pointer stays valid until the next drawing call. Width 0 when no mode is active.
+ShownScreen ResolveScreen();
+// Shows the screen through the backend now (no-op without a mode, and while replaying).
+void PresentNow();
+// The replay (PlatformOptions::replayTo) has come to its wait, or to the end of the key script:
+// from here the run is shown, paced and given input as usual, starting with the screen as it is
+// now. No-op when the run is not replaying.
+void EndReplay();
+bool ModeActive();
+// The screen as shown now, as a copy (width 0 without a mode).
+Shot ScreenShot();
+// The user asked to quit: ends the program with the backend's QuitCode (0 when the window was
+// closed, 130 after SIGINT, 143 after SIGTERM).
+[[noreturn]] void QuitNow();
+
+// Input from the backend, without blocking (Pump) or blocking up to `timeoutMs` (Wait), then the
+// player's controls it brought; a request to quit ends the program.
+void PumpInput();
+void WaitInput(int timeoutMs);
+
+// The player's controls, from the backend or the key script, as the machine applies them.
+void ApplyControl(Control c);
+// Back and Forward (Control::kBack, kForward): end the run for a new one that replays to the
+// wait before, or again to the wait after; no-ops when there is none.
+void GoBack();
+void GoForward();
+// Goes to wait `w` (1 to the waits begun so far) by a new run, and presses `then` there.
+void GoToWait(uint64_t w, const std::vector<ScriptItem>& then);
+// The place the run is at: the keys before the wait in progress (or, while drawing, the last
+// one begun) with a replay to it; empty before the first wait.
+Script PlaceNow();
+// The contents over the screen (Control::kContents; contents.cpp), and the place onto the
+// clipboard as a --keys value (kCopyLink).
+void ShowContents();
+void CopyPlace();
+
+// A drawing operation or a Delay, and a look at the keyboard: counted for RunCounts, and for
+// PlatformOptions::drawingBudget, which ends a run that draws on without reading the keyboard.
+void NoteOperation();
+void NoteKeyboardRead(bool blocking);
+
+// Heap blocks.
+ImagePixels* BlockPixels(const void* p);  // null when p is not the start of a heap block
+std::string BlockName(const void* p);     // "#3", "#0" for null, "#?" for no block
+size_t BlockRoom(const void* p);  // bytes from p to the end of its block; SIZE_MAX if not a block
+
+// ---------------------------------------------------------------- trace lines
+// Every call is traced as `Name(arg, arg, ...)` or `Name(arg, ...) -> result` (docs/trace.md).
+// Arguments are numbers, Quoted strings (in double quotes, with \" \\ and \xNN escapes) and
+// Raw text (block names, lists of results).
+struct Quoted {
+  const std::string& text;
+};
+struct Raw {
+  std::string text;
+};
+
+inline bool Tracing() { return M().watcher.Tracing(); }
+
+namespace trace_detail {
+std::string QuoteText(const std::string& s);
+inline void Append(std::string& out, const Quoted& q) { out += QuoteText(q.text); }
+inline void Append(std::string& out, const Raw& r) { out += r.text; }
+template <typename T, typename = std::enable_if_t<std::is_arithmetic_v<T>>>
+void Append(std::string& out, T v) {
+  out += std::to_string(v);
+}
+template <typename... Args>
+std::string Call(const char* name, const Args&... args) {
+  std::string line = name;
+  line += '(';
+  bool first = true;
+  ((line += first ? "" : ", ", Append(line, args), first = false), ...);
+  return line + ')';
+}
+}  // namespace trace_detail
+
+// Traces `Name(args...)`.
+template <typename... Args>
+void Trace(const char* name, const Args&... args) {
+  if (!Tracing()) return;
+  M().watcher.Trace(trace_detail::Call(name, args...));
+}
+
+// Traces `Name(args...) -> result`.
+template <typename R, typename... Args>
+void TraceResult(const char* name, const R& result, const Args&... args) {
+  if (!Tracing()) return;
+  std::string line = trace_detail::Call(name, args...) + " -> ";
+  trace_detail::Append(line, result);
+  M().watcher.Trace(line);
+}
+
+}  // namespace plat
