@@ -33,12 +33,15 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/machine/console.cpp
   ${_rp}/machine/fonts.cpp
   ${_rp}/machine/graph.cpp
+  ${_rp}/machine/keyboard.cpp
   ${_rp}/machine/machine.cpp
   ${_rp}/machine/pacing.cpp
   ${_rp}/machine/screen_words.cpp
   # what a reader has around it
   ${_rp}/player/contents.cpp
   ${_rp}/player/controls.cpp
+  ${_rp}/player/modal.cpp
+  ${_rp}/player/navigation.cpp
   ${_rp}/player/saved_place.cpp
   # the options, the key scripts, the settings and their file
   ${_rp}/config/key_script.cpp

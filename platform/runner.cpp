@@ -17,6 +17,7 @@
 #include "platform/machine/internal.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "platform/player/player.h"
 #include "platform/player/saved_place.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -38,115 +39,6 @@ std::unique_ptr<Backend> ChooseBackend(const PlatformOptions& options,
   if (options.headless) return plat::MakeHeadlessBackend(options);
   return window ? window(options) : nullptr;
 }
-
-// The backend as the runs of a session see it: one window for all of them. A run that opens
-// the mode the window already shows (a new run after Back) keeps the window as it is, with
-// the picture the player was looking at, until the new run shows its own.
-class SessionBackend final : public Backend {
- public:
-  explicit SessionBackend(Backend& b) : b_(b) {}
-  // Between two runs the mode stays open.
-  void KeepMode() { kept_ = open_; }
-
-  bool PacesDrawing() const override { return b_.PacesDrawing(); }
-  bool SleepsInDelay() const override { return b_.SleepsInDelay(); }
-  bool HasTypist() const override { return b_.HasTypist(); }
-  bool Available() override { return b_.Available(); }
-  bool OpenMode(int width, int height) override {
-    if (kept_ && width == openW_ && height == openH_) {
-      kept_ = false;
-      return true;
-    }
-    kept_ = false;
-    open_ = b_.OpenMode(width, height);
-    openW_ = width;
-    openH_ = height;
-    return open_;
-  }
-  void CloseMode() override {
-    kept_ = open_ = false;
-    b_.CloseMode();
-  }
-  // What the session ends with: a mode kept for a run that never opened it is closed.
-  void CloseKept() {
-    if (kept_) CloseMode();
-  }
-  void Present(const ShownScreen& screen) override { b_.Present(screen); }
-  void ShowTexts(const std::vector<std::string>& lines) override { b_.ShowTexts(lines); }
-  std::string Presenting() const override { return b_.Presenting(); }
-  bool Pump(KeyBuffer& keys) override { return b_.Pump(keys); }
-  bool Wait(KeyBuffer& keys, int timeoutMs) override { return b_.Wait(keys, timeoutMs); }
-  uint64_t NowMicros() override { return b_.NowMicros(); }
-  int QuitCode() const override { return b_.QuitCode(); }
-  bool QuitAsked() const override { return b_.QuitAsked(); }
-  bool TakeControl(Control& c) override { return b_.TakeControl(c); }
-  void ShowPlayerState(double speed, bool paused) override { b_.ShowPlayerState(speed, paused); }
-  bool CopyText(const std::string& text) override { return b_.CopyText(text); }
-  void PlaceReached(const PlaceInfo& place) override { b_.PlaceReached(place); }
-
- private:
-  Backend& b_;
-  bool open_ = false, kept_ = false;
-  int openW_ = 0, openH_ = 0;
-};
-
-// The capture as the runs of a session see it. A run that replays the way to a place (after
-// Back, or from a link) is traced but not otherwise captured until it is there: no shots, no
-// transcript, no recording of a way the player has seen already, or does not want to see.
-class SessionWatcher final : public plat::RunWatcher {
- public:
-  SessionWatcher(plat::Capture& c, plat::Session& s) : c_(c), s_(s) {}
-  void Quiet(bool quiet) { quiet_ = quiet; }
-  // A new run replays the way to a place from now (real time `micros`): the pace log says how
-  // long that took once it is there.
-  void ReplayFrom(uint64_t micros, Backend* clock) {
-    replayStart_ = micros;
-    clock_ = clock;
-  }
-
-  bool Tracing() const override { return c_.Tracing(); }
-  void Trace(const std::string& line) override { c_.Trace(line); }
-  void WaitBegins() override {
-    if (quiet_) return;
-    s_.waitShot = ++s_.waitsShown;
-    c_.WaitBegins();
-  }
-  void TextsAtWait(const std::vector<std::string>& lines) override {
-    if (!quiet_) c_.TextsAtWait(lines);
-  }
-  void WaitEnds(bool scripted, double realMicros) override {
-    if (!quiet_) c_.WaitEnds(scripted, realMicros);
-  }
-  void Drawn(PaceKind kind, long pixels) override {
-    if (!quiet_) c_.Drawn(kind, pixels);
-  }
-  void Held(double micros) override {
-    if (!quiet_) c_.Held(micros);
-  }
-  void ModeOpened(const std::string& presenting) override { c_.ModeOpened(presenting); }
-  void ScreenshotAsked(const ShownScreen& screen) override { c_.ScreenshotAsked(screen); }
-  void RecordingAsked(double speed) override { c_.RecordingAsked(speed); }
-  void OverlayShown(const ShownScreen& screen) override {
-    if (quiet_) return;
-    ++s_.waitsShown;
-    c_.OverlayShown(screen);
-  }
-  void Paced(const char* event, double realMicros, const pace::PaceTotals& totals) override {
-    if (!quiet_) c_.Paced(event, realMicros, totals);
-  }
-  void ReplayEnded() override {
-    quiet_ = false;
-    if (clock_) c_.Paced("replayed", double(clock_->NowMicros() - replayStart_), {});
-    clock_ = nullptr;
-  }
-
- private:
-  plat::Capture& c_;
-  plat::Session& s_;
-  bool quiet_ = false;
-  uint64_t replayStart_ = 0;
-  Backend* clock_ = nullptr;
-};
 
 // --resume: the saved place as the run's keys. A place that cannot be used is said in one line
 // and the run starts from the title. False (with the line said) when the options contradict it.
@@ -216,20 +108,22 @@ RunResult RunPlatform(const PlatformOptions& given, void (*program)(),
   }
 
   // The session: one run, or, when the player goes back or forward, a run for each going,
-  // each replaying the way to where it goes (plat::Session).
-  SessionBackend shown(*backend);
+  // each replaying the way to where it goes (plat::Session). The display stays open across
+  // them (plat::Display), and the capture is quiet while a run replays the way to a place.
   plat::Session session;
-  SessionWatcher watcher(capture, session);
-  watcher.Quiet(script.replayTo != 0);
+  plat::Player player(session);
+  plat::Display display;
+  if (script.replayTo != 0) capture.ReplayFrom(0, nullptr);
   size_t holdFrom = SIZE_MAX;
+  uint64_t toRead = 0;
   PlatformOptions runOptions = options;
   std::unique_ptr<plat::Machine> machine;
   plat::Machine* outer = plat::SetCurrentMachine(nullptr);
   plat::Capture* outerCapture = std::exchange(activeCapture, &capture);
   int code = 0;
   for (;;) {
-    machine = std::make_unique<plat::Machine>(runOptions, shown, watcher, std::move(script),
-                                              session, holdFrom);
+    machine = std::make_unique<plat::Machine>(runOptions, *backend, capture, player, display,
+                                              std::move(script), holdFrom, toRead);
     plat::SetCurrentMachine(machine.get());
 #if defined(__cpp_exceptions)
     try {
@@ -246,27 +140,28 @@ RunResult RunPlatform(const PlatformOptions& given, void (*program)(),
     break;
 #endif
     // Back, Forward or a screen of the contents: the next run replays to it. The speed the
-    // player chose goes on.
+    // player chose goes on, and so does the mode the window shows.
     script = std::move(session.next);
     holdFrom = session.holdFrom;
+    toRead = session.nextRead;
     runOptions.speed = machine->pacer.speed;
     runOptions.replayTo = 0;
     capture.RunRestarts();
-    watcher.Quiet(true);
-    if (!options.headless) watcher.ReplayFrom(backend->NowMicros(), backend.get());
-    shown.KeepMode();
+    capture.ReplayFrom(options.headless ? 0 : backend->NowMicros(),
+                       options.headless ? nullptr : backend.get());
+    display.keptForNext = display.open;
   }
   std::fflush(stdout);
   const Script place = plat::PlaceNow();
   if (options.keepPlace) KeepPlace(options, place);
   if (place.replayTo != 0) result.place = FormatScript(place);
-  result.record = FormatScript({machine->record.items, 0});
+  result.record = FormatScript({machine->keyboard.record.items, 0});
   // A run that went well but whose files could not all be written has not done what was
   // asked of it.
   code = capture.Finish(code);
   activeCapture = outerCapture;
-  if (plat::ModeActive()) shown.CloseMode();
-  shown.CloseKept();
+  // The mode is closed, whether this run opened it or kept the one before left open.
+  if (display.open) backend->CloseMode();
   if (const std::optional<WindowState> window = backend->WindowLeft()) {
     PlatformOptions left = options;
     left.speed = machine->pacer.speed;

@@ -16,7 +16,7 @@
 #include "platform/host.h"
 #include "platform/machine/pacing_model.h"
 #include "platform/platform.h"
-#include "platform/player/controls.h"
+#include "platform/player/player.h"
 #include "tests/harness.h"
 
 namespace {
@@ -354,7 +354,8 @@ TEST(PlayerControls, TheSpeedLadderAndTheTitle) {
       {3, Control::kFaster, 4},       {3, Control::kSlower, 2},     {100, Control::kSlower, 8},
       {100, Control::kFaster, 0},     {1, Control::kPause, 1},
   };
-  for (auto s : steps) EXPECT_EQ(StepSpeed(s.from, s.step), s.to) << s.from << " " << int(s.step);
+  for (auto s : steps)
+    EXPECT_EQ(plat::StepSpeed(s.from, s.step), s.to) << s.from << " " << int(s.step);
 
   struct {
     double speed;

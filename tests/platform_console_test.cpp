@@ -86,9 +86,8 @@ TEST(KeyScript, EndedScriptEndsTheRunWithCode2) {
   EXPECT_EQ(RunKeys(
                 "", [] { ReadKey(); }, nullptr, &err),
             2);
-  EXPECT_EQ(err,
-            "rotavex: key script ended: --keys gave no keys, and wait 1 wants one (--shots "
-            "saves it as 0001.png)\n");
+  // Without a mode no shot is taken, and none is named.
+  EXPECT_EQ(err, "rotavex: key script ended: --keys gave no keys, and wait 1 wants one\n");
 }
 
 TEST(Keys, BufferHoldsFifteenKeysAndSplitsExtendedOnes) {

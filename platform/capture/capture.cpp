@@ -19,44 +19,7 @@ namespace {
 
 std::string Reason() { return SystemReason(); }
 
-// Whether `path` is a folder that can be written into; false with errno set when not.
-bool WritableFolder(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  return access(path.c_str(), W_OK) == 0;
-}
-
 }  // namespace
-
-#ifdef _WIN32
-// Windows: '\' separates folders too, and a drive ("C:") or a share ("\\host\share") at
-// the start cannot be made, so failures on the way are left to the final check.
-bool MakeDirs(const std::string& path) {
-  for (size_t i = path.find_first_of("/\\", 1); i != std::string::npos;
-       i = path.find_first_of("/\\", i + 1))
-    mkdir(path.substr(0, i).c_str());
-  errno = 0;
-  if (mkdir(path.c_str()) != 0 && errno != EEXIST) return false;
-  return WritableFolder(path);
-}
-#else
-bool MakeDirs(const std::string& path) {
-  std::string partial;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      if (!partial.empty() && partial != "/") {
-        if (mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
-      }
-    }
-    if (i < path.size()) partial += path[i];
-  }
-  return WritableFolder(path);
-}
-#endif
 
 Capture::Capture(const PlatformOptions& options, std::string paceLogPath)
     : options_(options), paceLogPath_(std::move(paceLogPath)) {}
@@ -201,28 +164,49 @@ void Capture::Trace(const std::string& line) {
   }
 }
 
+void Capture::ReplayFrom(uint64_t micros, Backend* clock) {
+  quiet_ = true;
+  replayStart_ = micros;
+  clock_ = clock;
+}
+
+void Capture::ReplayEnded() {
+  if (!quiet_) return;
+  quiet_ = false;
+  if (clock_) Paced("replayed", double(clock_->NowMicros() - replayStart_), {});
+  clock_ = nullptr;
+}
+
 void Capture::Drawn(PaceKind kind, long pixels) {
+  if (quiet_) return;
   recording_.Charge(kind, pixels);
   playerRecording_.Charge(kind, pixels);
   CheckRecording();
 }
 
 void Capture::Held(double micros) {
+  if (quiet_) return;
   recording_.Pause(micros);
   playerRecording_.Pause(micros);
   CheckRecording();
 }
 
 void Capture::WaitBegins() {
-  if (ModeActive()) TakeShot(ResolveScreen());
+  if (quiet_) return;
+  waitShot_ = 0;  // no mode: there is nothing to take
+  if (!ModeActive()) return;
+  TakeShot(ResolveScreen());
+  waitShot_ = shotNumber_;
 }
 
-void Capture::OverlayShown(const ShownScreen& screen) { TakeShot(screen); }
+void Capture::OverlayShown(const ShownScreen& screen) {
+  if (!quiet_) TakeShot(screen);
+}
 
 void Capture::TakeShot(const ShownScreen& screen) {
+  ++shotNumber_;  // numbered whether or not shots are kept, for the lines that name one
   const bool toDisk = !options_.shotsDir.empty();
   if (!toDisk && !options_.keepShotsInMemory) return;
-  ++shotNumber_;
   if (options_.keepShotsInMemory) {
     Shot shot;
     shot.width = screen.width;
@@ -235,7 +219,7 @@ void Capture::TakeShot(const ShownScreen& screen) {
   }
   if (toDisk) {
     char name[32];
-    std::snprintf(name, sizeof name, "/%04d.png", shotNumber_);
+    std::snprintf(name, sizeof name, "/%04llu.png", static_cast<unsigned long long>(shotNumber_));
     std::string why;
     if (!WritePng(options_.shotsDir + name, screen, &why))
       WriteFailed("--shots", options_.shotsDir + name, why);
@@ -245,7 +229,7 @@ void Capture::TakeShot(const ShownScreen& screen) {
 // One block per wait: its lines, then an empty line (an empty block is the empty line alone).
 // Flushed at once, so that a full disk is found at the wait where it happens.
 void Capture::TextsAtWait(const std::vector<std::string>& lines) {
-  if (!transcriptOut_) return;
+  if (quiet_ || !transcriptOut_) return;
   errno = 0;
   bool ok = true;
   for (const std::string& line : lines)
@@ -261,6 +245,7 @@ void Capture::TextsAtWait(const std::vector<std::string>& lines) {
 }
 
 void Capture::WaitEnds(bool scripted, double realMicros) {
+  if (quiet_) return;
   const double held = scripted ? GifRecording::kScriptedKeyHoldMicros : realMicros;
   recording_.Pause(held);
   playerRecording_.Pause(held);
@@ -268,7 +253,7 @@ void Capture::WaitEnds(bool scripted, double realMicros) {
 }
 
 void Capture::Paced(const char* event, double realMicros, const pace::PaceTotals& t) {
-  if (!paceLog_) return;
+  if (quiet_ || !paceLog_) return;
   std::fprintf(paceLog_, "%s %.0f %.0f %lld %lld %lld %lld\n", event, realMicros, t.costMicros,
                t.penPixels, t.blockPixels, t.fillPixels, t.refreshes);
   std::fflush(paceLog_);

@@ -17,9 +17,6 @@
 
 namespace plat {
 
-// mkdir -p, then checks that the folder can be written into; false with errno set when not.
-bool MakeDirs(const std::string& path);
-
 class Capture final : public RunWatcher {
  public:
   // `paceLogPath` empty: no pace log (ROTAVEX_PACE_LOG, docs/window.md).
@@ -41,6 +38,11 @@ class Capture final : public RunWatcher {
   // starts again (a trace written into a device or a pipe goes on after what it has), so that
   // it is the trace of the run that ends the session.
   void RunRestarts();
+  // A run replays the way to a place from now (real time `micros` on `clock`, null headless):
+  // until the replay has come there (ReplayEnded) it is traced but not otherwise captured: no
+  // shots, transcript, recording or pace log of a way the player has seen already, or does not
+  // want to see. The pace log then says how long the replay took.
+  void ReplayFrom(uint64_t micros, Backend* clock);
 
   std::vector<std::string> TakeTraceLines() { return std::move(traceLines_); }
   std::vector<Shot> TakeShots() { return std::move(shots_); }
@@ -58,6 +60,9 @@ class Capture final : public RunWatcher {
   void ScreenshotAsked(const ShownScreen& screen) override;
   void RecordingAsked(double speed) override;
   void OverlayShown(const ShownScreen& screen) override;
+  void ReplayEnded() override;
+  uint64_t ShotsTaken() const override { return shotNumber_; }
+  uint64_t ShotOfLastWait() const override { return waitShot_; }
 
  private:
   // A write has failed: the first failure is said in one plain line ("--shots: cannot write
@@ -85,7 +90,11 @@ class Capture final : public RunWatcher {
   bool finishing_ = false;  // the run has ended: failures no longer end it
   std::vector<std::string> traceLines_;
   std::vector<Shot> shots_;
-  int shotNumber_ = 0;
+  uint64_t shotNumber_ = 0;  // the shots numbered so far, as --shots names them
+  uint64_t waitShot_ = 0;    // the last wait's; 0 when it had no mode to take
+  bool quiet_ = false;       // a replay is on its way (ReplayFrom)
+  uint64_t replayStart_ = 0;
+  Backend* clock_ = nullptr;
   GifRecording recording_;           // --record
   GifRecording playerRecording_;     // Ctrl+Alt+F5, into the screenshot folder
   std::string playerRecordingPath_;  // the file it goes into; empty when none is running

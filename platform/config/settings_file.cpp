@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/capture/capture.h"
 #include "platform/config/settings.h"
 #include "platform/files/output_file.h"
 

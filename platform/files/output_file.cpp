@@ -169,4 +169,45 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
   return resolved(a) == resolved(b);
 }
 
+namespace {
+
+// Whether `path` is a folder that can be written into; false with errno set when not.
+bool WritableFolder(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows: '\' separates folders too, and a drive ("C:") or a share ("\\host\share") at
+// the start cannot be made, so failures on the way are left to the final check.
+bool MakeDirs(const std::string& path) {
+  for (size_t i = path.find_first_of("/\\", 1); i != std::string::npos;
+       i = path.find_first_of("/\\", i + 1))
+    mkdir(path.substr(0, i).c_str());
+  errno = 0;
+  if (mkdir(path.c_str()) != 0 && errno != EEXIST) return false;
+  return WritableFolder(path);
+}
+#else
+bool MakeDirs(const std::string& path) {
+  std::string partial;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!partial.empty() && partial != "/") {
+        if (mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      }
+    }
+    if (i < path.size()) partial += path[i];
+  }
+  return WritableFolder(path);
+}
+#endif
+
 }  // namespace plat

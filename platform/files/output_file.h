@@ -49,6 +49,9 @@ class OutputFile {
 // device named twice, such as /dev/stderr, is no conflict).
 bool SameOutputFile(const std::string& a, const std::string& b);
 
+// mkdir -p, then checks that the folder can be written into; false with errno set when not.
+bool MakeDirs(const std::string& path);
+
 // The system's reason for the last failure, as strerror words it.
 std::string SystemReason();
 

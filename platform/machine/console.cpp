@@ -20,24 +20,22 @@ namespace {
 
 // The items of the script that may be pressed now: those before the held ones while the replay
 // goes on.
-size_t ScriptEnd() {
-  const Machine& m = M();
-  return std::min(m.script.size(), m.replaying ? m.holdFrom : m.script.size());
-}
+size_t ScriptEnd() { return M().keyboard.ScriptEnd(M().replay.active); }
 
 // Presses (or does) item `item` of the script; false when it was a control, so that the read
 // still wants a key.
 bool PressScripted(const ScriptItem& item) {
   Machine& m = M();
+  Keyboard& kb = m.keyboard;
   if (item.kind == ScriptItem::Kind::kControl) {
     if (item.control == Control::kPause)
-      m.dropScripted = true;
+      kb.dropScripted = true;
     else
-      ApplyControl(item.control);
+      m.controls.Apply(item.control);
     return false;
   }
-  if (m.dropScripted) {
-    m.dropScripted = false;  // the key that ends a pause is dropped, as the BIOS dropped it
+  if (kb.dropScripted) {
+    kb.dropScripted = false;  // the key that ends a pause is dropped, as the BIOS dropped it
     return false;
   }
   KeyArrives(item.key);
@@ -46,11 +44,11 @@ bool PressScripted(const ScriptItem& item) {
 
 // The keys of the script typed ahead of read `read`.
 void PressTypedAhead(uint64_t read) {
-  Machine& m = M();
-  while (m.scriptPos < ScriptEnd()) {
-    const ScriptItem& item = m.script[m.scriptPos];
+  Keyboard& kb = M().keyboard;
+  while (kb.scriptPos < ScriptEnd()) {
+    const ScriptItem& item = kb.script[kb.scriptPos];
     if (item.when != ScriptItem::When::kAheadOfRead || item.at > read) return;
-    ++m.scriptPos;
+    ++kb.scriptPos;
     PressScripted(item);
   }
 }
@@ -59,13 +57,14 @@ void PressTypedAhead(uint64_t read) {
 // when that key is not placed later. False when the script has no key for it.
 bool TakeScriptedKey(bool blocking) {
   Machine& m = M();
-  while (m.scriptPos < ScriptEnd()) {
-    const ScriptItem& item = m.script[m.scriptPos];
+  Keyboard& kb = m.keyboard;
+  while (kb.scriptPos < ScriptEnd()) {
+    const ScriptItem& item = kb.script[kb.scriptPos];
     if (item.when == ScriptItem::When::kAheadOfRead && item.at > m.counts.waits + m.counts.polls)
       return false;
-    if (item.when == ScriptItem::When::kAtWait && (!blocking || item.at > m.emptyWaits))
+    if (item.when == ScriptItem::When::kAtWait && (!blocking || item.at > kb.emptyWaits))
       return false;
-    ++m.scriptPos;
+    ++kb.scriptPos;
     if (PressScripted(item)) return true;
   }
   return false;
@@ -74,12 +73,13 @@ bool TakeScriptedKey(bool blocking) {
 // A shown wait has begun: the backend hears where the run stands.
 void SayPlace() {
   Machine& m = M();
+  const Keyboard& kb = m.keyboard;
   PlaceInfo place;
-  place.wait = m.emptyWaits;
-  place.keys = FormatScript(m.record.PlaceAt(m.emptyWaits));
-  place.firstLine = m.record.firstLines.back();
-  place.accepts = m.keysSaid.empty() ? "any key" : m.keysSaid;
-  place.choices = m.choicesSaid;
+  place.wait = kb.emptyWaits;
+  place.keys = FormatScript(kb.record.PlaceAt(kb.emptyWaits));
+  place.firstLine = kb.record.firstLines.back();
+  place.accepts = m.said.accepts.empty() ? "any key" : m.said.accepts;
+  place.choices = m.said.choices;
   m.backend.PlaceReached(place);
 }
 
@@ -89,7 +89,7 @@ void SayPlace() {
 constexpr uint64_t kMostEmptyLooks = 100'000;
 
 // The script has keys still to come, placed later than this read.
-bool ScriptHasMore() { return M().scriptPos < ScriptEnd(); }
+bool ScriptHasMore() { return M().keyboard.scriptPos < ScriptEnd(); }
 
 // "0003.png": the name --shots gives the shot of wait number `n`.
 std::string ShotName(uint64_t n) {
@@ -102,34 +102,36 @@ std::string ShotName(uint64_t n) {
 // which wait it ran out, with the shot --shots takes there.
 void SayScriptEnded(bool blocking) {
   const Machine& m = M();
-  if (m.scriptPos < m.script.size()) {
-    const ScriptItem& next = m.script[m.scriptPos];
+  const Keyboard& kb = m.keyboard;
+  if (kb.scriptPos < kb.script.size()) {
+    const ScriptItem& next = kb.script[kb.scriptPos];
     const bool ahead = next.when == ScriptItem::When::kAheadOfRead;
     const std::string where =
-        blocking ? "waits at wait " + std::to_string(m.emptyWaits)
-                 : "looks for keys on and on after wait " + std::to_string(m.emptyWaits);
+        blocking ? "waits at wait " + std::to_string(kb.emptyWaits)
+                 : "looks for keys on and on after wait " + std::to_string(kb.emptyWaits);
     PlainLine("key script: its next key is placed at " + std::string(ahead ? "read " : "wait ") +
               std::to_string(next.at) + ", but the program " + where + " (read " +
               std::to_string(m.counts.waits + m.counts.polls) + ")");
     return;
   }
-  const size_t n = m.script.size();
+  const size_t n = kb.script.size();
   const std::string held = n == 0   ? std::string("--keys gave no keys")
                            : n == 1 ? "its one key was used"
                                     : "all its " + std::to_string(n) + " keys were used";
   const std::string wait = std::to_string(m.counts.waits);
   if (blocking) {
+    const uint64_t shot = m.watcher.ShotOfLastWait();
     PlainLine("key script ended: " + held + ", and wait " + wait + " wants " +
-              (n == 0 ? "one" : "another") + " (--shots saves it as " +
-              ShotName(m.session.waitShot) + ")");
+              (n == 0 ? "one" : "another") +
+              (shot ? " (--shots saves it as " + ShotName(shot) + ")" : std::string()));
   } else if (m.counts.waits == 0) {
     PlainLine("key script ended: " + held + ", and the program looks for " +
               (n == 0 ? "one" : "another") + " before its first wait");
   } else {
     PlainLine("key script ended: " + held + ", and the program looks for " +
               (n == 0 ? "one" : "another") + " after wait " + wait +
-              (m.emptyWaits
-                   ? " (the last shot --shots takes is " + ShotName(m.session.waitsShown) + ")"
+              (kb.emptyWaits
+                   ? " (the last shot --shots takes is " + ShotName(m.watcher.ShotsTaken()) + ")"
                    : ""));
   }
 }
@@ -139,48 +141,52 @@ void SayScriptEnded(bool blocking) {
 // noted for the record of the run (KeyArrives).
 void FillKeys(bool blocking) {
   Machine& m = M();
-  KeyBuffer& keys = m.keys;
+  Keyboard& kb = m.keyboard;
+  KeyBuffer& keys = kb.buffer;
   Backend& b = m.backend;
   // Keys typed ahead of this read are there before it looks (and are noted as typed ahead of it).
-  PressTypedAhead(m.counts.waits + m.counts.polls + 1);
+  const uint64_t read = m.counts.waits + m.counts.polls + 1;
+  PressTypedAhead(read);
   NoteKeyboardRead(blocking);
+  // A replay back to a look in an animation ends at that look.
+  if (m.replay.toRead != 0 && read >= m.replay.toRead) EndReplay();
   if (keys.HasInput()) return;
   struct InRead {
-    Machine& m;
-    InRead(Machine& machine, bool blocking) : m(machine) {
-      m.inRead = true;
-      m.readBlocking = blocking;
-      m.readFoundEmpty = true;
-      m.readAnswered = false;
-      ++m.emptyLooks;
+    Keyboard& kb;
+    InRead(Keyboard& keyboard, bool blocking) : kb(keyboard) {
+      kb.inRead = true;
+      kb.readBlocking = blocking;
+      kb.readFoundEmpty = true;
+      kb.readAnswered = false;
+      ++kb.emptyLooks;
     }
-    ~InRead() { m.inRead = m.readFoundEmpty = m.inWait = false; }
-  } inRead(m, blocking);
+    ~InRead() { kb.inRead = kb.readFoundEmpty = kb.inWait = false; }
+  } inRead(kb, blocking);
   if (blocking) {
-    ++m.emptyWaits;
-    m.record.atWait.push_back(m.record.items.size());
-    if (!m.choicesSaid.empty()) {
-      m.menuWait = m.emptyWaits;
-      m.menuChoices = m.choicesSaid;
+    ++kb.emptyWaits;
+    kb.record.atWait.push_back(kb.record.items.size());
+    if (!m.said.choices.empty()) {
+      m.said.menuWait = kb.emptyWaits;
+      m.said.menuChoices = m.said.choices;
     }
-    if (m.emptyWaits >= m.replayTo) EndReplay();
+    if (kb.emptyWaits >= m.replay.to) EndReplay();
     HandOutTexts();
     m.watcher.WaitBegins();
-    m.inWait = true;
-    if (!m.replaying) SayPlace();
+    kb.inWait = true;
+    if (!m.replay.active) SayPlace();
   }
   if (TakeScriptedKey(blocking)) {
     if (blocking) m.watcher.WaitEnds(true, 0);
     return;
   }
   // Going to a place, the looks on the way find nothing, and its keys are all in the script.
-  if (m.replaying && m.toPlace && !blocking) return;
+  if (m.replay.active && m.replay.toPlace && !blocking) return;
   // Keys placed later: a look finds none now (a person at the window may still type); a wait
   // ends the replay and waits for them.
   if (!blocking && ScriptHasMore()) {
-    if (b.HasTypist() && !m.replaying) {
+    if (b.HasTypist() && !m.replay.active) {
       PumpInput();
-    } else if (m.emptyLooks > kMostEmptyLooks) {
+    } else if (kb.emptyLooks > kMostEmptyLooks) {
       // Nobody types, and the program looks on and on without waiting: the place of the next
       // key is never reached.
       SayScriptEnded(false);
@@ -216,26 +222,26 @@ namespace {
 
 // What the essay said of a wait holds until it is answered.
 void WaitAnswered() {
-  M().keysSaid.clear();
-  M().choicesSaid.clear();
+  M().said.accepts.clear();
+  M().said.choices.clear();
 }
 
 }  // namespace
 
-void SayKeys(const char* words) { M().keysSaid = words; }
-void SayChoice(char key, const char* what) { M().choicesSaid.emplace_back(key, what); }
+void SayKeys(const char* words) { M().said.accepts = words; }
+void SayChoice(char key, const char* what) { M().said.choices.emplace_back(key, what); }
 
 char ReadKey() {
   FillKeys(true);
   WaitAnswered();
-  uint8_t c = M().keys.Take();
+  uint8_t c = M().keyboard.buffer.Take();
   TraceResult("ReadKey", c);
   return static_cast<char>(c);
 }
 
 bool KeyPressed() {
   FillKeys(false);
-  bool r = M().keys.HasInput();
+  bool r = M().keyboard.buffer.HasInput();
   TraceResult("KeyPressed", int(r));
   return r;
 }
@@ -251,7 +257,7 @@ void Delay(unsigned ms) {
   m.counts.delayMillis += ms;
   NoteOperation();
   m.watcher.Held(ms * 1000.0);
-  if (!m.backend.SleepsInDelay() || m.replaying) return;
+  if (!m.backend.SleepsInDelay() || m.replay.active) return;
   Backend* b = &m.backend;
   // The pause starts once the drawing before it has taken its emulated time; showing the
   // screen is part of the pause, not added to it.
@@ -284,10 +290,10 @@ void Delay(unsigned ms) {
 }
 
 void WaitEnter() {
-  if (M().keysSaid.empty()) SayKeys("Enter");
+  if (M().said.accepts.empty()) SayKeys("Enter");
   for (;;) {
     FillKeys(true);
-    if (M().keys.Take() == 13) break;
+    if (M().keyboard.buffer.Take() == 13) break;
   }
   WaitAnswered();
   Trace("WaitEnter");

@@ -622,7 +622,7 @@ void InitGraph(int& driver, int& mode, const std::string& path) {
     return;
   }
   SetModeSize(driver, mode);
-  if (!plat::M().backend.OpenMode(G().width, G().height)) {
+  if (!plat::OpenDisplay(G().width, G().height)) {
     G().result = kGrNotDetected;
     return;
   }
@@ -661,7 +661,7 @@ void CloseGraph() {
   if (!G().active) return;
   plat::PresentNow();
   G().active = false;
-  plat::M().backend.CloseMode();
+  plat::CloseDisplay();
 }
 
 int GetMaxX() { return G().active ? G().width - 1 : 0; }

@@ -29,6 +29,10 @@ void PresentNow();
 // now. No-op when the run is not replaying.
 void EndReplay();
 bool ModeActive();
+// The backend's mode for InitGraph and CloseGraph, through the session's Display: a mode the run
+// before left open at this size is kept rather than opened again.
+bool OpenDisplay(int width, int height);
+void CloseDisplay();
 // The screen as shown now, as a copy (width 0 without a mode).
 Shot ScreenShot();
 // The user asked to quit: ends the program with the backend's QuitCode (0 when the window was
@@ -40,21 +44,8 @@ Shot ScreenShot();
 void PumpInput();
 void WaitInput(int timeoutMs);
 
-// The player's controls, from the backend or the key script, as the machine applies them.
-void ApplyControl(Control c);
-// Back and Forward (Control::kBack, kForward): end the run for a new one that replays to the
-// wait before, or again to the wait after; no-ops when there is none.
-void GoBack();
-void GoForward();
-// Goes to wait `w` (1 to the waits begun so far) by a new run, and presses `then` there.
-void GoToWait(uint64_t w, const std::vector<ScriptItem>& then);
-// The place the run is at: the keys before the wait in progress (or, while drawing, the last
-// one begun) with a replay to it; empty before the first wait.
-Script PlaceNow();
-// The contents over the screen (Control::kContents; contents.cpp), and the place onto the
-// clipboard as a --keys value (kCopyLink).
-void ShowContents();
-void CopyPlace();
+// The place the run is at (Keyboard::PlaceNow of the current machine).
+inline Script PlaceNow() { return M().keyboard.PlaceNow(); }
 
 // A drawing operation or a Delay, and a look at the keyboard: counted for RunCounts, and for
 // PlatformOptions::drawingBudget, which ends a run that draws on without reading the keyboard.

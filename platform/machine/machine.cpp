@@ -1,6 +1,6 @@
 // The machine's own services, which the graphics system, the console and the pacer share: the
-// current machine, the counts of a run, the screen as it is shown, input with the player's
-// controls, the heap's blocks and the quoting of trace lines.
+// current machine, the counts of a run, the screen as it is shown, input, the heap's blocks and
+// the quoting of trace lines.
 #include "platform/machine/machine.h"
 
 #include <algorithm>
@@ -11,30 +11,20 @@
 #include "platform/machine/internal.h"
 #include "platform/machine/pacing.h"
 #include "platform/platform.h"
-#include "platform/player/controls.h"
 
 namespace plat {
 
 Machine* currentMachine = nullptr;
 
-Machine::Machine(const PlatformOptions& o, Backend& b, RunWatcher& w, Script s, Session& session,
-                 size_t hold)
-    : options(o),
-      backend(b),
-      watcher(w),
-      script(std::move(s.items)),
-      holdFrom(hold),
-      session(session),
-      toPlace(s.replayTo != 0),
-      pacer(o.speed),
-      replaying(s.replayTo != 0 || o.replayTo > 0),
-      replayTo(s.replayTo != 0 ? s.replayTo : o.replayTo) {}
-
-Script RunRecord::PlaceAt(uint64_t w) const {
-  Script place;
-  place.items.assign(items.begin(), items.begin() + long(atWait.at(w - 1)));
-  place.replayTo = w;
-  return place;
+Machine::Machine(const PlatformOptions& o, Backend& b, RunWatcher& w, ControlHandler& c, Display& d,
+                 Script s, size_t hold, uint64_t toRead)
+    : options(o), backend(b), watcher(w), controls(c), display(d), pacer(o.speed) {
+  keyboard.script = std::move(s.items);
+  keyboard.holdFrom = hold;
+  replay.toPlace = s.replayTo != 0 || toRead != 0;
+  replay.to = s.replayTo != 0 ? s.replayTo : toRead != 0 ? UINT64_MAX : o.replayTo;
+  replay.toRead = toRead;
+  replay.active = replay.to != 0;
 }
 
 Machine* SetCurrentMachine(Machine* m) {
@@ -85,6 +75,23 @@ uint8_t To8(uint8_t v6) { return uint8_t((v6 << 2) | (v6 >> 4)); }
 
 bool ModeActive() { return M().graph.active; }
 
+bool OpenDisplay(int width, int height) {
+  Display& d = M().display;
+  const bool kept = d.keptForNext && d.open && d.width == width && d.height == height;
+  d.keptForNext = false;
+  if (kept) return true;
+  d.open = M().backend.OpenMode(width, height);
+  d.width = width;
+  d.height = height;
+  return d.open;
+}
+
+void CloseDisplay() {
+  Display& d = M().display;
+  d.open = d.keptForNext = false;
+  M().backend.CloseMode();
+}
+
 ShownScreen ResolveScreen() {
   const Graph& g = M().graph;
   ShownScreen s;
@@ -113,15 +120,15 @@ ShownScreen ResolveScreen() {
 
 void PresentNow() {
   Graph& g = M().graph;
-  if (!g.active || M().replaying) return;
+  if (!g.active || M().replay.active) return;
   M().backend.Present(ResolveScreen());
   g.changed = ScreenRect::Nothing();
 }
 
 void EndReplay() {
   Machine& m = M();
-  if (!m.replaying) return;
-  m.replaying = false;
+  if (!m.replay.active) return;
+  m.replay.active = false;
   m.graph.changed = ScreenRect();  // the backend has seen none of it
   PaceResume();
   PresentNow();
@@ -144,142 +151,16 @@ Shot ScreenShot() {
   return shot;
 }
 
-// ================================================================= input and the player's controls
-// Pause holds the drawing and its pacing until the next key, which is dropped, as the PC's BIOS
-// did; Ctrl+F11 and Ctrl+F12 step the speed; PrintScreen saves the screen and Ctrl+Alt+F5
-// starts and stops a recording, both through the watcher.
-// None of it reaches the program, and none of it is traced: a run draws the same whatever the
-// player does.
-
-namespace {
-
-void ApplySpeedStep(Control step) {
-  Machine& m = M();
-  const double speed = StepSpeed(m.pacer.speed, step);
-  if (speed == m.pacer.speed) return;
-  PaceSetSpeed(speed);
-  m.backend.ShowPlayerState(speed, m.pacer.paused);
-}
-
-void SaveScreen() {
-  if (ModeActive()) M().watcher.ScreenshotAsked(ResolveScreen());
-}
-
-void ToggleRecording() { M().watcher.RecordingAsked(M().pacer.speed); }
-
-// Pause: the screen as drawn so far is shown and everything stands until a key comes; that key
-// is dropped, and keys that came with it stay for the program. Speed steps, screenshots and
-// recordings meanwhile take effect and the pause goes on.
-void HoldUntilKey() {
-  Machine& m = M();
-  Backend& b = m.backend;
-  m.pacer.paused = true;
-  PresentNow();
-  b.ShowPlayerState(m.pacer.speed, true);
-  const uint64_t start = b.NowMicros();
-  KeyBuffer held;
-  while (!held.HasInput()) {
-    if (!b.Wait(held, 250)) QuitNow();
-    Control c;
-    while (b.TakeControl(c)) {
-      if (c == Control::kSaveScreen)
-        SaveScreen();
-      else if (c == Control::kRecording)
-        ToggleRecording();
-      else if (c == Control::kSlower || c == Control::kFaster)
-        ApplySpeedStep(c);
-    }
-  }
-  KeyEntry k;
-  held.TakeEntry(k);
-  while (held.TakeEntry(k)) KeyArrives(k);
-  m.pacer.paused = false;
-  PaceHeld(double(b.NowMicros() - start));
-  b.ShowPlayerState(m.pacer.speed, false);
-}
-
-bool IsPrefix(const std::vector<ScriptItem>& a, const std::vector<ScriptItem>& b) {
-  return a.size() <= b.size() && std::equal(a.begin(), a.end(), b.begin());
-}
-
-// Ends this run for a new one that replays `from` to wait `w`; the items of the key script not
-// pressed yet come after, once the replay has come there. A build without exceptions (the page)
-// cannot unwind the run: it goes back through places of its own (Backend::PlaceReached), and
-// here nothing happens.
-void RestartAt(const RunRecord& from, uint64_t w) {
-  Machine& m = M();
-  Session& s = m.session;
-  s.next = from.PlaceAt(w);
-  s.holdFrom = s.next.items.size();
-  s.next.items.insert(s.next.items.end(), m.script.begin() + long(m.scriptPos), m.script.end());
-#if defined(__cpp_exceptions)
-  throw RunRestart{};
-#endif
-}
-
-// The wait a Back goes to: the one before the wait in progress, or, while drawing, the last
-// one that began. 0: there is none.
-uint64_t WaitBehind() {
-  const Machine& m = M();
-  return m.inWait ? m.emptyWaits - 1 : m.emptyWaits;
-}
-
-}  // namespace
-
-void GoBack() {
-  Machine& m = M();
-  const uint64_t to = WaitBehind();
-  if (to < 1) return;  // nothing came before
-  Session& s = m.session;
-  if (!IsPrefix(m.record.items, s.future.items) || s.futureWaits < m.emptyWaits) {
-    s.future = m.record;
-    s.futureWaits = m.emptyWaits;
-  }
-  RestartAt(m.record, to);
-}
-
-void GoForward() {
-  Machine& m = M();
-  Session& s = m.session;
-  const uint64_t to = m.emptyWaits + 1;
-  if (to > s.futureWaits || !IsPrefix(m.record.items, s.future.items)) return;
-  RestartAt(s.future, to);
-}
-
-void GoToWait(uint64_t w, const std::vector<ScriptItem>& then) {
-  Machine& m = M();
-  if (w < 1 || w > m.record.Waits()) return;
-  m.script.insert(m.script.begin() + long(m.scriptPos), then.begin(), then.end());
-  RestartAt(m.record, w);
-}
-
-Script PlaceNow() {
-  const Machine& m = M();
-  const uint64_t w = m.inWait ? m.emptyWaits : WaitBehind();
-  return w < 1 ? Script{} : m.record.PlaceAt(w);
-}
-
-void ApplyControl(Control c) {
-  switch (c) {
-    case Control::kPause: HoldUntilKey(); break;
-    case Control::kSlower:
-    case Control::kFaster: ApplySpeedStep(c); break;
-    case Control::kSaveScreen: SaveScreen(); break;
-    case Control::kRecording: ToggleRecording(); break;
-    case Control::kFullScreen: break;  // the backend's own
-    case Control::kBack: GoBack(); break;
-    case Control::kForward: GoForward(); break;
-    case Control::kContents: ShowContents(); break;
-    case Control::kCopyLink: CopyPlace(); break;
-  }
-}
+// ================================================================= input
+// Keys go into the keyboard buffer, each noted in the record; the player's controls the
+// backend brought go to the player (ControlHandler), which the machine knows nothing of.
 
 namespace {
 
 void ApplyControls() {
-  Backend& b = M().backend;
+  Machine& m = M();
   Control c;
-  while (b.TakeControl(c)) ApplyControl(c);
+  while (m.backend.TakeControl(c)) m.controls.Apply(c);
 }
 
 // Moves what the backend brought into the keyboard buffer, noting each key.
@@ -292,31 +173,7 @@ void KeysArrive(KeyBuffer& incoming) {
 
 bool KeyArrives(KeyEntry key) {
   Machine& m = M();
-  if (!m.keys.Push(key)) return false;
-  ScriptItem item;
-  item.key = key;
-  const uint64_t reads = m.counts.waits + m.counts.polls;
-  if (m.inRead && m.readFoundEmpty && !m.readAnswered) {
-    // The key answers the read in progress: where a script's next key would come, it is
-    // written so; a wait is answered by its number; a look takes a key typed ahead of it alike.
-    m.readAnswered = true;
-    if (m.emptyLooks == 1) {
-      item.when = ScriptItem::When::kFirstEmpty;
-    } else if (m.readBlocking) {
-      item.when = ScriptItem::When::kAtWait;
-      item.at = m.emptyWaits;
-    } else {
-      item.when = ScriptItem::When::kAheadOfRead;
-      item.at = reads;
-    }
-  } else {
-    // Typed ahead: the next read finds it.
-    item.when = ScriptItem::When::kAheadOfRead;
-    item.at = reads + 1;
-  }
-  m.emptyLooks = 0;
-  m.record.items.push_back(item);
-  return true;
+  return m.keyboard.Arrives(key, m.counts.waits + m.counts.polls);
 }
 
 void PumpInput() {

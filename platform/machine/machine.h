@@ -17,6 +17,7 @@
 
 #include "platform/config/key_script.h"
 #include "platform/host.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/pacing_model.h"
 #include "platform/machine/screen_words.h"
 
@@ -58,54 +59,12 @@ class RunWatcher {
   // A replay (PlatformOptions::replayTo, a place) has come to its wait: from here the run is
   // shown.
   virtual void ReplayEnded() {}
+  // The shots --shots has numbered so far (one at each wait shown, one for each picture of the
+  // contents), and the number of the last wait's (0: it had none); for the lines that name a
+  // shot.
+  virtual uint64_t ShotsTaken() const { return 0; }
+  virtual uint64_t ShotOfLastWait() const { return 0; }
 };
-
-// Where a run has been: every key that reached the keyboard buffer, with the place it reached
-// it, and the waits for a key it began. Replaying `items` in a new machine takes it the same
-// way, byte for byte; a prefix up to atWait[w - 1] with a replay to wait w takes it to wait w.
-struct RunRecord {
-  std::vector<ScriptItem> items;
-  std::vector<size_t> atWait;           // atWait[w - 1]: how many items came before wait w began
-  std::vector<std::string> firstLines;  // firstLines[w - 1]: the first line of words at wait w
-
-  uint64_t Waits() const { return atWait.size(); }
-  // The place at wait `w` (1 to Waits()): the keys before it, with a replay to it.
-  Script PlaceAt(uint64_t w) const;
-};
-
-// What lasts from one run of a session to the next, when the player goes back or forward (a
-// new run replays to the place asked for) or to a screen of the contents.
-struct Session {
-  // What Back undid, for Forward: the record as it stood, and the wait the reader had come to.
-  RunRecord future;
-  uint64_t futureWaits = 0;
-  // When the run is to end and a new one start: what it replays, and the items of the key
-  // script still to come, which wait until that replay has come to its wait.
-  Script next;
-  size_t holdFrom = 0;
-  // The shots taken so far in the session, as --shots numbers them: one at each wait shown and
-  // one for each picture of the contents; and the number of the last wait's shot.
-  uint64_t waitsShown = 0;
-  uint64_t waitShot = 0;
-};
-
-// Thrown (where there are exceptions) to end the run for a new one, as Session::next says.
-struct RunRestart {};
-
-// Thrown by EndProgram and caught by RunPlatform, so an exit unwinds cleanly (and tests can run
-// the program in-process).
-struct ProgramEnd {
-  int code;
-};
-
-#if !defined(__cpp_exceptions)
-// In a build without exceptions (the web page, where they would take a good part of the
-// program's code and slow down its calls) EndProgram cannot unwind to RunPlatform, so the run
-// ends where it stands: its files are finished, the mode is closed and the backend let go as
-// at the end of RunPlatform, and the program stops (the page is told the exit code, and the
-// program is halted; elsewhere the process ends with `code`). The runner's (runner.cpp).
-[[noreturn]] void EndRunInPlace(int code);
-#endif
 
 // The screen and the graphics settings.
 struct Graph {
@@ -169,48 +128,83 @@ struct Pacer {
                             // in real microseconds, which the next Delay takes off its own
 };
 
+// Who applies the player's controls (platform/player/): the machine hands over every control
+// it takes from the backend or the key script, and knows nothing of what it does.
+class ControlHandler {
+ public:
+  virtual ~ControlHandler() = default;
+  virtual void Apply(Control c) = 0;
+};
+
+// The display of the backend across the runs of a session. A run that ends for another (Back,
+// Forward, a screen of the contents) leaves its mode open: the next run's InitGraph of the same
+// size finds it open and keeps it, with the picture the player was looking at, until that run
+// shows its own.
+struct Display {
+  bool open = false;  // the backend has a mode open
+  int width = 0, height = 0;
+  bool keptForNext = false;  // left open by the run before, for this one
+};
+
+// The replay: the run goes unshown, unpaced and without asking the backend for input to a wait
+// (PlatformOptions::replayTo, or a place's {Replay N}), then on as usual (EndReplay).
+struct Replay {
+  bool active = false;   // the replay's wait is not reached yet
+  uint64_t to = 0;       // that wait
+  bool toPlace = false;  // a place ({Replay N}): looks on the way find no key
+  uint64_t toRead = 0;   // or, when not 0, the replay ends at this keyboard read (a look in an
+                         // animation, where the player went back from)
+};
+
+// What the essay said of the wait to come (SayKeys, SayChoice), and of the last one that
+// offered choices (the contents' sections).
+struct WaitWords {
+  std::string accepts;
+  std::vector<std::pair<char, std::string>> choices;
+  uint64_t menuWait = 0;
+  std::vector<std::pair<char, std::string>> menuChoices;
+};
+
 struct Machine {
-  // `script` is pressed from its start; with `holdFrom` below its size, the items from there wait
-  // until the replay of `script.replayTo` has come to its wait.
-  Machine(const PlatformOptions& options, Backend& backend, RunWatcher& watcher, Script script,
-          Session& session, size_t holdFrom = SIZE_MAX);
+  // The keyboard's script is `script`, pressed from its start; with `holdFrom` below its size,
+  // the items from there wait until the replay of `script.replayTo` has come to its wait.
+  Machine(const PlatformOptions& options, Backend& backend, RunWatcher& watcher,
+          ControlHandler& controls, Display& display, Script script, size_t holdFrom = SIZE_MAX,
+          uint64_t replayToRead = 0);
 
   const PlatformOptions options;
   Backend& backend;
   RunWatcher& watcher;
-  KeyBuffer keys;
-  std::vector<ScriptItem> script;  // items still to press, from scriptPos on
-  size_t scriptPos = 0;
-  size_t holdFrom;  // items from here wait until the replay has ended
-  Session& session;
-  RunRecord record;      // where this run has been
-  bool toPlace = false;  // the replay goes to a place ({Replay N}): looks on the way find
-                         // no key, and it is not shown
-  // The keyboard read in progress, for the record: its number, whether it found the buffer
-  // empty, and whether a key has answered it.
-  bool inRead = false, readBlocking = false, readFoundEmpty = false, readAnswered = false;
-  uint64_t emptyLooks = 0;    // reads that found the buffer empty since the last key came
-  bool inWait = false;        // a wait for a key that found none is waiting for the backend
-  bool dropScripted = false;  // a scripted {Pause}: the next scripted key ends it, dropped
-  // What the essay said the next wait accepts and offers (SayKeys, SayChoice).
-  std::string keysSaid;
-  std::vector<std::pair<char, std::string>> choicesSaid;
-  // The last wait that offered choices, and what they were (for the contents' sections).
-  uint64_t menuWait = 0;
-  std::vector<std::pair<char, std::string>> menuChoices;
+  ControlHandler& controls;
+  Display& display;
+  Keyboard keyboard;
+  Replay replay;
+  WaitWords said;
   Graph graph;
   Heap heap;
   Pacer pacer;
   RunCounts counts;
-  TextCollector texts;      // the texts drawn since the last wait for a key
-  uint64_t stretch = 0;     // operations since the keyboard was last read
-  uint64_t emptyWaits = 0;  // blocking reads that found no key typed ahead (one shot each)
-  bool replaying = false;   // the replay's wait not reached yet (EndReplay)
-  uint64_t replayTo = 0;    // PlatformOptions::replayTo, or the place's wait
+  TextCollector texts;   // the texts drawn since the last wait for a key
+  uint64_t stretch = 0;  // operations since the keyboard was last read
 };
 
+// Thrown by EndProgram and caught by RunPlatform, so an exit unwinds cleanly (and tests can run
+// the program in-process).
+struct ProgramEnd {
+  int code;
+};
+
+#if !defined(__cpp_exceptions)
+// In a build without exceptions (the web page, where they would take a good part of the
+// program's code and slow down its calls) EndProgram cannot unwind to RunPlatform, so the run
+// ends where it stands: its files are finished, the mode is closed and the backend let go as
+// at the end of RunPlatform, and the program stops (the page is told the exit code, and the
+// program is halted; elsewhere the process ends with `code`). The runner's (runner.cpp).
+[[noreturn]] void EndRunInPlace(int code);
+#endif
+
 // A key has come into the keyboard buffer (from the backend or the script): pushes it, and
-// notes it in the record when the buffer had room.
+// notes it in the record when the buffer had room (Keyboard::Arrives).
 bool KeyArrives(KeyEntry key);
 
 // The machine of the run in progress (set by SetCurrentMachine). Inline, as every platform

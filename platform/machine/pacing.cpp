@@ -126,7 +126,7 @@ void PaceCharge(PaceKind kind, long pixels) {
                              : p->totals.fillPixels) += pixels;
   p->totals.costMicros += kSpeedOne.Cost(kind, pixels);
   M().counts.drawingMicros = p->totals.costMicros;
-  if (M().replaying) return;  // counted, but neither paced nor shown
+  if (M().replay.active) return;  // counted, but neither paced nor shown
 
   if (!M().backend.PacesDrawing()) {
     if (p->rebasePending) {

@@ -47,9 +47,9 @@ void NoteTextDrawn(const std::string& text, int x, int y, int w, int h) {
 void HandOutTexts() {
   Machine& m = M();
   const std::vector<std::string> block = m.texts.TakeBlock();
-  m.record.firstLines.push_back(block.empty() ? std::string() : block.front());
+  m.keyboard.record.firstLines.push_back(block.empty() ? std::string() : block.front());
   m.watcher.TextsAtWait(block);
-  if (!m.replaying) m.backend.ShowTexts(block);
+  if (!m.replay.active) m.backend.ShowTexts(block);
 }
 
 }  // namespace plat

@@ -15,6 +15,8 @@
 #include "platform/machine/fonts.h"
 #include "platform/machine/internal.h"
 #include "platform/machine/pacing.h"
+#include "platform/player/modal.h"
+#include "platform/player/player.h"
 
 namespace plat {
 
@@ -220,7 +222,7 @@ class Contents {
   // The rows of text: the fixed part at the top (heading, keys, what the screen accepts) and
   // the list below it, which scrolls when it is longer than the rows left.
   void Build() {
-    here_ = m_.emptyWaits;
+    here_ = m_.keyboard.emptyWaits;
     const bool roomy = rows_ >= 30;
     if (roomy) {
       fixed_.push_back({"Contents", kAccent});
@@ -257,9 +259,9 @@ class Contents {
       i = j;
     }
     if (roomy) fixed_.push_back({"", kText});
-    const std::string accepts = !m_.inWait            ? std::string("(still being drawn)")
-                                : m_.keysSaid.empty() ? std::string("any key")
-                                                      : m_.keysSaid;
+    const std::string accepts = !m_.keyboard.inWait       ? std::string("(still being drawn)")
+                                : m_.said.accepts.empty() ? std::string("any key")
+                                                          : m_.said.accepts;
     const std::string said = "This screen accepts:";
     bool first = true;
     for (const std::string& l : Wrap(said + " " + accepts, cols_, 2)) {
@@ -272,20 +274,21 @@ class Contents {
     hint_ = cols_ >= 60 ? "Up, Down, PgUp, PgDn, Home, End move; Enter goes there; Esc closes"
                         : "Arrows move, Enter goes, Esc closes";
 
-    if (!m_.menuChoices.empty()) {
+    if (!m_.said.menuChoices.empty()) {
       entries_.push_back({Entry::Kind::kHeading,
-                          "The menu's sections (screen " + std::to_string(m_.menuWait) + ")"});
-      for (const auto& [letter, what] : m_.menuChoices)
+                          "The menu's sections (screen " + std::to_string(m_.said.menuWait) + ")"});
+      for (const auto& [letter, what] : m_.said.menuChoices)
         entries_.push_back({Entry::Kind::kSection,
                             Fit(std::string("  ") + letter + "  " + what, cols_ - 1), 0, letter});
     }
-    const uint64_t waits = m_.record.Waits();
+    const RunRecord& record = m_.keyboard.record;
+    const uint64_t waits = record.Waits();
     entries_.push_back({Entry::Kind::kHeading, waits ? "The screens passed" : "No screen yet"});
     const int digits = int(std::to_string(std::max<uint64_t>(waits, 1)).size());
     for (uint64_t w = 1; w <= waits; ++w) {
       std::string number = std::to_string(w);
       number.insert(0, size_t(digits) - number.size(), ' ');
-      const std::string& first = m_.record.firstLines[w - 1];
+      const std::string& first = record.firstLines[w - 1];
       const std::string words = first.empty() ? "(picture)" : Utf8ToLatin1(first);
       entries_.push_back({Entry::Kind::kScreen,
                           Fit((w == here_ ? "> " : "  ") + number + "  " + words, cols_ - 1), w});
@@ -393,61 +396,35 @@ class Contents {
   uint64_t here_ = 0;          // the wait the reader is at
 };
 
-// The items of the script that may be taken now: those before the held ones while a replay
-// goes on.
-size_t ScriptEnd(const Machine& m) {
-  return std::min(m.script.size(), m.replaying ? m.holdFrom : m.script.size());
-}
-
 }  // namespace
 
-void ShowContents() {
+void ShowContents(Session& session) {
   Machine& m = M();
   if (!ModeActive()) return;
   Backend& b = m.backend;
   Contents contents(m);
   ShownScreen shown = contents.Draw();
+  ModalInput input(true);
+  input.Showing(&shown);
   const auto show = [&] {
     shown = contents.Draw();
-    if (m.replaying) return;
+    if (m.replay.active) return;
     b.Present(shown);
     m.watcher.OverlayShown(shown);
   };
-  const uint64_t start = m.replaying ? 0 : b.NowMicros();
+  const uint64_t start = m.replay.active ? 0 : b.NowMicros();
   show();
   // The keys come from the script while it has items, then from a person, if there is one;
   // with nobody to type, the contents closes where the script ends.
   const Entry* chosen = nullptr;
   for (bool open = true; open;) {
+    std::vector<KeyEntry> keys;
+    std::vector<Control> controls;
     std::vector<Move> moves;
-    if (m.scriptPos < ScriptEnd(m)) {
-      const ScriptItem& item = m.script[m.scriptPos++];
-      if (item.kind == ScriptItem::Kind::kKey) {
-        moves.push_back(MoveOf(item.key));
-      } else if (item.control == Control::kContents) {
-        moves.push_back(Move::kClose);
-      } else if (item.control == Control::kSlower || item.control == Control::kFaster) {
-        ApplyControl(item.control);
-      } else if (item.control == Control::kSaveScreen && !m.replaying) {
-        m.watcher.ScreenshotAsked(shown);
-      }
-    } else if (b.HasTypist() && !m.replaying) {
-      KeyBuffer typed;
-      if (!b.Wait(typed, 250)) QuitNow();
-      Control c;
-      while (b.TakeControl(c)) {
-        if (c == Control::kContents)
-          moves.push_back(Move::kClose);
-        else if (c == Control::kSlower || c == Control::kFaster)
-          ApplyControl(c);
-        else if (c == Control::kSaveScreen)
-          m.watcher.ScreenshotAsked(shown);
-      }
-      KeyEntry k;
-      while (typed.TakeEntry(k)) moves.push_back(MoveOf(k));
-    } else {
-      moves.push_back(Move::kClose);
-    }
+    if (!input.Next(keys, controls)) moves.push_back(Move::kClose);
+    for (const Control c : controls)
+      if (c == Control::kContents) moves.push_back(Move::kClose);
+    for (const KeyEntry k : keys) moves.push_back(MoveOf(k));
     bool changed = false;
     for (const Move move : moves) {
       if (move == Move::kClose || move == Move::kGo) {
@@ -460,13 +437,14 @@ void ShowContents() {
     if (changed && open) show();
   }
   // The time the contents was open is not made up by the drawing after it.
-  if (!m.replaying) PaceHeld(double(b.NowMicros() - start));
+  if (!m.replay.active) PaceHeld(double(b.NowMicros() - start));
   if (chosen && chosen->kind == Entry::Kind::kSection) {
     ScriptItem letter;
     letter.key = {uint8_t(chosen->letter), 0};
-    GoToWait(m.menuWait, {letter});
-  } else if (chosen && chosen->kind == Entry::Kind::kScreen && chosen->wait != m.emptyWaits) {
-    GoToWait(chosen->wait, {});
+    GoToWait(session, m.said.menuWait, {letter});
+  } else if (chosen && chosen->kind == Entry::Kind::kScreen &&
+             chosen->wait != m.keyboard.emptyWaits) {
+    GoToWait(session, chosen->wait, {});
   }
   // Closed, or the place chosen is where the reader is: the screen as it is.
   m.graph.changed = ScreenRect();

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/capture/capture.h"
 #include "platform/config/key_script.h"
 #include "platform/files/output_file.h"
 
