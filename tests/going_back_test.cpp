@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,17 +73,36 @@ TEST_P(GoingBack, BackShowsTheWaitBeforeAndForwardTheScreenItLeft) {
     const CapturedRun back = RunHeadless(FirstKeys(walk, k) + "{Back}", adapter);
     ASSERT_EQ(back.shots.size(), n + 1) << back.errors;
     EXPECT_TRUE(SameShot(back.shots[n], there.shots[atWait ? n - 2 : n - 1]));
-    if (!atWait) {
-      ++inAnimation;
-      continue;
-    }
+    // Forward goes back to the wait, or to the look inside the animation, where Back was
+    // pressed: the screen it left and, to there, the trace and the record of the run that first
+    // came there (inside an animation the wait it went back to is not shown again).
     const CapturedRun forward = RunHeadless(FirstKeys(walk, k) + "{Back}{Forward}", adapter);
-    ASSERT_EQ(forward.shots.size(), n + 2) << forward.errors;
-    EXPECT_TRUE(SameShot(forward.shots[n + 1], there.shots[n - 1]));
+    ASSERT_EQ(forward.shots.size(), atWait ? n + 2 : n + 1) << forward.errors;
+    if (atWait) EXPECT_TRUE(SameShot(forward.shots[n + 1], there.shots[n - 1]));
     EXPECT_EQ(forward.trace, there.trace);
     EXPECT_EQ(forward.record, there.record);
+    EXPECT_EQ(forward.exitCode, there.exitCode);
+    if (!atWait) ++inAnimation;
   }
   EXPECT_GT(inAnimation, 0);
+}
+
+// Back and Forward inside an animation, then the keys the reader goes on with: they land where
+// they would have without going back (the blinking particle stops, and Q at the menu ends the
+// essay).
+TEST_P(GoingBack, KeysAfterForwardIntoAnAnimationLandThere) {
+  const std::string adapter = GetParam();
+  const CapturedRun plain = RunHeadless("{Enter}{F10}{Enter}{Enter}Q", adapter);
+  ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+  for (const char* going :
+       {"{Back}{Forward}", "{Back}{Back}{Forward}{Forward}", "{Back}{Forward}{Back}{Forward}"}) {
+    SCOPED_TRACE(going);
+    const CapturedRun r =
+        RunHeadless(std::string("{Enter}{F10}{Enter}{Enter}") + going + "Q", adapter);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(r.trace, plain.trace);
+    EXPECT_EQ(r.record, plain.record);
+  }
 }
 
 // Back twice, then a key other than the one undone: Forward has nothing left to go to, and the
@@ -100,6 +122,173 @@ TEST_P(GoingBack, AnotherKeyEndsWhatForwardCanRedo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, GoingBack, testing::Values("vga", "ega", "cga"));
+
+// ----------------------------------------------------------------- what going back leaves
+// Going back is a new run that replays the way to its place unshown. Every output of the session
+// must then be as if the reader had come to that place once more: the shots, the transcript, the
+// words the backend shows and the places it is told of gain the place's screen alone, the pace log and the recording gain
+// nothing of the way, the trace and the record are those of the run that ends there, and the
+// drawing speed the reader chose goes on.
+
+// A window that nobody types at, which shows nothing, keeps the words it is shown, reports how
+// the player left it (so that the run says the speed it ended at) and has a clock that moves a
+// millisecond at each reading.
+std::vector<std::string> wordsShown, placesTold;
+class QuietWindow : public SimulatedWindow {
+ public:
+  bool PacesDrawing() const override { return false; }
+  bool SleepsInDelay() const override { return false; }
+  bool HasTypist() const override { return false; }
+  void Present(const ShownScreen&) override {}
+  void ShowTexts(const std::vector<std::string>& lines) override {
+    wordsShown.insert(wordsShown.end(), lines.begin(), lines.end());
+    wordsShown.push_back("");
+  }
+  void PlaceReached(const PlaceInfo& place) override { placesTold.push_back(place.keys); }
+  bool Pump(KeyBuffer&) override { return true; }
+  bool Wait(KeyBuffer&, int) override { return true; }
+  uint64_t NowMicros() override { return now_ += 1000; }
+  std::optional<WindowState> WindowLeft() const override { return WindowState{}; }
+
+ private:
+  uint64_t now_ = 0;
+};
+std::unique_ptr<Backend> MakeQuietWindow(const PlatformOptions&) {
+  return std::make_unique<QuietWindow>();
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A text of blocks, each its lines and then an empty line, as its blocks.
+std::vector<std::string> Blocks(const std::string& text) {
+  std::vector<std::string> blocks;
+  std::string block, line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) {
+    if (!line.empty()) {
+      block += line + "\n";
+      continue;
+    }
+    blocks.push_back(block);
+    block.clear();
+  }
+  return blocks;
+}
+
+struct Outputs {
+  std::vector<Shot> shots;
+  std::vector<std::string> transcript;  // its blocks
+  std::vector<std::string> words;       // the blocks the window was given
+  std::vector<std::string> places;      // the places it was told of
+  std::vector<std::string> paceLog;     // its events, without the real time of each
+  std::string recording;                // the GIF's bytes
+  std::vector<std::string> trace;
+  std::string record;
+  double speed = 0;  // the drawing speed the run ended at
+};
+
+Outputs RunWithOutputs(const std::string& keys, const std::string& adapter) {
+  const std::string dir = testing::TempDir() + "rotavex-outputs-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  PlatformOptions o;
+  o.adapter = adapter;
+  o.keys = keys;
+  o.keepTraceInMemory = o.keepShotsInMemory = true;
+  o.transcriptFile = dir + "/transcript.txt";
+  o.recordingFile = dir + "/recording.gif";
+  setenv("ROTAVEX_PACE_LOG", (dir + "/pace.log").c_str(), 1);
+  wordsShown.clear();
+  placesTold.clear();
+  ResetProgramState();
+  testing::internal::CaptureStderr();
+  RunResult run = RunPlatform(o, RotavexProgram, MakeQuietWindow);
+  testing::internal::GetCapturedStderr();
+  unsetenv("ROTAVEX_PACE_LOG");
+  Outputs out;
+  out.shots = std::move(run.shots);
+  out.transcript = Blocks(ReadBytes(o.transcriptFile));
+  std::string words;
+  for (const std::string& line : wordsShown) words += line + "\n";
+  out.words = Blocks(words);
+  out.places = placesTold;
+  std::istringstream pace(ReadBytes(dir + "/pace.log"));
+  for (std::string line; std::getline(pace, line);) {
+    std::istringstream fields(line);
+    std::string event, real, rest;
+    fields >> event >> real;
+    std::getline(fields, rest);
+    out.paceLog.push_back(event + rest);
+  }
+  out.recording = ReadBytes(o.recordingFile);
+  out.trace = std::move(run.trace);
+  out.record = run.record;
+  EXPECT_TRUE(run.windowLeft.has_value());
+  if (run.windowLeft) out.speed = run.windowLeft->speed;
+  std::filesystem::remove_all(dir);
+  return out;
+}
+
+class WhatGoingBackLeaves : public testing::TestWithParam<const char*> {};
+
+TEST_P(WhatGoingBackLeaves, EveryOutputIsAsIfThePlaceWereReachedOnceMore) {
+  const std::string adapter = GetParam();
+  // Two screens of section C after a photon shot (an animation of Delays), the reader having
+  // chosen speed 2 on the way.
+  std::string before = "{Enter}{Faster}C";
+  for (int i = 0; i < 7; ++i) before += "{Enter}";
+  const std::string at = before + "{Enter}";
+  const Outputs there = RunWithOutputs(at, adapter);
+  const Outputs behind = RunWithOutputs(before, adapter);
+  ASSERT_EQ(behind.shots.size() + 1, there.shots.size());
+  ASSERT_EQ(there.speed, 2);
+  ASSERT_FALSE(there.recording.empty());
+  ASSERT_GT(there.paceLog.size(), 1u);
+
+  const Outputs back = RunWithOutputs(at + "{Back}", adapter);
+  const Outputs forward = RunWithOutputs(at + "{Back}{Forward}", adapter);
+  const struct {
+    const char* what;
+    const Outputs& run;
+    const Outputs& placeOf;             // the plain run that ends at the place gone to
+    std::vector<const Outputs*> shown;  // whose last screens the session added, in order
+  } cases[] = {
+      {"back", back, behind, {&behind}},
+      {"back, forward", forward, there, {&behind, &there}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Shot> shots = there.shots;
+    std::vector<std::string> transcript = there.transcript, words = there.words,
+                             places = there.places;
+    for (const Outputs* o : c.shown) {
+      shots.push_back(o->shots.back());
+      transcript.push_back(o->transcript.back());
+      words.push_back(o->words.back());
+      places.push_back(o->places.back());
+    }
+    ASSERT_EQ(c.run.shots.size(), shots.size());
+    for (size_t i = 0; i < shots.size(); ++i)
+      EXPECT_TRUE(SameShot(c.run.shots[i], shots[i])) << "shot " << i + 1;
+    EXPECT_EQ(c.run.transcript, transcript);
+    EXPECT_EQ(c.run.words, words);
+    EXPECT_EQ(c.run.places, places);
+    // The pace log says how long each replay took, and nothing else of it.
+    std::vector<std::string> paceLog = there.paceLog;
+    for (size_t i = 0; i < c.shown.size(); ++i) paceLog.push_back("replayed 0 0 0 0 0");
+    EXPECT_EQ(c.run.paceLog, paceLog);
+    EXPECT_EQ(c.run.trace, c.placeOf.trace);
+    EXPECT_EQ(c.run.record, c.placeOf.record);
+    EXPECT_EQ(c.run.speed, 2);
+  }
+  // Forward again at the screen Back left: the recording is the one of the way there, frame
+  // for frame (Back showed the screen before for no time at all).
+  EXPECT_EQ(forward.recording, there.recording);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, WhatGoingBackLeaves, testing::Values("vga", "ega", "cga"));
 
 // A window with a person at it, who types the walk's keys one at a time at every few times the
 // program asks the window for input: during the title's and section A's animations as much as

@@ -199,9 +199,7 @@ void Capture::WaitBegins() {
   waitShot_ = shotNumber_;
 }
 
-void Capture::OverlayShown(const ShownScreen& screen) {
-  if (!quiet_) TakeShot(screen);
-}
+void Capture::OverlayShown(const ShownScreen& screen) { TakeShot(screen); }
 
 void Capture::TakeShot(const ShownScreen& screen) {
   ++shotNumber_;  // numbered whether or not shots are kept, for the lines that name one
@@ -253,7 +251,7 @@ void Capture::WaitEnds(bool scripted, double realMicros) {
 }
 
 void Capture::Paced(const char* event, double realMicros, const pace::PaceTotals& t) {
-  if (quiet_ || !paceLog_) return;
+  if (!paceLog_) return;
   std::fprintf(paceLog_, "%s %.0f %.0f %lld %lld %lld %lld\n", event, realMicros, t.costMicros,
                t.penPixels, t.blockPixels, t.fillPixels, t.refreshes);
   std::fflush(paceLog_);

@@ -40,8 +40,9 @@ class Capture final : public RunWatcher {
   void RunRestarts();
   // A run replays the way to a place from now (real time `micros` on `clock`, null headless):
   // until the replay has come there (ReplayEnded) it is traced but not otherwise captured: no
-  // shots, transcript, recording or pace log of a way the player has seen already, or does not
-  // want to see. The pace log then says how long the replay took.
+  // shots, transcript or recording of a way the player has seen already, or does not want to
+  // see. (The machine itself neither paces nor shows a replay: no pace log, no contents.) The
+  // pace log then says how long the replay took.
   void ReplayFrom(uint64_t micros, Backend* clock);
 
   std::vector<std::string> TakeTraceLines() { return std::move(traceLines_); }
