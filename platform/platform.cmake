@@ -95,7 +95,7 @@ elseif(WIN32)
   # The Pictures folder (shell32, ole32 for its memory).
   target_link_libraries(rotavex_platform PUBLIC shell32 ole32)
   add_library(rotavex_backend_win32 STATIC
-    ${_rp}/backends/win32/gdi_presenter.cpp
+    ${_rp}/backends/win32/win32_gdi_presenter.cpp
     ${_rp}/backends/win32/win32_backend.cpp
     ${_rp}/backends/win32/win32_keymap.cpp)
   target_link_libraries(rotavex_backend_win32 PUBLIC rotavex_platform gdi32 user32

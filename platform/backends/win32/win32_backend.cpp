@@ -5,9 +5,9 @@
 // The picture is converted, only where it changed, through a 16-entry table straight into a DIB
 // section of the window's size (frame_scaler.h: sharp pixels at 1x and above, as in the SDL
 // window's surface path), and copied to the window with BitBlt at most once per refresh of the
-// display: a GdiPresenter (gdi_presenter.h) that the base drives (window_backend.h). Waiting
-// blocks on the window's message queue with a timeout, so a program waiting for a key costs
-// next to nothing.
+// display: a GdiPresenter (win32_gdi_presenter.h) that the base drives (window_backend.h).
+// Waiting blocks on the window's message queue with a timeout, so a program waiting for a key
+// costs next to nothing.
 //
 // Closing the window ends the run with exit code 0; the console's Ctrl+C and Ctrl+Break end it
 // with 130 and its closing with 129, the run's files finished (win32_quit.h). Alt+Enter fills
@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/backends/backends.h"
-#include "platform/backends/win32/gdi_presenter.h"
+#include "platform/backends/win32/win32_gdi_presenter.h"
 #include "platform/backends/win32/win32_keymap.h"
 #include "platform/backends/win32/win32_quit.h"
 #include "platform/backends/window/window_backend.h"

@@ -1,7 +1,7 @@
 // How a window puts its picture on the display: one Presenter for each way there is, the SDL
 // window's GPU texture and window surface (sdl/sdl_presenters.h) and the Windows window's DIB
-// section (win32/gdi_presenter.h). The backend makes one when its window is made and hands it
-// to WindowBackend (window_backend.h), which drives it:
+// section (win32/win32_gdi_presenter.h). The backend makes one when its window is made and
+// hands it to WindowBackend (window_backend.h), which drives it:
 //
 //   Open     a mode was set: ready a target for its pixels
 //   Layout   the window is new, resized or exposed: place the 4:3 picture (FitPicture), black

@@ -1,5 +1,5 @@
-// GdiPresenter (gdi_presenter.h).
-#include "platform/backends/win32/gdi_presenter.h"
+// GdiPresenter (win32_gdi_presenter.h).
+#include "platform/backends/win32/win32_gdi_presenter.h"
 
 #include <algorithm>
 #include <cstring>
