@@ -98,6 +98,7 @@ elseif(WIN32)
   # The Pictures folder (shell32, ole32 for its memory).
   target_link_libraries(rotavex_platform PUBLIC shell32 ole32)
   add_library(rotavex_backend_win32 STATIC
+    ${_rp}/backends/win32/win32_gdi_presenter.cpp
     ${_rp}/backends/win32/win32_backend.cpp
     ${_rp}/backends/win32/win32_keymap.cpp)
   target_link_libraries(rotavex_backend_win32 PUBLIC rotavex_platform gdi32 user32
@@ -122,7 +123,9 @@ else()
     add_library(rotavex_backend_sdl STATIC
       ${_rp}/backends/sdl/sdl_backend.cpp
       ${_rp}/backends/sdl/sdl_keymap.cpp
-      ${_rp}/backends/sdl/sdl_library.cpp)
+      ${_rp}/backends/sdl/sdl_library.cpp
+      ${_rp}/backends/sdl/sdl_surface_presenter.cpp
+      ${_rp}/backends/sdl/sdl_texture_presenter.cpp)
     # SDL's headers only: the library itself is loaded when a window is wanted
     # (backends/sdl_library.h), so that headless runs never load the window system's libraries.
     target_include_directories(rotavex_backend_sdl PUBLIC

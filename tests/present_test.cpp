@@ -1,18 +1,23 @@
 // What the window is given to show and how it shows it: the rectangle of the screen drawn on
 // since the last present, images taken at block speed, the picture converted and scaled into a
-// window's pixels, and the choice of the presenting path.
+// window's pixels, where the picture goes in the window, when the window base shows what its
+// presenter converted, and the choice of the presenting path.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/backends/shown_copy.h"
 #include "platform/backends/window/frame_scaler.h"
 #include "platform/backends/window/present_choice.h"
+#include "platform/backends/window/presenter.h"
+#include "platform/backends/window/window_backend.h"
 #include "platform/host.h"
 #include "platform/machine/internal.h"
 #include "platform/platform.h"
@@ -350,6 +355,188 @@ TEST(FrameScaler, PacksIntoTheTargetsOwnFormat) {
 }
 
 // ---------------------------------------------------------------- the presenting path
+
+TEST(FitPicture, TheFourThreeAreaScaledToFitAndCentred) {
+  struct Case {
+    int modeW, w, h;
+    PictureArea want;
+  };
+  const Case cases[] = {
+      {640, 640, 480, {0, 0, 640, 480, false}},
+      {640, 1280, 960, {0, 0, 1280, 960, false}},
+      {320, 640, 480, {0, 0, 640, 480, false}},     // 320 x 200: 320 x 240 at 2x
+      {640, 1000, 480, {180, 0, 640, 480, false}},  // bars left and right
+      {640, 640, 700, {0, 110, 640, 480, false}},   // above and below
+      {640, 700, 500, {16, 0, 667, 500, false}},    // 666.67 wide, rounded
+      {640, 320, 240, {0, 0, 320, 240, true}},      // below 1x: mixed
+      {640, 641, 480, {0, 0, 640, 480, false}},     // the odd column stays black
+      {640, 1, 1, {0, 0, 1, 1, true}},              // never an empty area
+  };
+  for (const Case& c : cases) {
+    const PictureArea a = FitPicture(c.modeW, c.w, c.h);
+    EXPECT_EQ(std::tie(a.x, a.y, a.w, a.h, a.smooth),
+              std::tie(c.want.x, c.want.y, c.want.w, c.want.h, c.want.smooth))
+        << c.modeW << " in " << c.w << " x " << c.h;
+  }
+}
+
+// The window base (window_backend.h) over a presenter that only records what it is asked, in a
+// window of 100 x 100 where mode pixel (x, y) is window pixels (2x, 2y) to (2x + 1, 2y + 1), on
+// a clock the test moves. A refresh is 10 ms.
+class WindowBase : public ::testing::Test {
+ protected:
+  struct Recorder final : Presenter {
+    WindowBase& t;
+    explicit Recorder(WindowBase& owner) : t(owner) {}
+    bool Open(int, int) override { return true; }
+    std::optional<ScreenRect> Layout(const ShownCopy&) override {
+      ++t.layouts;
+      return ScreenRect{0, 0, 99, 99};
+    }
+    std::optional<ScreenRect> Convert(const ShownCopy&, ScreenRect changed) override {
+      t.converted.push_back(changed);
+      if (!t.target) return std::nullopt;
+      return ScreenRect{2 * changed.x1, 2 * changed.y1, 2 * changed.x2 + 1, 2 * changed.y2 + 1};
+    }
+    void Show(const ScreenRect& rect, bool picture) override {
+      t.shown.push_back(rect);
+      t.pictures.push_back(picture);
+    }
+    bool ShowWaitsForRefresh() const override { return t.vsync; }
+  };
+
+  struct Window final : WindowBackend {
+    WindowBase& t;
+    explicit Window(WindowBase& owner) : WindowBackend(PlatformOptions()), t(owner) {
+      ready_ = true;
+      refreshMicros_ = kRefresh;
+    }
+    uint64_t NowMicros() override { return t.now; }
+    bool OpenMode(int w, int h) override {
+      modeW_ = w;
+      modeH_ = h;
+      presenter_ = std::make_unique<Recorder>(t);
+      return OpenPicture();
+    }
+    void CloseMode() override { presenter_.reset(); }
+    bool Pump(KeyBuffer&) override { return true; }
+    bool Wait(KeyBuffer&, int) override { return true; }
+    void ShowTitle(const std::string&) override {}
+    void Refresh() { FlipIfDue(); }  // what Pump and Wait do first
+    void Resized() { Render(); }     // what a resize or an expose does
+  };
+
+  static constexpr uint64_t kRefresh = 10000;
+
+  // Opens a 50 x 50 mode and presents its first screen, which is converted whole.
+  void Open() {
+    window.OpenMode(50, 50);
+    Present(ScreenRect());
+    shown.clear();
+    pictures.clear();
+    converted.clear();
+    now += kRefresh;
+    window.Refresh();
+    shown.clear();
+  }
+  // Presents the screen with pixel (x, y) given a new colour, `changed` saying where to look.
+  void Change(int x, int y, ScreenRect changed) {
+    ++pixels[size_t(y) * 50 + x];
+    Present(changed);
+  }
+  void Present(ScreenRect changed) {
+    ShownScreen s;
+    s.width = s.height = 50;
+    s.pixels = pixels.data();
+    s.changed = changed;
+    window.Present(s);
+  }
+
+  uint64_t now = 1000000;
+  bool vsync = false, target = true;
+  int layouts = 0;
+  std::vector<ScreenRect> converted, shown;
+  std::vector<bool> pictures;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(50 * 50, 0);
+  Window window{*this};
+};
+
+TEST_F(WindowBase, OpeningLaysOutAndShowsTheWholeWindowBeforeAnyPicture) {
+  window.OpenMode(50, 50);
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(shown, (std::vector<ScreenRect>{{0, 0, 99, 99}}));
+  EXPECT_EQ(pictures, (std::vector<bool>{false}));
+  Present(ScreenRect());  // the first screen: converted whole, held (a refresh has not passed)
+  EXPECT_EQ(converted, (std::vector<ScreenRect>{{0, 0, 49, 49}}));
+  EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(WindowBase, WithinARefreshPicturesWaitAndTheirRectanglesAddUp) {
+  Open();
+  Change(3, 4, {0, 0, 10, 10});
+  now += kRefresh / 2;
+  window.Refresh();
+  Change(10, 12, {10, 12, 10, 12});
+  EXPECT_EQ(converted, (std::vector<ScreenRect>{{0, 4, 10, 4}, {10, 12, 10, 12}}));
+  EXPECT_TRUE(shown.empty());
+  now += kRefresh / 2;
+  window.Refresh();
+  EXPECT_EQ(shown, (std::vector<ScreenRect>{{0, 8, 21, 25}}));
+  EXPECT_EQ(pictures.back(), true);
+  now += kRefresh;
+  window.Refresh();  // nothing new: nothing shown again
+  EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(WindowBase, APictureAfterAQuietRefreshIsShownAtOnceUnlessShowWaitsForTheRefresh) {
+  struct Case {
+    bool vsync;
+    uint64_t after;  // since the last show
+    bool atOnce;
+  };
+  const Case cases[] = {{false, kRefresh - 1, false},
+                        {false, kRefresh, true},
+                        {true, kRefresh, false},
+                        {true, 2 * kRefresh - 1, false},
+                        {true, 2 * kRefresh, true}};
+  for (const Case& c : cases) {
+    vsync = c.vsync;
+    Open();
+    now += c.after;
+    Change(1, 1, ScreenRect());
+    EXPECT_EQ(shown.size(), c.atOnce ? 1u : 0u) << c.vsync << " " << c.after;
+    window.CloseMode();
+  }
+}
+
+TEST_F(WindowBase, NoChangeNoTargetOrAnotherSizeShowsNothing) {
+  Open();
+  Present(ScreenRect());  // the same screen again
+  EXPECT_TRUE(converted.empty());
+  ShownScreen other;
+  other.width = other.height = 40;
+  other.pixels = pixels.data();
+  window.Present(other);
+  EXPECT_TRUE(converted.empty());
+  target = false;  // the presenter has nothing to convert into
+  Change(5, 5, ScreenRect());
+  EXPECT_EQ(converted.size(), 1u);
+  now += 3 * kRefresh;
+  window.Refresh();
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(WindowBase, ALayoutShowsTheWholeWindowInPlaceOfThePictureWaiting) {
+  Open();
+  now += kRefresh / 2;
+  Change(7, 7, ScreenRect());
+  window.Resized();
+  EXPECT_EQ(layouts, 2);
+  EXPECT_EQ(shown, (std::vector<ScreenRect>{{0, 0, 99, 99}}));
+  now += kRefresh;
+  window.Refresh();  // the waiting picture went with the layout
+  EXPECT_EQ(shown.size(), 1u);
+}
 
 TEST(PresentChoice, ByWhatTheMachineHasUnlessOverridden) {
   GlReport none;  // no GPU device

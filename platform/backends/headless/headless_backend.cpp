@@ -2,6 +2,26 @@
 // time, a Delay returns at once, and a wait with no scripted key left ends the run. Used for
 // tests, recordings and shots (--headless).
 //
+// It is the smallest backend, and the one to copy for a new one. A backend implements Backend
+// (platform/backend.h), including platform/host.h and its own helpers in platform/backends/:
+//   1. The three behaviours: PacesDrawing, SleepsInDelay, HasTypist.
+//   2. The display: Available (false makes DetectGraph find no graphics), OpenMode, CloseMode,
+//      and Present, which shows a finished screen. A window derives from WindowBackend
+//      (window/window_backend.h) and picks a Presenter (window/presenter.h) when its window is
+//      made; the base then converts, shows and keeps to the display's refresh.
+//   3. Input and time: Pump (the keys typed, without blocking), Wait (the same, blocking up to
+//      a timeout), NowMicros; both return false once the user asked to quit, and QuitCode and
+//      QuitAsked say how (here: the signals below).
+//   4. What it has beyond that, where backend.h's defaults do nothing: the player's controls
+//      (TakeControl, ShowPlayerState, CopyText), Presenting, ShowTexts, PlaceReached, WindowLeft.
+//   5. A factory, declared in backends.h (MakeHeadlessBackend below), that returns null when
+//      the backend cannot be made.
+// Then it is registered: a row in the table in platform/backends/backends.cpp (its name, what
+// it shows through, whether a person sits at it, the factory), under the #if of the builds that
+// have it; and a target in platform/platform.cmake, rotavex_backend_NAME with its sources and
+// the ROTAVEX_HAVE_NAME define that #if tests, added to the list linked into rotavex_backends.
+// (This backend is in every build: it is compiled into rotavex_platform and its row is first.)
+//
 // SIGINT, SIGTERM and SIGHUP end the run as they end the window's, with exit code 130, 143 and
 // 129 and the run's files finished (the recording closed, the trace whole). A signal the
 // program was started ignoring (nohup, a shell without job control) stays ignored. On Windows

@@ -1,14 +1,14 @@
 // The SDL2 window: shows the screen as a 4:3 monitor showed it and turns key presses into the
 // PC's keyboard codes.
 //
-// The picture goes one of two ways (docs/window.md, "Presenting"): through SDL's window surface,
-// with no OpenGL loaded at all, or through a GPU renderer, which is chosen only when the GPU
-// renders for real (present_choice.h). Either way only what changed since the last present is
-// converted, through a 16-entry table, into pixels of the target's own format (frame_scaler.h),
-// and the window is updated at most once per refresh of the display; a picture that comes
-// sooner is kept and shown when the refresh has come, so the newest picture is always the one
-// shown. The GPU path presents with vertical sync. Waiting blocks on the window system's event
-// queue with a timeout, so a program waiting for a key costs next to nothing.
+// The picture goes one of two ways, each a Presenter (sdl_presenters.h) that the base drives
+// (window_backend.h): through SDL's window surface, with no OpenGL loaded at all, or through a
+// GPU renderer, which is chosen only when the GPU renders for real (present_choice.h). Either
+// way only what changed since the last present is converted, through a 16-entry table, into
+// pixels of the target's own format (frame_scaler.h), and the window is updated at most once
+// per refresh of the display. The GPU path presents with vertical sync. Waiting blocks on the
+// window system's event queue with a timeout, so a program waiting for a key costs next to
+// nothing.
 //
 // SIGINT, SIGTERM and SIGHUP end the run as closing the window does, with exit code 130, 143
 // and 129 and the run's files finished: SDL turns the first two into a quit event, and the
@@ -34,8 +34,7 @@
 #include "platform/backends/backends.h"
 #include "platform/backends/sdl/sdl_keymap.h"
 #include "platform/backends/sdl/sdl_library.h"
-#include "platform/backends/shown_copy.h"
-#include "platform/backends/window/frame_scaler.h"
+#include "platform/backends/sdl/sdl_presenters.h"
 #include "platform/backends/window/present_choice.h"
 #include "platform/backends/window/window_backend.h"
 #include "platform/backends/window/window_size.h"
@@ -102,12 +101,6 @@ void WatchDisplay() {
   using SetHandler = Handler (*)(Handler);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(OnDisplayLost);
   dlclose(x11);  // SDL keeps it loaded
-}
-
-// The area a mode fills on a 4:3 monitor, in window pixels at zoom 1.
-void DisplaySize(int modeW, int& w, int& h) {
-  w = modeW;
-  h = modeW * 3 / 4;
 }
 
 // Starts SDL's video on a real display. Left to itself SDL falls back to an invisible offscreen
@@ -279,62 +272,15 @@ class SdlBackend final : public WindowBackend {
       Available();
       return false;
     }
-    shown_.Reset(width, height);
-    if (renderer_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ =
-          SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
-      if (!texture_) return false;
-      int dw, dh;
-      DisplaySize(width, dw, dh);
-      SDL_RenderSetLogicalSize(renderer_, dw, dh);
-      scaler_.Configure(width, height, 0, 0, width, height, false, texturePacking_);
-    }
-    Render();
-    return true;
+    return OpenPicture();
   }
 
   void CloseMode() override {
     if (window_) KeepLeftSize();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();  // its texture and renderer go before the window
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
-    surface_ = nullptr;
     pending_ = false;
-  }
-
-  // Converts what changed into the surface or texture at once; the window itself is updated
-  // now if a refresh has passed since it last was, otherwise at the next Pump or Wait that
-  // finds one has (on the GPU path always there: a present that waits for the display then
-  // waits in time the program would have slept anyway).
-  void Present(const ShownScreen& screen) override {
-    if (!window_ || screen.width != modeW_ || screen.height != modeH_) return;
-    const ScreenRect changed = shown_.TakeChanged(screen);
-    if (changed.Empty()) return;  // nothing changed since the last time it was shown
-    scaler_.SetColours(shown_.rgb);
-    if (renderer_) {
-      if (!texture_) return;
-      const ScreenRect rows = scaler_.Reaches(changed);
-      SDL_Rect lock{rows.x1, rows.y1, rows.x2 - rows.x1 + 1, rows.y2 - rows.y1 + 1};
-      void* pixels;
-      int pitch;
-      if (SDL_LockTexture(texture_, &lock, &pixels, &pitch) != 0) return;
-      scaler_.Draw(shown_.pixels.data(), changed, static_cast<uint8_t*>(pixels), pitch, lock.x,
-                   lock.y);
-      SDL_UnlockTexture(texture_);
-    } else {
-      if (!surface_) return;
-      if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-      flipRect_.Add(scaler_.Draw(shown_.pixels.data(), changed,
-                                 static_cast<uint8_t*>(surface_->pixels), surface_->pitch));
-      if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    }
-    pending_ = true;
-    const uint64_t since = NowMicros() - lastFlip_;
-    if (since >= (renderer_ ? 2 : 1) * refreshMicros_) Flip();
   }
 
   bool Pump(KeyBuffer& keys) override {
@@ -403,15 +349,19 @@ class SdlBackend final : public WindowBackend {
     openH_ = h;
     SDL_SetWindowMinimumSize(window_, dw / 2, dh / 2);
     PresentChoice choice = ChoosePresentPath(options_.renderer, probe_.Finish());
-    if (choice.gpu && !StartRenderer(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
-      choice.why += std::string("; no GPU renderer: ") + SDL_GetError();
-      choice.gpu = false;
+    if (choice.gpu) {
+      presenter_ =
+          MakeSdlTexturePresenter(window_, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!presenter_) {
+        choice.why += std::string("; no GPU renderer: ") + SDL_GetError();
+        choice.gpu = false;
+      }
     }
-    if (!choice.gpu && !StartSurface()) {
+    if (!choice.gpu && !(presenter_ = MakeSdlSurfacePresenter(window_))) {
       // No surface of a format we write (or none at all): whatever renderer SDL has.
       choice.why += "; no window surface to write into";
       choice.gpu = true;
-      if (!StartRenderer(0)) {
+      if (!(presenter_ = MakeSdlTexturePresenter(window_, 0))) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         return false;
@@ -441,123 +391,6 @@ class SdlBackend final : public WindowBackend {
     if (!icon) return;
     SDL_SetWindowIcon(window_, icon);  // SDL keeps a copy
     SDL_FreeSurface(icon);
-  }
-
-  bool StartRenderer(Uint32 flags) {
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_) return false;
-    // A texture in the renderer's own first 32-bit format, so that it takes the pixels as they are.
-    textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0)
-      for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-        const Uint32 f = info.texture_formats[i];
-        if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_BYTESPERPIXEL(f) == 4 &&
-            SDL_PIXELTYPE(f) == SDL_PIXELTYPE_PACKED32) {
-          textureFormat_ = f;
-          break;
-        }
-      }
-    texturePacking_ = Packing(textureFormat_);
-    return true;
-  }
-
-  // The window surface, with no OpenGL behind it: SDL otherwise backs it with a renderer.
-  bool StartSurface() {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
-    return s && s->format->BytesPerPixel >= 2 && !s->format->palette;
-  }
-
-  static PixelPacking Packing(Uint32 format) {
-    PixelPacking p;
-    SDL_PixelFormat* f = SDL_AllocFormat(format);
-    if (!f) return p;
-    p = Packing(*f);
-    SDL_FreeFormat(f);
-    return p;
-  }
-  static PixelPacking Packing(const SDL_PixelFormat& f) {
-    PixelPacking p;
-    p.bytes = f.BytesPerPixel;
-    p.rShift = f.Rshift;
-    p.gShift = f.Gshift;
-    p.bShift = f.Bshift;
-    p.rLoss = f.Rloss;
-    p.gLoss = f.Gloss;
-    p.bLoss = f.Bloss;
-    p.opaque = f.Amask;
-    return p;
-  }
-
-  // The area the picture fills in an output of w x h pixels: the 4:3 size scaled to fit,
-  // centred (as SDL_RenderSetLogicalSize places it). Below 1x it is filtered smoothly.
-  void Fit(int w, int h, SDL_Rect& area, bool& smooth) const {
-    int dw, dh;
-    DisplaySize(modeW_, dw, dh);
-    const double scale = std::min(double(w) / dw, double(h) / dh);
-    area.w = std::max(1, int(std::lround(dw * scale)));
-    area.h = std::max(1, int(std::lround(dh * scale)));
-    area.x = (w - area.w) / 2;
-    area.y = (h - area.h) / 2;
-    smooth = scale < 1.0;
-  }
-
-  // Draws the whole window anew (letterboxed in black) and shows it now: the mode has been set,
-  // or the window was resized, exposed or restored.
-  void Render() {
-    if (!window_) return;
-    if (renderer_) {
-      int ow = 0, oh = 0;
-      SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-      SDL_Rect area;
-      bool smooth = false;
-      Fit(ow, oh, area, smooth);
-      if (texture_)
-        SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-      if (shown_.have) Flip();
-      return;
-    }
-    surface_ = SDL_GetWindowSurface(window_);  // a new one after a resize
-    if (!surface_) return;
-    SDL_Rect area;
-    bool smooth = false;
-    Fit(surface_->w, surface_->h, area, smooth);
-    scaler_.Configure(modeW_, modeH_, area.x, area.y, area.w, area.h, smooth,
-                      Packing(*surface_->format));
-    scaler_.SetColours(shown_.rgb);
-    // Black around the picture; the picture's own area is written whole below (and before the
-    // first picture a window is left as it is: it is shown at the first present, a moment later).
-    const Uint32 black = SDL_MapRGB(surface_->format, 0, 0, 0);
-    const SDL_Rect bars[4] = {{0, 0, surface_->w, area.y},
-                              {0, area.y + area.h, surface_->w, surface_->h - area.y - area.h},
-                              {0, area.y, area.x, area.h},
-                              {area.x + area.w, area.y, surface_->w - area.x - area.w, area.h}};
-    for (const SDL_Rect& bar : bars)
-      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface_, &bar, black);
-    if (!shown_.have) return;
-    {
-      if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-      scaler_.Draw(shown_.pixels.data(), ScreenRect(), static_cast<uint8_t*>(surface_->pixels),
-                   surface_->pitch);
-      if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    }
-    flipRect_ = ScreenRect().Within(surface_->w, surface_->h);
-    Flip();
-  }
-
-  // Puts what has been converted on the display.
-  void ShowConverted() override {
-    if (renderer_) {
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      if (texture_ && shown_.have) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-      SDL_RenderPresent(renderer_);
-    } else if (surface_ && !flipRect_.Empty()) {
-      const SDL_Rect r{flipRect_.x1, flipRect_.y1, flipRect_.x2 - flipRect_.x1 + 1,
-                       flipRect_.y2 - flipRect_.y1 + 1};
-      SDL_UpdateWindowSurfaceRects(window_, &r, 1);
-    }
   }
 
   // Full screen is asked of the window manager. With none (a bare X server) nobody acts on the
@@ -630,12 +463,7 @@ class SdlBackend final : public WindowBackend {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
-  PixelPacking texturePacking_;
-  SDL_Surface* surface_ = nullptr;  // the window surface, on the software path
-  SDL_Rect windowed_{};             // the window's place and size out of full screen
+  SDL_Rect windowed_{};  // the window's place and size out of full screen
   GlProbe probe_;
 };
 

@@ -5,9 +5,9 @@
 // The picture is converted, only where it changed, through a 16-entry table straight into a DIB
 // section of the window's size (frame_scaler.h: sharp pixels at 1x and above, as in the SDL
 // window's surface path), and copied to the window with BitBlt at most once per refresh of the
-// display; a picture that comes sooner is kept and shown when the refresh has come, so the
-// newest picture is always the one shown. Waiting blocks on the window's message queue with a
-// timeout, so a program waiting for a key costs next to nothing.
+// display: a GdiPresenter (win32_gdi_presenter.h) that the base drives (window_backend.h).
+// Waiting blocks on the window's message queue with a timeout, so a program waiting for a key
+// costs next to nothing.
 //
 // Closing the window ends the run with exit code 0; the console's Ctrl+C and Ctrl+Break end it
 // with 130 and its closing with 129, the run's files finished (win32_quit.h). Alt+Enter fills
@@ -20,18 +20,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backends/backends.h"
-#include "platform/backends/shown_copy.h"
+#include "platform/backends/win32/win32_gdi_presenter.h"
 #include "platform/backends/win32/win32_keymap.h"
 #include "platform/backends/win32/win32_quit.h"
-#include "platform/backends/window/frame_scaler.h"
 #include "platform/backends/window/window_backend.h"
 #include "platform/backends/window/window_size.h"
 #include "platform/host.h"
@@ -106,23 +105,6 @@ LoneConsole loneConsole;
 // ----------------------------------------------------------------- the window
 constexpr char kClassName[] = "ROTAVEX";
 
-// The area a mode fills on a 4:3 monitor, in window pixels at zoom 1.
-void DisplaySize(int modeW, int& w, int& h) {
-  w = modeW;
-  h = modeW * 3 / 4;
-}
-
-// A DIB section's pixels: 32 bits, blue in the low byte, the top row first.
-const PixelPacking kDibPacking = [] {
-  PixelPacking p;
-  p.bytes = 4;
-  p.rShift = 16;
-  p.gShift = 8;
-  p.bShift = 0;
-  p.opaque = 0;
-  return p;
-}();
-
 // The 48 x 48 icon (RGBA) as a Windows icon.
 HICON MakeIcon() {
   const int n = window_icon::kSize;
@@ -196,9 +178,7 @@ class Win32Backend final : public WindowBackend {
       Available();
       return false;
     }
-    shown_.Reset(width, height);
-    Render();
-    return true;
+    return OpenPicture();
   }
 
   void CloseMode() override {
@@ -208,21 +188,9 @@ class Win32Backend final : public WindowBackend {
       DestroyWindow(window_);
     }
     window_ = nullptr;
-    FreeSurface();
+    presenter_.reset();
+    gdi_ = nullptr;
     pending_ = false;
-  }
-
-  // Converts what changed into the DIB section at once; the window itself is updated now if a
-  // refresh has passed since it last was, otherwise at the next Pump or Wait that finds one has.
-  void Present(const ShownScreen& screen) override {
-    if (!window_ || !bits_ || screen.width != modeW_ || screen.height != modeH_) return;
-    const ScreenRect changed = shown_.TakeChanged(screen);
-    if (changed.Empty()) return;  // nothing changed since the last time it was shown
-    scaler_.SetColours(shown_.rgb);
-    GdiFlush();
-    flipRect_.Add(scaler_.Draw(shown_.pixels.data(), changed, bits_, surfaceW_ * 4));
-    pending_ = true;
-    if (NowMicros() - lastFlip_ >= refreshMicros_) Flip();
   }
 
   bool Pump(KeyBuffer& keys) override {
@@ -314,11 +282,7 @@ class Win32Backend final : public WindowBackend {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        if (surfaceDc_) {
-          const RECT& r = ps.rcPaint;
-          BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, surfaceDc_, r.left, r.top,
-                 SRCCOPY);
-        }
+        if (gdi_) gdi_->Paint(dc, ps.rcPaint);
         EndPaint(hwnd, &ps);
         return 0;
       }
@@ -456,6 +420,11 @@ class Win32Backend final : public WindowBackend {
       error_ = "cannot make the window (" + LastError() + ")";
       return false;
     }
+    // Showing the window lays the picture out (WM_SIZE), so the presenter knows the mode first.
+    auto gdi = std::make_unique<GdiPresenter>(window_);
+    gdi_ = gdi.get();
+    gdi_->Open(modeW_, modeH_);
+    presenter_ = std::move(gdi);
     if (icon_) {
       SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
       SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
@@ -478,88 +447,6 @@ class Win32Backend final : public WindowBackend {
     SetForegroundWindow(window_);
     if (startFull) ToggleFullscreen();
     return true;
-  }
-
-  void FreeSurface() {
-    if (surfaceDc_) DeleteDC(surfaceDc_);
-    if (surface_) DeleteObject(surface_);
-    surfaceDc_ = nullptr;
-    surface_ = nullptr;
-    bits_ = nullptr;
-    surfaceW_ = surfaceH_ = 0;
-  }
-
-  // A DIB section of the window's client size, selected into a memory DC to copy from.
-  bool MakeSurface(int w, int h) {
-    if (surface_ && w == surfaceW_ && h == surfaceH_) return true;
-    FreeSurface();
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;  // top row first
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(window_);
-    surface_ = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    surfaceDc_ = surface_ ? CreateCompatibleDC(screen) : nullptr;
-    ReleaseDC(window_, screen);
-    if (!surface_ || !surfaceDc_) {
-      FreeSurface();
-      return false;
-    }
-    SelectObject(surfaceDc_, surface_);
-    bits_ = static_cast<uint8_t*>(bits);
-    surfaceW_ = w;
-    surfaceH_ = h;
-    return true;
-  }
-
-  // The area the picture fills in an output of w x h pixels: the 4:3 size scaled to fit,
-  // centred. Below 1x it is filtered smoothly.
-  void Fit(int w, int h, RECT& area, bool& smooth) const {
-    int dw, dh;
-    DisplaySize(modeW_, dw, dh);
-    const double scale = std::min(double(w) / dw, double(h) / dh);
-    const int aw = std::max(1, int(std::lround(dw * scale)));
-    const int ah = std::max(1, int(std::lround(dh * scale)));
-    area.left = (w - aw) / 2;
-    area.top = (h - ah) / 2;
-    area.right = area.left + aw;
-    area.bottom = area.top + ah;
-    smooth = scale < 1.0;
-  }
-
-  // Draws the whole window anew (letterboxed in black) and shows it now: the mode has been set,
-  // or the window was resized.
-  void Render() {
-    if (!window_ || modeW_ == 0) return;
-    RECT client;
-    GetClientRect(window_, &client);
-    const int w = std::max(1, int(client.right)), h = std::max(1, int(client.bottom));
-    if (!MakeSurface(w, h)) return;
-    RECT area;
-    bool smooth = false;
-    Fit(w, h, area, smooth);
-    scaler_.Configure(modeW_, modeH_, area.left, area.top, area.right - area.left,
-                      area.bottom - area.top, smooth, kDibPacking);
-    scaler_.SetColours(shown_.rgb);
-    GdiFlush();
-    std::memset(bits_, 0, size_t(w) * h * 4);  // black around the picture
-    if (shown_.have) scaler_.Draw(shown_.pixels.data(), ScreenRect(), bits_, surfaceW_ * 4);
-    flipRect_ = ScreenRect().Within(w, h);
-    Flip();
-  }
-
-  // Puts what has been converted on the display.
-  void ShowConverted() override {
-    if (window_ && surfaceDc_ && !flipRect_.Empty()) {
-      HDC dc = GetDC(window_);
-      BitBlt(dc, flipRect_.x1, flipRect_.y1, flipRect_.x2 - flipRect_.x1 + 1,
-             flipRect_.y2 - flipRect_.y1 + 1, surfaceDc_, flipRect_.x1, flipRect_.y1, SRCCOPY);
-      ReleaseDC(window_, dc);
-    }
   }
 
   // Full screen: the window without its frame over the whole monitor it is on; back, with the
@@ -589,13 +476,10 @@ class Win32Backend final : public WindowBackend {
   HINSTANCE instance_ = nullptr;
   HICON icon_ = nullptr;
   HWND window_ = nullptr;
-  WINDOWPLACEMENT windowed_{};  // the window's place and size out of full screen
-  HBITMAP surface_ = nullptr;   // the window's pixels, a DIB section
-  HDC surfaceDc_ = nullptr;
-  uint8_t* bits_ = nullptr;
-  int surfaceW_ = 0, surfaceH_ = 0;
-  bool printDown_ = false;     // PrintScreen's press was reported (its release then is not)
-  KeyBuffer* keys_ = nullptr;  // where keys go while messages are handled
+  WINDOWPLACEMENT windowed_{};   // the window's place and size out of full screen
+  GdiPresenter* gdi_ = nullptr;  // presenter_, for WM_PAINT
+  bool printDown_ = false;       // PrintScreen's press was reported (its release then is not)
+  KeyBuffer* keys_ = nullptr;    // where keys go while messages are handled
   bool gotInput_ = false;
 };
 

@@ -1,19 +1,23 @@
 // What the two window backends (the SDL window, sdl_backend.cpp, and the Windows window,
 // win32_backend.cpp) share: the contract's answers of a window with a person at it, the one
 // line that says a window cannot be opened, the real clock, the player's controls and title,
-// what the player left for the remembered settings, and the timing of showing a converted
-// picture at the display's refresh. Each backend keeps only what its window system needs.
+// what the player left for the remembered settings, and showing the picture through the
+// Presenter the backend picked (presenter.h): what changed converted at once, the window
+// updated at most once per refresh of the display. A picture that comes sooner is kept and
+// shown when the refresh has come, so the newest picture is always the one shown. Each backend
+// keeps only what its window system needs.
 #pragma once
 
 #include "platform/private.h"
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/backends/shown_copy.h"
-#include "platform/backends/window/frame_scaler.h"
+#include "platform/backends/window/presenter.h"
 #include "platform/host.h"
 
 class WindowBackend : public Backend {
@@ -56,15 +60,48 @@ class WindowBackend : public Backend {
     return WindowState{leftZoom_, fullscreen_};
   }
 
+  // Converts what changed at once; the window itself is updated now if a refresh has passed
+  // since it last was, otherwise at the next Pump or Wait that finds one has (FlipIfDue). A path
+  // whose Show waits for the refresh is updated at once only after two: otherwise it is shown
+  // at a Pump or Wait, where waiting for the display costs time the program would have slept.
+  void Present(const ShownScreen& screen) override {
+    if (!presenter_ || screen.width != modeW_ || screen.height != modeH_) return;
+    const ScreenRect changed = shown_.TakeChanged(screen);
+    if (changed.Empty()) return;  // nothing changed since the last time it was shown
+    const std::optional<ScreenRect> reached = presenter_->Convert(shown_, changed);
+    if (!reached) return;
+    flipRect_.Add(*reached);
+    pending_ = true;
+    const uint64_t refreshes = presenter_->ShowWaitsForRefresh() ? 2 : 1;
+    if (NowMicros() - lastFlip_ >= refreshes * refreshMicros_) Flip();
+  }
+
  protected:
-  // Puts the converted picture (flipRect_) on the display.
-  virtual void ShowConverted() = 0;
   // Gives the window `title`, when there is a window.
   virtual void ShowTitle(const std::string& title) = 0;
 
+  // The mode modeW_ x modeH_ was set and the window is there (OpenMode): the copy of the screen
+  // starts empty, the presenter readies its target, and the window is laid out.
+  bool OpenPicture() {
+    shown_.Reset(modeW_, modeH_);
+    if (!presenter_ || !presenter_->Open(modeW_, modeH_)) return false;
+    Render();
+    return true;
+  }
+
+  // Draws the whole window anew and shows it now: the mode was set, or the window was resized,
+  // exposed or restored.
+  void Render() {
+    if (!presenter_) return;
+    if (const std::optional<ScreenRect> all = presenter_->Layout(shown_)) {
+      flipRect_ = *all;
+      Flip();
+    }
+  }
+
   // Shows what has been converted, now; nothing waits for a refresh after it.
   void Flip() {
-    ShowConverted();
+    if (presenter_) presenter_->Show(flipRect_, shown_.have);
     flipRect_ = ScreenRect::Nothing();
     pending_ = false;
     lastFlip_ = NowMicros();
@@ -85,7 +122,7 @@ class WindowBackend : public Backend {
   bool paused_ = false;
   ControlQueue controls_;  // the player's, not yet taken
   ShownCopy shown_;
-  FrameScaler scaler_;
+  std::unique_ptr<Presenter> presenter_;  // while there is a window
   std::string presenting_;
   ScreenRect flipRect_ = ScreenRect::Nothing();  // converted, not yet on the display
   bool pending_ = false;                         // a picture waits for the next refresh

@@ -1,12 +1,18 @@
-// How large a window opens, shared by the window backends: the mode's 4:3 size at --zoom, the
-// zoom lowered when that would not fit the screen, and without a zoom the largest whole
-// multiple that fits (on a screen smaller than the mode, the largest 4:3 area that fits).
+// How large a window opens, shared by the window backends: the mode's 4:3 size (DisplaySize) at
+// --zoom, the zoom lowered when that would not fit the screen, and without a zoom the largest
+// whole multiple that fits (on a screen smaller than the mode, the largest 4:3 area that fits).
 #pragma once
 
 #include "platform/private.h"
 
 #include <algorithm>
 #include <string>
+
+// The area a mode `modeW` wide fills on a 4:3 monitor, in window pixels at zoom 1.
+inline void DisplaySize(int modeW, int& w, int& h) {
+  w = modeW;
+  h = modeW * 3 / 4;
+}
 
 struct WindowSize {
   int w = 0, h = 0;  // the picture's area inside the window
