@@ -100,10 +100,31 @@ add_custom_command(
   COMMENT "Drawing the page's icons"
   VERBATIM)
 
+# --- The player's keys, for the page's script --------------------------------
+# tools/pagekeys writes them from the player's key table and the page's key map (which keys the
+# page takes); it is built for Node.js, which emscripten's toolchain runs it with (its
+# CMAKE_CROSSCOMPILING_EMULATOR).
+add_executable(rotavex_pagekeys tools/pagekeys/pagekeys.cpp platform/backends/web/wasm_keymap.cpp)
+target_include_directories(rotavex_pagekeys PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+target_compile_definitions(rotavex_pagekeys PRIVATE ROTAVEX_PLATFORM_PRIVATE)
+target_compile_options(rotavex_pagekeys PRIVATE -Wall -Wextra)
+# In one file: this Node.js would fetch a program beside it as an address, which fails.
+target_link_options(rotavex_pagekeys PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+set(_player_keys "${CMAKE_BINARY_DIR}/page/player_keys.js")
+add_custom_command(
+  OUTPUT "${_player_keys}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/page"
+  COMMAND rotavex_pagekeys "${_player_keys}"
+  DEPENDS rotavex_pagekeys
+  COMMENT "Writing the player's keys for the page"
+  VERBATIM)
+
 # --- The pages ---------------------------------------------------------------
 # index.html loads the versioned script and program (unless it was opened from a file, where it
 # says what to do), and sw.js keeps them with the rest as one version: both are written with
-# the names by web/versioned_page.cmake. rotavex.html has the program's script inside it.
+# the names by web/versioned_page.cmake. rotavex.html has the program's script inside it. Both
+# pages are put together from the page's parts (web/page_parts.cmake).
+include("${_page_src}/page_parts.cmake")
 configure_file("${_page_src}/manifest.webmanifest" "${_web}/manifest.webmanifest" COPYONLY)
 find_program(ROTAVEX_GZIP gzip REQUIRED)
 find_program(ROTAVEX_BROTLI brotli)
@@ -120,21 +141,22 @@ endforeach()
 add_custom_command(
   OUTPUT ${_versioned_outputs}
   COMMAND "${CMAKE_COMMAND}" -DSCRIPT=$<TARGET_FILE:rotavex>
-    -DPROGRAM=${CMAKE_BINARY_DIR}/program/rotavex.wasm -DTEMPLATE=${_page_src}/index.html.in
+    -DPROGRAM=${CMAKE_BINARY_DIR}/program/rotavex.wasm -DPLAYER_KEYS=${_player_keys}
     -DWORKER=${_page_src}/sw.js.in -DWEB=${_web} -DGZIP=${ROTAVEX_GZIP}
     -DBROTLI=$<$<BOOL:${ROTAVEX_BROTLI}>:${ROTAVEX_BROTLI}> -P "${_page_src}/versioned_page.cmake"
-  DEPENDS rotavex "${_page_src}/index.html.in" "${_page_src}/sw.js.in"
-    "${_page_src}/versioned_page.cmake" "${_web}/manifest.webmanifest" ${_icons}
+  DEPENDS rotavex ${ROTAVEX_PAGE_PARTS} "${_page_src}/page_parts.cmake" "${_player_keys}"
+    "${_page_src}/sw.js.in" "${_page_src}/versioned_page.cmake" "${_web}/manifest.webmanifest"
+    ${_icons}
   COMMENT "Naming the script and the program by their contents; writing index.html and sw.js"
   VERBATIM)
 
 add_custom_command(
   OUTPUT "${_web}/rotavex.html"
-  COMMAND "${CMAKE_COMMAND}" -DTEMPLATE=${_page_src}/index.html.in
+  COMMAND "${CMAKE_COMMAND}" -DPLAYER_KEYS=${_player_keys}
     -DSCRIPT=$<TARGET_FILE:rotavex_single> -DICON=${_web}/icons/32x32/rotavex.png
     -DOUT=${_web}/rotavex.html -P "${_page_src}/single_file.cmake"
-  DEPENDS rotavex_single "${_page_src}/index.html.in" "${_page_src}/single_file.cmake"
-    "${_web}/icons/32x32/rotavex.png"
+  DEPENDS rotavex_single ${ROTAVEX_PAGE_PARTS} "${_page_src}/page_parts.cmake" "${_player_keys}"
+    "${_page_src}/single_file.cmake" "${_web}/icons/32x32/rotavex.png"
   COMMENT "Putting the page and the program into rotavex.html"
   VERBATIM)
 

@@ -1,10 +1,11 @@
-# Writes the one-file page: web/index.html.in with the program's script (built with
-# -sSINGLE_FILE, so the WebAssembly is inside it) in the page and the tab's icon as a data
-# address, so that the file needs nothing beside it.
+# Writes the one-file page: the page's parts (web/page_parts.cmake) with the program's script
+# (built with -sSINGLE_FILE, so the WebAssembly is inside it) in the page and the tab's icon as
+# a data address, so that the file needs nothing beside it.
 #
-#   cmake -DTEMPLATE=index.html.in -DSCRIPT=rotavex_single.js -DICON=32x32.png -DOUT=rotavex.html
-#         -P single_file.cmake
-foreach(_v TEMPLATE SCRIPT ICON OUT)
+#   cmake -DPLAYER_KEYS=player_keys.js -DSCRIPT=rotavex_single.js -DICON=32x32.png
+#         -DOUT=rotavex.html -P single_file.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/page_parts.cmake")
+foreach(_v PLAYER_KEYS SCRIPT ICON OUT)
   if(NOT DEFINED ${_v})
     message(FATAL_ERROR "single_file.cmake needs -D${_v}=...")
   endif()
@@ -25,4 +26,4 @@ endif()
 set(ROTAVEX_PAGE_SINGLE true)
 set(ROTAVEX_PAGE_HEAD "<link rel=\"icon\" type=\"image/png\" sizes=\"32x32\" href=\"data:image/png;base64,${_icon}\">")
 set(ROTAVEX_PAGE_SCRIPT "<script>\n${_js}\n</script>\n<script>rotavexStart(null, null);</script>")
-configure_file("${TEMPLATE}" "${OUT}" @ONLY)
+rotavex_write_page("${PLAYER_KEYS}" "${OUT}")

@@ -4,7 +4,7 @@
 # - the script and the program under names made of their contents' hash,
 #   rotavex-<16 hex digits>.js and rotavex-<16 hex digits>.wasm (with their .gz and .br copies);
 #   a name never changes meaning, so servers let browsers keep them for a year;
-# - index.html, which names those two (web/index.html.in);
+# - index.html, which names those two (the page's parts, web/page_parts.cmake);
 # - sw.js (web/sw.js.in), with the version of the whole set: a hash of index.html, the manifest,
 #   the icons and the two names. Any change to any of them makes a new sw.js, which the browser
 #   installs as a new version.
@@ -12,13 +12,14 @@
 # index.html and sw.js get their .gz and .br copies too. The script and program of earlier
 # builds (and their copies) are deleted from the folder.
 #
-#   cmake -DSCRIPT=rotavex.js -DPROGRAM=rotavex.wasm -DTEMPLATE=index.html.in -DWORKER=sw.js.in
+#   cmake -DSCRIPT=rotavex.js -DPROGRAM=rotavex.wasm -DPLAYER_KEYS=player_keys.js -DWORKER=sw.js.in
 #         -DWEB=dir [-DGZIP=gzip] [-DBROTLI=brotli] -P versioned_page.cmake
 #
 # WEB already holds manifest.webmanifest and icons/NxN/rotavex.png. web/page.cmake runs this
 # after each link; tests/web makes a second build's folder with it.
 cmake_minimum_required(VERSION 3.21)   # file(COPY_FILE)
-foreach(_v SCRIPT PROGRAM TEMPLATE WORKER WEB)
+include("${CMAKE_CURRENT_LIST_DIR}/page_parts.cmake")
+foreach(_v SCRIPT PROGRAM PLAYER_KEYS WORKER WEB)
   if(NOT DEFINED ${_v})
     message(FATAL_ERROR "versioned_page.cmake needs -D${_v}=...")
   endif()
@@ -84,7 +85,7 @@ set(ROTAVEX_PAGE_HEAD "<link rel=\"manifest\" href=\"manifest.webmanifest\">
 <link rel=\"icon\" type=\"image/png\" sizes=\"32x32\" href=\"icons/32x32/rotavex.png\">
 <link rel=\"apple-touch-icon\" href=\"icons/180x180/rotavex.png\">")
 set(ROTAVEX_PAGE_SCRIPT "<script>rotavexStart('${_script}', '${_program}');</script>")
-configure_file("${TEMPLATE}" "${WEB}/index.html" @ONLY)
+rotavex_write_page("${PLAYER_KEYS}" "${WEB}/index.html")
 
 # The worker's set: the page, the manifest, the icons, the script and the program; its version
 # is the hash of all of them.

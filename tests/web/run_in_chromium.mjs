@@ -886,7 +886,20 @@ async function runPlaces() {
     pictures: Array.from(document.querySelectorAll('#contents-passed img'), (i) => i.naturalWidth),
     current: document.activeElement.textContent,
     keys: document.getElementById('contents-keys').textContent,
+    lines: Array.from(document.querySelectorAll('#contents-keys li'), (li) => li.textContent),
+    tips: ['key-slower', 'key-faster', 'key-back', 'key-contents'].map((id) => document.getElementById(id).title),
   }));
+  // The keys listed are the table's that the page takes, with the table's words: Ctrl+L stays
+  // the browser's and Ctrl+Alt+F5 the program's; the page's F2 comes last. The strip's tips
+  // name the table's keys.
+  const keyLine = (label) => listed.lines.find((l) => l.startsWith(label + ' '));
+  check(/^PrintScreen, Ctrl\+F5 save the screen as a PNG$/.test(keyLine('PrintScreen, Ctrl+F5') || '') &&
+        /^Alt\+Left, Alt\+Right back a screen/.test(keyLine('Alt+Left, Alt+Right') || '') &&
+        /^Ctrl\+F11, Ctrl\+F12 drawing speed/.test(keyLine('Ctrl+F11, Ctrl+F12') || '') &&
+        !/Ctrl\+L|Ctrl\+Alt\+F5|--/.test(listed.keys) && listed.lines[listed.lines.length - 1] === 'F2 the words as text' &&
+        JSON.stringify(listed.tips) === JSON.stringify(['Draw slower (Ctrl+F11)', 'Draw faster (Ctrl+F12)',
+          'Back a screen (Alt+Left; Alt+Right goes forward again)', 'The keys, the screens passed and the sections (F1)']),
+        `${c.name}: the contents lists the player's keys the page takes, and the strip's tips name them (${JSON.stringify([listed.lines, listed.tips])})`);
   check(listed.open && JSON.stringify(listed.passed) === JSON.stringify(['1. ROTAVEX!', '2. Press a Letter', '3. NUCLEOFORM']) &&
         listed.pictures.length === 3 && listed.pictures.every((w) => w > 0) && listed.current === '2. Press a Letter' &&
         /Alt\+Left/.test(listed.keys) && /F1/.test(listed.keys),

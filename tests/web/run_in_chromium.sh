@@ -51,7 +51,7 @@ cp -r "$OUT/web" "$REBUILT/web"
 { cat "$OUT/program/rotavex.js"; echo '// rebuilt'; } >"$REBUILT/program/rotavex.js"
 { cat "$OUT/program/rotavex.wasm"; printf '\000\010\007rebuilt'; } >"$REBUILT/program/rotavex.wasm"
 cmake -DSCRIPT="$REBUILT/program/rotavex.js" -DPROGRAM="$REBUILT/program/rotavex.wasm" \
-  -DTEMPLATE="$ROOT/web/index.html.in" -DWORKER="$ROOT/web/sw.js.in" -DWEB="$REBUILT/web" \
+  -DPLAYER_KEYS="$OUT/page/player_keys.js" -DWORKER="$ROOT/web/sw.js.in" -DWEB="$REBUILT/web" \
   -P "$ROOT/web/versioned_page.cmake"
 
 PLAYWRIGHT_CORE_DIR="$NPM_DIR/node_modules/playwright-core" \

@@ -8,7 +8,7 @@
 // the canvas is painted and keys come in.
 //
 // The canvas has the mode's own size; the page's style stretches it to a 4:3 box with
-// nearest-pixel scaling. The page itself (web/index.html.in) may set Module.rotavexPage to hear
+// nearest-pixel scaling. The page itself (web/page/) may set Module.rotavexPage to hear
 // of the mode opening and closing, each screen shown, the words of each wait and the end of the
 // program.
 #include <emscripten.h>

@@ -1,0 +1,185 @@
+// The program: the config of each of its instances, with the hooks it calls on the page
+// (Module.rotavexPage), and rotavexStart, which loads the script and the program and starts
+// them. The last part of the page's script.
+
+// The program's instance of each run: the page makes a new one to go to another place
+// (goTo), from the program it compiled once, and stops the one before. Each instance hears
+// its own hooks, which do nothing once it is stopped.
+function config(runArgs) {
+  var m = {
+    canvas: canvas,
+    arguments: runArgs,
+    print: function(line) { if (m === current) say(line); },
+    // What the loader says while loading (and after a failed load) is for the console; the
+    // program's own lines come once it runs.
+    printErr: function(line) {
+      if (m !== current) return;
+      if (state.state === 'loading' || state.state === 'failed') console.warn(line);
+      else say(line);
+    },
+    onRuntimeInitialized: function() {
+      if (m !== current) return;
+      state.state = 'running';
+      status.textContent = hint;
+    },
+    rotavexPage: {
+      open: function(w, h) {
+        state.mode = [w, h];
+        screen.classList.add('graphics');
+        if (!contents.open) canvas.focus({preventScroll: true});
+      },
+      close: function() {
+        state.mode = null;
+        screen.classList.remove('graphics');
+      },
+      presented: function() {
+        var now = performance.now();
+        if (state.firstPresentMs === null) state.firstPresentMs = now;
+        state.lastPresentMs = now;
+        state.presents++;
+        if (state.presentTimes.length < 100000) state.presentTimes.push(now);
+      },
+      // The player changed the speed or paused: the strip shows the pause, and the speed is
+      // kept for the next visit.
+      player: function(speed, paused) {
+        runSpeed = speed > 0 ? String(speed) : 'max';
+        pauseKey.setAttribute('aria-pressed', String(paused));
+        keepSetting(kSpeedSetting, speed > 0 ? String(speed) : 'max');
+      },
+      toggleFullScreen: function() {
+        if (document.fullscreenElement) document.exitFullscreen();
+        else if (stage.requestFullscreen) stage.requestFullscreen();
+      },
+      texts: function(joined) {
+        showWords(joined === '' ? [] : joined.split('\n'));
+      },
+      control: function(which) {
+        // Out of the program's key handler first: the page stops this program to go elsewhere.
+        setTimeout(function() { if (m === current) playerControl(which); }, 0);
+      },
+      // The place's screen is in the canvas: its small picture, for the contents.
+      placeShown: function() {
+        if (m !== current || !place) return;
+        place.thumb = thumbnail();
+      },
+      place: function(info) {
+        if (m !== current) return;
+        if (version === null) checkKeptVersion(info.version);
+        placeReached(info);
+      },
+      ended: function(code) {
+        if (m !== current) return;
+        arrival = null;
+        state.exitCode = code;
+        state.state = 'ended';
+        body.dataset.exitCode = code;
+        // A refused option: Start again opens the page without it.
+        var refused = code === 2 ? refusedOption(state.output) : -1;
+        if (refused >= 0) again = state.again = addressWithout(refused);
+        // The end is said in plain words, on the bar and on the text screen under what the
+        // program wrote, and the page leaves full screen so that it is seen with the button
+        // that starts again.
+        var end = ending(code);
+        status.textContent = end[0];
+        text.textContent += (text.textContent ? '\n' : '') + end.join(' ') + '\n';
+        showWords(text.textContent.split('\n'));
+        if (document.fullscreenElement) document.exitFullscreen();
+        full.textContent = 'Start again';
+        full.title = 'Reload the page';
+        started = false;
+      }
+    },
+    onAbort: function(what) {
+      if (m !== current) return;
+      if (state.state === 'loading') return notLoaded('its program could not be started');
+      state.state = 'ended';
+      status.textContent = 'ROTAVEX stopped: ' + what;
+    }
+  };
+  if (instantiate) m.instantiateWasm = instantiate;
+  return m;
+}
+
+// The served page loads the script and the program beside it, named by their contents
+// (rotavex-<hash>.js and .wasm), so that they are always of one build. Opened from a file it
+// cannot (browsers load no WebAssembly from file addresses), so it says what to do instead.
+window.rotavexStart = function(script, program) {
+  if (single) {
+    start();
+    return;
+  }
+  if (location.protocol === 'file:') {
+    state.state = 'file';
+    status.textContent = 'This page needs a web server.';
+    text.textContent = 'Opened from a file, this page cannot load its program.\n\n' +
+      'Open rotavex.html instead (in the same folder): it holds the whole program and ' +
+      'starts from a file.\nOr serve this folder with a web server ' +
+      '(scripts/serve_web.sh) and open its address.\n';
+    showWords(text.textContent.split('\n'));
+    return;
+  }
+  state.files = [script, program];
+  // The page fetches the program itself, so that every way it can fail is seen: not there,
+  // not arriving, damaged, or not of the script's build (a LinkError).
+  instantiate = function(imports, done) {
+    // Later runs (another place) make their instance from the program compiled the first time.
+    if (compiled) {
+      WebAssembly.instantiate(compiled, imports).then(function(instance) { done(instance, compiled); });
+      return {};
+    }
+    fetch(program, {credentials: 'same-origin'}).then(function(response) {
+      if (!response.ok) throw new Error(program + ': ' + response.status);
+      // Compiled while it arrives when served as WebAssembly, else once it is all here.
+      if (/^application\/wasm\b/.test(response.headers.get('Content-Type') || ''))
+        return WebAssembly.instantiateStreaming(response, imports);
+      return response.arrayBuffer().then(function(bytes) { return WebAssembly.instantiate(bytes, imports); });
+    }).then(function(result) {
+      compiled = result.module;
+      done(result.instance, result.module);
+    }, function(e) {
+      console.warn(program + ': ' + e);
+      notLoaded(e instanceof WebAssembly.CompileError ? 'its program arrived damaged' :
+                e instanceof WebAssembly.LinkError ? 'its program is not of the same build as its script' :
+                'its program did not arrive');
+    });
+    return {};
+  };
+  // The script and the program are fetched once the page has been painted ("Loading
+  // ROTAVEX..." is up), so that nothing of theirs is on the way before the first paint: a slow
+  // phone's connection then carries the page alone until it shows (Lighthouse's simulation of
+  // one counts every download begun before the largest paint as needed for it). A tab in the
+  // background, which paints nothing, loads them after a moment all the same.
+  var begun = false;
+  function load() {
+    if (begun) return;
+    begun = true;
+    var s = document.createElement('script');
+    s.src = script;
+    s.async = true;
+    s.onerror = function() { notLoaded('its script did not arrive'); };
+    s.onload = start;
+    document.body.appendChild(s);
+    // Kept for opening with no network later (sw.js).
+    if (!single && 'serviceWorker' in navigator && /^https?:$/.test(location.protocol))
+      navigator.serviceWorker.register('sw.js').catch(function() {});
+  }
+  requestAnimationFrame(function() { requestAnimationFrame(load); });
+  setTimeout(load, 500);
+};
+
+// rotavex.html served by a web server, with the folder's sw.js beside it, is kept for opening
+// with no network as the split page is: once the worker is ready the page puts itself into
+// the cache the worker answers it from (sw.js). Opened from a file it needs none and registers
+// none.
+if (single && 'serviceWorker' in navigator && window.caches && /^https?:$/.test(location.protocol)) {
+  window.addEventListener('load', function() {
+    var self = new URL(location.href);
+    self.search = self.hash = '';
+    navigator.serviceWorker.register('sw.js')
+      .then(function() { return navigator.serviceWorker.ready; })
+      .then(function() { return caches.open('rotavex.html'); })
+      .then(function(cache) { return cache.add(self.href); })
+      .catch(function() {});
+  });
+}
+
