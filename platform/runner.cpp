@@ -1,7 +1,7 @@
 // The platform runner: a session of runs of the program, each on a new machine (one run, or one
-// more for every Back, Forward or screen of the contents gone to), with one backend and one
-// capture. It stands above the machine (core/), the capture and the backends and wires them
-// together; none of them knows the others.
+// more for every Back, Forward or screen of the contents gone to), with one backend, one
+// capture and the player. It stands above the machine, the player, the configuration, the
+// capture and the backends and wires them together; none of them knows the others.
 #include <cstdlib>
 #include <memory>
 #include <string>

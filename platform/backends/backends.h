@@ -1,3 +1,6 @@
+// platform/backends/: one folder per backend (headless/, sdl/, win32/, web/, and window/ for
+// what the two windows share), each written from the contract in platform/backend.h alone.
+//
 // The backends of this build and how one is chosen: a table, the headless backend first and
 // then the windows in the order they are tried, as a platform layer's bootstrap list of video
 // drivers is. A new backend adds its factory here and a row to the table in backends.cpp;

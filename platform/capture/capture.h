@@ -1,3 +1,6 @@
+// platform/capture/: the outputs of a run: the trace, shots, transcript, recording and pace log,
+// and the player's screenshots and recordings, as PNG and GIF files. It watches the machine.
+//
 // What a run leaves behind besides the screen: the trace (a file, or lines kept for tests),
 // the shots at every wait (PNG files, or screens kept for tests), the transcript (the texts of
 // every wait), the GIF recording, the pace log and the player's screenshots and recordings. The

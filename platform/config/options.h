@@ -1,3 +1,6 @@
+// platform/config/: the configuration of a run: the options, the key scripts they give, and the
+// settings a window's run remembers with their file. It knows nothing of a run itself.
+//
 // The options of a run as the command line and the web page's address give them.
 //
 // One table (options.cpp) says every option: its name, its value and the values it accepts,

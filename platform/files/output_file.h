@@ -1,3 +1,6 @@
+// platform/files/: files written whole or not at all, and the folders made for them; used by the
+// capture, the configuration and the player, and knowing none of them.
+//
 // The files a run writes (shots, screenshots, the trace, the transcript, the recording) are
 // whole or absent. Each is written under a temporary name beside its target, in the same
 // folder, and renamed onto the target only once it is complete; a file that failed, or a run

@@ -1,3 +1,6 @@
+// platform/machine/: the emulated PC, its graphics, fonts, console, keyboard, pacing and heap.
+// It never calls the operating system and knows no reader; everything above it comes to it.
+//
 // The emulated PC of one run: its screen and graphics settings, heap, keyboard buffer and
 // pacer, with the backend it shows through and the watcher that captures what it does.
 //

@@ -1,3 +1,6 @@
+// platform/player/: what a reader has around the machine: the player's controls, going back,
+// the contents, the link and the saved place. It stands on the machine, which never sees it.
+//
 // The player: what a reader has around the machine. It applies the player's controls (Pause, the
 // speed, a screenshot, a recording, Back and Forward, the contents, the link), keeps the session
 // of runs that going back rests on, and reads and writes the saved place (saved_place.h).

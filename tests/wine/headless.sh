@@ -52,6 +52,14 @@ for args in "--keys={Enter}" "--trace=no-such-folder/t.txt"; do
   want=$?
   "$WINE" "$EXE" --headless $args >/dev/null 2>windows-err.txt
   got=$?
+  if [ "$got" -eq 1 ] && ! grep -q '^rotavex: ' windows-err.txt; then
+    # Wine itself failed to start the program (exit code 1, no line of the program's): said, and
+    # tried once more, so that a hiccup of a prefix still settling is not taken for the program's.
+    echo "note: $args: Wine ended with 1 before the program spoke ($(head -c 300 windows-err.txt)); again"
+    wine_done
+    "$WINE" "$EXE" --headless $args >/dev/null 2>windows-err.txt
+    got=$?
+  fi
   [ "$got" -eq "$want" ] || fail "$args: exit code $got under Wine, $want on Linux"
   [ "$(tr -d '\r' <windows-err.txt)" = "$(cat linux-err.txt)" ] ||
     fail "$args: Wine's run said '$(cat windows-err.txt)', Linux's '$(cat linux-err.txt)'"
