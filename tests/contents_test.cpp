@@ -2,7 +2,10 @@
 // contents opened and closed draws, traces and records what it does without; going to a
 // screen or a section from it is a new run that comes there as the keys to it do.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,5 +143,55 @@ TEST_P(Contents, GoesToAScreenOrASection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, Contents, testing::Values("vga", "ega", "cga"));
+
+// A person at a window who presses the controls a test gives, all at once, then leaves (the
+// window is closed at the next wait for input).
+std::vector<Control> pressed;
+class LeavingPlayer : public ControlledWindow {
+ public:
+  LeavingPlayer() {
+    for (const Control c : pressed) controls_.Push(c);
+  }
+  bool Wait(KeyBuffer&, int) override { return !controls_.Empty(); }
+};
+std::unique_ptr<Backend> MakeLeavingPlayer(const PlatformOptions&) {
+  return std::make_unique<LeavingPlayer>();
+}
+
+// While the program stands still under Pause or the contents, the player's screenshot and
+// recording work as they do anywhere else: the same controls, the same lines.
+TEST(ModalInput, PauseAndTheContentsTakeTheSameControls) {
+  const std::string dir = testing::TempDir() + "rotavex-modal-" + std::to_string(::getpid());
+  const struct {
+    const char* where;
+    std::vector<Control> controls;
+    const char* says;
+  } cases[] = {
+      {"paused, a screenshot", {Control::kPause, Control::kSaveScreen}, "screen saved as "},
+      {"in the contents, a screenshot",
+       {Control::kContents, Control::kSaveScreen, Control::kContents},
+       "screen saved as "},
+      {"paused, a recording", {Control::kPause, Control::kRecording}, "recording into "},
+      {"in the contents, a recording",
+       {Control::kContents, Control::kRecording, Control::kContents},
+       "recording into "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::filesystem::remove_all(dir);
+    pressed = c.controls;
+    PlatformOptions o;
+    o.screenshotDir = dir;
+    ResetProgramState();
+    testing::internal::CaptureStderr();
+    const int code = RunPlatform(o, RotavexProgram, MakeLeavingPlayer).exitCode;
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << errors;
+    EXPECT_NE(errors.find(std::string("rotavex: ") + c.says + dir + "/rotavex-"), std::string::npos)
+        << errors;
+    EXPECT_FALSE(std::filesystem::is_empty(dir)) << errors;
+  }
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace

@@ -151,17 +151,12 @@ void FillKeys(bool blocking) {
   // A replay back to a look in an animation ends at that look.
   if (m.replay.toRead != 0 && read >= m.replay.toRead) EndReplay();
   if (keys.HasInput()) return;
-  struct InRead {
+  // The read lasts until this returns, however it returns (a key, the end of the run, Back).
+  struct EmptyRead {
     Keyboard& kb;
-    InRead(Keyboard& keyboard, bool blocking) : kb(keyboard) {
-      kb.inRead = true;
-      kb.readBlocking = blocking;
-      kb.readFoundEmpty = true;
-      kb.readAnswered = false;
-      ++kb.emptyLooks;
-    }
-    ~InRead() { kb.inRead = kb.readFoundEmpty = kb.inWait = false; }
-  } inRead(kb, blocking);
+    EmptyRead(Keyboard& keyboard, bool blocking) : kb(keyboard) { kb.BeginEmptyRead(blocking); }
+    ~EmptyRead() { kb.EndEmptyRead(); }
+  } emptyRead(kb, blocking);
   if (blocking) {
     ++kb.emptyWaits;
     kb.record.atWait.push_back(kb.record.items.size());

@@ -48,6 +48,16 @@ struct Keyboard {
   size_t ScriptEnd(bool replaying) const {
     return replaying && holdFrom < script.size() ? holdFrom : script.size();
   }
+  // A read that found the buffer empty begins (a wait when `blocking`, else a look) and ends:
+  // while it lasts, a key that comes answers it (Arrives).
+  void BeginEmptyRead(bool blocking) {
+    inRead = true;
+    readBlocking = blocking;
+    readFoundEmpty = true;
+    readAnswered = false;
+    ++emptyLooks;
+  }
+  void EndEmptyRead() { inRead = readFoundEmpty = inWait = false; }
   // Pushes `key` into the buffer and, when it had room, writes it into the record with its
   // place: `reads` keyboard reads have begun so far.
   bool Arrives(KeyEntry key, uint64_t reads);
