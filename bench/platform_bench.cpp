@@ -1,8 +1,9 @@
 // Speed of the graphics layer's block and pen operations, each beside a memcpy of the same
-// number of pixels. Run: build/rotavex_bench
+// number of pixels, and of the keyboard's record as a run grows. Run: build/rotavex_bench
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -77,6 +78,21 @@ BENCHMARK(BM_MemcpyTextLine);
 
 int argcSaved;
 char** argvSaved;
+
+// A run that reads a key at every wait until Q, as a reader goes through screen after screen:
+// the keyboard's record and the places grow with it. Its cost per key must not grow with the
+// number of keys (4,000 and 16,000 keys: the second about four times the first).
+void ReadUntilQ() {
+  while (ReadKey() != 'Q') {}
+}
+void BM_RecordedKeys(benchmark::State& state) {
+  PlatformOptions o;
+  o.headless = true;
+  o.keys = std::string(size_t(state.range(0)), 'x') + "Q";
+  for (auto _ : state) benchmark::DoNotOptimize(RunPlatform(o, ReadUntilQ, nullptr).record);
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_RecordedKeys)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 void RunAll() {
   int d = kVGA, m = 2;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -101,8 +102,10 @@ struct ShownScreen {
 
 // Where a run stands at a wait for a key (Backend::PlaceReached).
 struct PlaceInfo {
-  uint64_t wait = 0;      // the wait's number in this run, from 1, as --shots numbers them
-  std::string keys;       // the place as a key script: "{Replay N}" and the keys that lead there
+  uint64_t wait = 0;  // the wait's number in this run, from 1, as --shots numbers them
+  // The place as a key script: "{Replay N}" and the keys that lead there. Made when asked, as
+  // it grows with the run; valid during PlaceReached.
+  std::function<std::string()> keys;
   std::string firstLine;  // the first line of words drawn since the wait before, or ""
   std::string accepts;    // what the screen accepts, in words ("any key", "Enter")
   std::vector<std::pair<char, std::string>> choices;  // what it offers ('A', "the spinners")

@@ -2,6 +2,7 @@
 // more for every Back, Forward or screen of the contents gone to), with one backend, one
 // capture and the player. It stands above the machine, the player, the configuration, the
 // capture and the backends and wires them together; none of them knows the others.
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -239,6 +240,13 @@ int RunMain(int argc, char** argv, void (*program)(), const char* programKeys,
 
 int RunPlatformMain(int argc, char** argv, void (*program)(), const char* programKeys,
                     WindowBackendFactory window) {
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+  // A reader gone from the pipe the program writes into, or a file grown past the limit set for
+  // it, is a write that fails: said in one line, with the other files finished and exit code 2,
+  // as a full disk is, rather than the end of the process with its files half written.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   const int code = RunMain(argc, argv, program, programKeys, window);
 #if defined(__EMSCRIPTEN__)
   plat::WasmProgramEnded(code);  // the tab stays open: the page says how the program ended

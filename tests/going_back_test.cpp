@@ -144,7 +144,7 @@ class QuietWindow : public SimulatedWindow {
     wordsShown.insert(wordsShown.end(), lines.begin(), lines.end());
     wordsShown.push_back("");
   }
-  void PlaceReached(const PlaceInfo& place) override { placesTold.push_back(place.keys); }
+  void PlaceReached(const PlaceInfo& place) override { placesTold.push_back(place.keys()); }
   bool Pump(KeyBuffer&) override { return true; }
   bool Wait(KeyBuffer&, int) override { return true; }
   uint64_t NowMicros() override { return now_ += 1000; }
@@ -438,6 +438,42 @@ TEST(Scripts, APlaceOpensAtItsScreen) {
   ASSERT_EQ(opened.shots.size(), 1u);
   EXPECT_TRUE(SameShot(opened.shots[0], there.shots.back()));
   EXPECT_EQ(opened.trace, there.trace);
+}
+
+// A place the program never comes to (section D's particle blinks on and on once the place's
+// keys are used up, and wait 5 never comes): the replay stops after a bound with one line that
+// says where. Headless the run ends there; in a window it goes on from there, shown.
+int presents = 0;
+class ClosedOnSight : public ControlledWindow {
+ public:
+  void Present(const ShownScreen&) override { ++presents; }
+  bool Pump(KeyBuffer&) override { return presents == 0; }  // closed once something is shown
+  bool Wait(KeyBuffer&, int) override { return presents == 0; }
+};
+std::unique_ptr<Backend> MakeClosedOnSight(const PlatformOptions&) {
+  return std::make_unique<ClosedOnSight>();
+}
+
+TEST(Scripts, APlaceNeverReachedStopsWithALine) {
+  const char* keys = "{Replay 5}{Enter}D{Enter}{Enter}";
+  const char* says =
+      "rotavex: the place {Replay 5} is never reached: after wait 4 the program looks for keys on "
+      "and on, and the place's keys are used up (read ";
+  const CapturedRun headless = RunHeadless(keys);
+  EXPECT_EQ(headless.exitCode, 2);
+  EXPECT_EQ(headless.errors.rfind(says, 0), 0u) << headless.errors;
+  EXPECT_TRUE(headless.shots.empty());
+
+  presents = 0;
+  PlatformOptions o;
+  o.keys = keys;
+  ResetProgramState();
+  testing::internal::CaptureStderr();
+  const int code = RunPlatform(o, RotavexProgram, MakeClosedOnSight).exitCode;
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(errors.rfind(says, 0), 0u) << errors;
+  EXPECT_GT(presents, 0);
 }
 
 // ----------------------------------------------------------------- the saved place

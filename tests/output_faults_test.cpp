@@ -244,7 +244,11 @@ TEST(OutputFaults, ASignalEndsAHeadlessRunWithItsFilesFinished) {
   const struct {
     int signal;
     int code;
-  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  } cases[] = {{SIGINT, 130},
+               {SIGTERM, 143},
+               {SIGHUP, 129},
+               {SIGUSR1, 128 + SIGUSR1},
+               {SIGALRM, 128 + SIGALRM}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     const std::string dir = Folder("signal");
@@ -266,6 +270,50 @@ TEST(OutputFaults, ASignalEndsAHeadlessRunWithItsFilesFinished) {
     EXPECT_TRUE(Exists(dir + "/w.txt"));
     EXPECT_EQ(Entries(dir + "/shots"), std::vector<std::string>{"0001.png"});
     EXPECT_EQ(Entries(dir).size(), 4u);  // no temporary file left
+  }
+}
+
+// The program itself, run as a shell runs it, where a run cannot go on: each ends with its code
+// and one line that says where it stopped, and leaves no part of a file behind.
+TEST(OutputFaults, EveryRunEndsAndSaysWhereItStopped) {
+  const std::string dir = Folder("ends");
+  const std::string program = "'" + std::string(ROTAVEX_BINARY) + "'";
+  const std::string walk = " --headless --keys='{Enter}B{Space}{Space}{Space}{Space}E{Space}Q'";
+  const struct {
+    const char* what;
+    std::string command;  // run in `dir`, its standard error into err.txt
+    int code;
+    const char* says;
+  } cases[] = {
+      {"a place that is never reached",
+       program + " --headless --keys='{Replay 5}{Enter}D{Enter}{Enter}' --trace=t.txt", 2,
+       "rotavex: the place {Replay 5} is never reached: after wait 4 the program looks for keys "
+       "on and on"},
+      {"a file grown past its limit", "ulimit -f 4; " + program + walk + " --trace=t.txt", 2,
+       "rotavex: --trace: cannot write 't.txt': File too large"},
+      {"a reader gone from the pipe",
+       program + walk +
+           " --transcript=/dev/stdout --trace=t.txt | head -c1 >/dev/null; exit "
+           "\\${PIPESTATUS[0]}",
+       2, "rotavex: --transcript: cannot write '/dev/stdout': Broken pipe"},
+      {"--help to a full disk", program + " --help >/dev/full", 2,
+       "rotavex: --help: cannot write to standard output: No space left on device"},
+      {"--version to a full disk", program + " --version >/dev/full", 2,
+       "rotavex: --version: cannot write to standard output: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "'/* '" + dir + "'/.[!.]*").c_str()), 0);
+    const std::string command =
+        "cd '" + dir + "' && bash -c \"" + c.command + "\" 2>err.txt </dev/null >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << command;
+    const std::string errors = ReadFile(dir + "/err.txt");
+    EXPECT_EQ(errors.rfind(c.says, 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    for (const std::string& name : Entries(dir))
+      EXPECT_EQ(name.find(".part"), std::string::npos) << name;
   }
 }
 

@@ -2,9 +2,11 @@
 // line and the page's address, --help, and the canonical form of a set of options.
 #include "platform/config/options.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -552,7 +554,8 @@ std::string UsageText(const std::string& programKeys) {
        "Exit codes: 0 after Q at the menu or when the window is closed; 1 when the\n"
        "graphics cannot be set up; 2 for a bad option, a file that cannot be written or\n"
        "a key script that ended; 203 when the heap cannot hold the images; 130 after\n"
-       "Ctrl+C (SIGINT), 143 after SIGTERM and 129 after SIGHUP.\n";
+       "Ctrl+C (SIGINT), 143 after SIGTERM, 129 after SIGHUP, 128 + N after the other\n"
+       "signals that would end it.\n";
   return t;
 }
 
@@ -580,11 +583,21 @@ int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out, const char
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const OptionSource source = BuildOptionSource();
   const OptionParse p = ParseOptionArgs(args, source, out);
+  const char* text = nullptr;
   switch (p.outcome) {
     case OptionParse::kRun: return -1;
-    case OptionParse::kHelp: std::fputs(PlatformUsage(programKeys), stdout); return 0;
-    case OptionParse::kVersion: std::fputs(kVersionText, stdout); return 0;
+    case OptionParse::kHelp: text = PlatformUsage(programKeys); break;
+    case OptionParse::kVersion: text = kVersionText; break;
     case OptionParse::kRefused: std::fputs(RefusalText(p, source).c_str(), stderr); return 2;
   }
-  return 2;
+  // What was asked for is the output: when it cannot be written (a full disk, a closed pipe),
+  // that is said and the program ends as a run whose file cannot be written does.
+  errno = 0;
+  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    const std::string why = errno ? std::strerror(errno) : "write error";
+    PlainLine(std::string(p.outcome == OptionParse::kHelp ? "--help" : "--version") +
+              ": cannot write to standard output: " + why);
+    return 2;
+  }
+  return 0;
 }

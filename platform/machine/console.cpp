@@ -76,7 +76,7 @@ void SayPlace() {
   const Keyboard& kb = m.keyboard;
   PlaceInfo place;
   place.wait = kb.emptyWaits;
-  place.keys = FormatScript(kb.record.PlaceAt(kb.emptyWaits));
+  place.keys = [&kb] { return FormatScript(kb.record.PlaceAt(kb.emptyWaits)); };
   place.firstLine = kb.record.firstLines.back();
   place.accepts = m.said.accepts.empty() ? "any key" : m.said.accepts;
   place.choices = m.said.choices;
@@ -174,8 +174,18 @@ void FillKeys(bool blocking) {
     if (blocking) m.watcher.WaitEnds(true, 0);
     return;
   }
-  // Going to a place, the looks on the way find nothing, and its keys are all in the script.
-  if (m.replay.active && m.replay.toPlace && !blocking) return;
+  // Going to a place, the looks on the way find nothing, and its keys are all in the script. A
+  // place the program never comes to (it looks on and on, its keys used up) stops the replay:
+  // where it stopped is said, and the run ends there, or in a window goes on from there, shown.
+  if (m.replay.active && m.replay.toPlace && !blocking) {
+    if (kb.emptyLooks <= kMostEmptyLooks || ScriptHasMore()) return;
+    PlainLine("the place {Replay " + std::to_string(m.replay.to) +
+              "} is never reached: after wait " + std::to_string(kb.emptyWaits) +
+              " the program looks for keys on and on, and the place's keys are used up (read " +
+              std::to_string(m.counts.waits + m.counts.polls) + ")");
+    if (!b.HasTypist()) EndProgram(2);
+    EndReplay();
+  }
   // Keys placed later: a look finds none now (a person at the window may still type); a wait
   // ends the replay and waits for them.
   if (!blocking && ScriptHasMore()) {

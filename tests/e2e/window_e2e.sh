@@ -383,6 +383,17 @@ wait_for_end SIGHUP 20
 [ "$(tail -1 "$WORK/hup.txt")" = "EndProgram(129)" ] || fail "the trace after SIGHUP ends: $(tail -1 "$WORK/hup.txt")"
 identify "$WORK/hup.gif" >/dev/null 2>&1 || fail "the recording after SIGHUP does not decode"
 
+# Any other signal whose default is to end the program (SIGUSR1 here) ends the run as these do,
+# with 128 + its number and the trace finished.
+"$ROTAVEX" --zoom=1 --trace="$WORK/usr1.txt" >/dev/null 2>"$WORK/err.txt" &
+APP_PID=$!
+find_window ROTAVEX
+sleep 0.5
+kill -USR1 "$APP_PID"
+wait_for_end SIGUSR1 20
+[ "$rc" -eq 138 ] || fail "exit code $rc after SIGUSR1, expected 138: $(cat "$WORK/err.txt")"
+[ "$(tail -1 "$WORK/usr1.txt")" = "EndProgram(138)" ] || fail "the trace after SIGUSR1 ends: $(tail -1 "$WORK/usr1.txt")"
+
 # ----------------------------------------------------------------- a zoom larger than the screen
 # --zoom=4 asks for 2560 x 1920 on a 1280 x 1024 screen: the window is the largest that fits,
 # and the pace log says why it is smaller.

@@ -52,7 +52,10 @@ class QuitWatch {
 };
 #else
 volatile std::sig_atomic_t quitSignal = 0;
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// INT, TERM and HUP, and the other signals that would end the program where it stands (whose
+// default is to end it), so that its files are finished whichever comes.
+constexpr int kQuitSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGUSR1,
+                                SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU};
 
 void NoteQuitSignal(int sig) {
   if (quitSignal == 0) quitSignal = sig;

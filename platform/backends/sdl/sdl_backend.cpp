@@ -47,13 +47,17 @@ namespace {
 
 // The signal that asked the program to quit, 0 for none.
 volatile std::sig_atomic_t quitSignal = 0;
-constexpr int kQuitSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction sdlHandlers[3];  // the handlers before ours (SDL's), called after ours
-bool watched[3];
+// INT, TERM and HUP, and the other signals that would end the program where it stands (whose
+// default is to end it), so that its files are finished and its place kept whichever comes.
+constexpr int kQuitSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGUSR1,
+                                SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU};
+constexpr int kWatched = int(std::size(kQuitSignals));
+struct sigaction sdlHandlers[kWatched];  // the handlers before ours (SDL's), called after ours
+bool watched[kWatched];
 
 void NoteQuitSignal(int sig) {
   if (quitSignal == 0) quitSignal = sig;
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kWatched; ++i)
     if (kQuitSignals[i] == sig && sdlHandlers[i].sa_handler != SIG_DFL &&
         sdlHandlers[i].sa_handler != SIG_IGN)
       sdlHandlers[i].sa_handler(sig);
@@ -63,7 +67,7 @@ void NoteQuitSignal(int sig) {
 // of SIGHUP). A signal the program was started ignoring (nohup; a shell without job control
 // makes SIGINT so for a program in the background) stays so.
 void WatchQuitSignals() {
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kWatched; ++i) {
     watched[i] = false;
     struct sigaction current;
     if (sigaction(kQuitSignals[i], nullptr, &current) != 0) continue;
@@ -71,7 +75,8 @@ void WatchQuitSignals() {
         (current.sa_flags & SA_SIGINFO))
       continue;
     // SDL handles SIGINT and SIGTERM itself; where it left one at its default, it is left so.
-    if (current.sa_handler == SIG_DFL && kQuitSignals[i] != SIGHUP) continue;
+    if (current.sa_handler == SIG_DFL && (kQuitSignals[i] == SIGINT || kQuitSignals[i] == SIGTERM))
+      continue;
     sdlHandlers[i] = current;
     struct sigaction ours = current;
     ours.sa_handler = NoteQuitSignal;
@@ -82,7 +87,7 @@ void WatchQuitSignals() {
 
 // Gives SDL its handlers back, for SDL_Quit to remove.
 void UnwatchQuitSignals() {
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kWatched; ++i)
     if (watched[i]) sigaction(kQuitSignals[i], &sdlHandlers[i], nullptr);
 }
 

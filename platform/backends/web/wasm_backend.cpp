@@ -276,7 +276,7 @@ class WasmBackend final : public Backend {
     std::string choices;
     for (const auto& [letter, what] : place.choices)
       choices += (choices.empty() ? "" : "\n") + std::string(1, letter) + '\t' + what;
-    rotavex_web_place(double(place.wait), place.keys.c_str(), place.firstLine.c_str(),
+    rotavex_web_place(double(place.wait), place.keys().c_str(), place.firstLine.c_str(),
                       place.accepts.c_str(), choices.c_str(), ROTAVEX_VERSION);
     placeToShow_ = true;
   }
