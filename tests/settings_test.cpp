@@ -122,9 +122,8 @@ TEST(Settings, WrittenBackKeepingThePersonsFile) {
        Left(0, 8, true, "gpu"), "speed = 8\nfullscreen = yes\nrenderer = gpu\n# end\n"},
       {"no window section: one at the end", "# only this\n\n", Left(1, 1, false, "auto"),
        "# only this\n[window]\nzoom = 1\nspeed = 1\nfullscreen = no\nrenderer = auto\n"},
-      {"a zoom of 0 leaves the zoom line alone", "[window]\nzoom = bad\n",
-       Left(0, 1, false, "auto"),
-       "[window]\nzoom = bad\nspeed = 1\nfullscreen = no\nrenderer = auto\n"},
+      {"a zoom of 0 drops a zoom line that was refused", "[window]\nzoom = bad\n",
+       Left(0, 1, false, "auto"), "[window]\nspeed = 1\nfullscreen = no\nrenderer = auto\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
