@@ -3,10 +3,13 @@
 // the wait before; these tests check that what it shows, and the trace it leaves, are those of
 // the run that first came there.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -528,6 +531,14 @@ TEST_F(SavedPlace, APlaceThatCannotBeUsedIsSaidAndTheEssayStartsFromTheTitle) {
       {"cut short", good.substr(0, good.size() / 2), "it is cut short"},
       {"another version", other, "it was saved by version"},
       {"not a place", "hello\n", "it is cut short"},
+      // An adapter that --adapter does not take, under a check that holds.
+      {"a path for an adapter", plat::PlaceText("../../etc/passwd", "{Replay 2}{Enter}"),
+       "it is damaged"},
+      {"no adapter", plat::PlaceText("", "{Replay 2}{Enter}"), "it is damaged"},
+      {"an adapter with a NUL", plat::PlaceText(std::string("vga\0", 4), "{Replay 2}{Enter}"),
+       "it is damaged"},
+      {"an adapter not as the program writes it", plat::PlaceText("VGA ", "{Replay 2}{Enter}"),
+       "it is damaged"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -544,6 +555,112 @@ TEST_F(SavedPlace, APlaceThatCannotBeUsedIsSaidAndTheEssayStartsFromTheTitle) {
     EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 2) << r.errors;  // + the end
     ASSERT_FALSE(r.shots.empty());
     EXPECT_TRUE(SameShot(r.shots[0], title.shots[0]));
+  }
+}
+
+// Each adapter --adapter takes is read back as it was saved.
+TEST_F(SavedPlace, AnAdapterTheOptionsTakeIsReadBack) {
+  for (const char* adapter : {"vga", "ega", "cga", "mcga", "herc"}) {
+    SCOPED_TRACE(adapter);
+    std::string read, keys, why;
+    EXPECT_TRUE(plat::ReadPlaceText(plat::PlaceText(adapter, "{Replay 2}{Enter}"), read, keys, why))
+        << why;
+    EXPECT_EQ(read, adapter);
+    EXPECT_EQ(keys, "{Replay 2}{Enter}");
+  }
+}
+
+// What is at the place's path and is no regular file of at most 1 MiB is neither read nor
+// written over, and nothing waits on it: --resume starts from the title, and a run's place is
+// not saved, each said in one line.
+TEST_F(SavedPlace, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  struct Guard {  // a run that would wait on a named pipe ends the test in a failure
+    Guard() { alarm(60); }
+    ~Guard() { alarm(0); }
+  } guard;
+  const CapturedRun title = Run("", false, false);
+  const std::filesystem::path place = dir_ / "rotavex" / "place";
+  const std::filesystem::path fifo = dir_ / "fifo";
+  const std::string good = plat::PlaceText("vga", "{Replay 2}{Enter}");
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* says;
+  } cases[] = {
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", place); },
+       "it is not a regular file (a device)"},
+      {"a named pipe", [&] { ASSERT_EQ(mkfifo(place.c_str(), 0600), 0); },
+       "it is not a regular file (a named pipe)"},
+      {"a link to a named pipe",
+       [&] {
+         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         std::filesystem::create_symlink(fifo, place);
+       },
+       "it is not a regular file (a named pipe)"},
+      {"a folder", [&] { std::filesystem::create_directory(place); },
+       "it is not a regular file (a folder)"},
+      {"a place past the limit",
+       [&] { std::ofstream(place) << good << std::string(1024 * 1024 - good.size() + 1, '\n'); },
+       "it is larger than 1 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "rotavex");
+    c.make();
+    const auto type = std::filesystem::symlink_status(place).type();
+    const std::string path = plat::PlaceFilePath();
+    const CapturedRun resumed = Run("", false, true);
+    EXPECT_EQ(resumed.errors.rfind("rotavex: --resume: the saved place in '" + path +
+                                       "' cannot be used: " + c.says + "; starting from the title\n",
+                                   0),
+              0u)
+        << resumed.errors;
+    ASSERT_FALSE(resumed.shots.empty());
+    EXPECT_TRUE(SameShot(resumed.shots[0], title.shots[0]));
+
+    const CapturedRun kept = Run("{Enter}AS{Enter}", true, false);
+    if (std::string(c.what).find("limit") == std::string::npos) {
+      EXPECT_NE(kept.errors.find("rotavex: the place reached could not be saved for --resume in '" +
+                                 path + "': " + c.says + "\n"),
+                std::string::npos)
+          << kept.errors;
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(place).type(), type);
+  }
+  // At the limit, a place is read.
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_ / "rotavex");
+  std::ofstream(place) << good << std::string(1024 * 1024 - good.size(), '\n');
+  std::string adapter, keys, why;
+  EXPECT_TRUE(plat::LoadPlace(place.string(), adapter, keys, why)) << why;
+}
+
+// A place written over keeps its permission bits, and a link to it stays a link, the file it
+// names written beside itself.
+TEST_F(SavedPlace, APlaceWrittenOverKeepsItsModeAndItsLink) {
+  const std::filesystem::path place = dir_ / "rotavex" / "place";
+  const std::filesystem::path elsewhere = dir_ / "elsewhere" / "place";
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a link" : "the file");
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "rotavex");
+    std::filesystem::create_directories(dir_ / "elsewhere");
+    const std::filesystem::path file = linked ? elsewhere : place;
+    std::ofstream(file) << "old\n";
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    if (linked) std::filesystem::create_symlink("../elsewhere/place", place);
+    const CapturedRun first = Run("{Enter}AS{Enter}", true, false);
+    EXPECT_EQ(first.errors.find("could not be saved"), std::string::npos) << first.errors;
+    EXPECT_EQ(std::filesystem::is_symlink(place), linked);
+    std::string adapter, keys, why;
+    EXPECT_TRUE(plat::LoadPlace(file.string(), adapter, keys, why)) << why;
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    for (const char* folder : {"rotavex", "elsewhere"})
+      for (const auto& e : std::filesystem::directory_iterator(dir_ / folder))
+        EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
   }
 }
 

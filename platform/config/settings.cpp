@@ -2,6 +2,7 @@
 // them back into the file as the person left it (settings.h).
 #include "platform/config/settings.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,53 @@ std::string_view Trimmed(std::string_view s) {
     s.remove_suffix(1);
   return s;
 }
+
+// How much of a line a message quotes, in bytes of what it shows.
+constexpr size_t kQuotedMax = 80;
+
+// The length of the UTF-8 sequence at the start of `s` when it is a whole one of a printable
+// character (not a C1 control, U+0080 to U+009F); 0 when it is not.
+size_t PrintableSequence(std::string_view s) {
+  const unsigned char c = static_cast<unsigned char>(s[0]);
+  const size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+  if (n == 0 || s.size() < n) return 0;
+  uint32_t cp = c & (n == 2 ? 0x1f : n == 3 ? 0x0f : 0x07);
+  for (size_t i = 1; i < n; ++i) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xc0) != 0x80) return 0;
+    cp = cp << 6 | (b & 0x3f);
+  }
+  const uint32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+  if (cp < least || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
+  if (cp <= 0x9f) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string QuotedLine(std::string_view line) {
+  std::string shown;
+  while (!line.empty()) {
+    const unsigned char c = static_cast<unsigned char>(line[0]);
+    std::string piece;
+    size_t used = 1;
+    if ((c >= 0x20 && c < 0x7f) || c == '\t') {
+      piece = char(c);
+    } else if (const size_t n = c >= 0x80 ? PrintableSequence(line) : 0) {
+      piece = std::string(line.substr(0, n));
+      used = n;
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      piece = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    }
+    if (shown.size() + piece.size() > kQuotedMax) return shown + "...";
+    shown += piece;
+    line.remove_prefix(used);
+  }
+  return shown;
+}
+
+namespace {
 
 // One line of the file, as it is read.
 struct Line {
@@ -95,6 +143,13 @@ std::optional<std::string> ValueText(const Setting& s, const PlatformOptions& o)
   return std::nullopt;
 }
 
+// Whether the option takes `value` for the setting.
+bool Accepted(const Setting& s, std::string_view value) {
+  PlatformOptions read;
+  std::string accepted;
+  return ReadOptionValue(s.key, std::string(value), read, accepted);
+}
+
 std::string SettingLine(const Setting& s, const std::string& value) {
   return std::string(s.key) + " = " + value;
 }
@@ -123,7 +178,7 @@ SettingsParse ParseSettings(const std::string& text, const std::string& fileName
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line l = ReadLine(lines[i]);
     const std::string said =
-        fileName + " line " + std::to_string(i + 1) + ": " + std::string(Trimmed(lines[i])) + ": ";
+        fileName + " line " + std::to_string(i + 1) + ": " + QuotedLine(Trimmed(lines[i])) + ": ";
     switch (l.kind) {
       case Line::kBlank: break;
       case Line::kSection:
@@ -160,29 +215,35 @@ std::string SettingsText(const PlatformOptions& left, const std::string& previou
   std::vector<std::string> out;
   bool found[std::size(kSettings)] = {};
   bool inWindow = true, sawWindow = false, implicitSettings = false;
-  size_t windowEnd =
-      0;  // where settings it lacks go: after the window's last line that is not blank
+  size_t windowEnd = 0;  // where settings it lacks go: after the window's last line not blank
   for (const std::string_view text : lines) {
     const Line l = ReadLine(text);
     if (l.kind == Line::kSection) {
       inWindow = EqualsIgnoringCase(l.name, kSection);
+      out.emplace_back(text);
       if (inWindow) {
         sawWindow = true;
-        windowEnd = out.size() + 1;
+        windowEnd = out.size();
       }
-    } else if (inWindow && l.kind != Line::kBlank) {
-      windowEnd = out.size() + 1;
-      if (l.kind == Line::kSetting && !sawWindow) implicitSettings = true;
-      if (const Setting* s = l.kind == Line::kSetting ? FindSetting(l.name) : nullptr) {
-        const std::optional<std::string> v = ValueText(*s, left);
+      continue;
+    }
+    if (inWindow && l.kind == Line::kSetting) {
+      if (!sawWindow) implicitSettings = true;
+      if (const Setting* s = FindSetting(l.name)) {
         found[s - kSettings] = true;
-        if (v) {
+        if (const std::optional<std::string> v = ValueText(*s, left)) {
+          // The run's value, over whatever stood there, a value refused as much as one taken.
           out.push_back(SettingLine(*s, *v));
+          windowEnd = out.size();
           continue;
         }
+        // The run has none to write (a zoom of 0): a value that was refused goes, so that it
+        // is not refused again on every run, and one that was taken stays.
+        if (!Accepted(*s, l.value)) continue;
       }
     }
     out.emplace_back(text);
+    if (inWindow && l.kind != Line::kBlank) windowEnd = out.size();
   }
   std::vector<std::string> added;
   for (size_t i = 0; i < std::size(kSettings); ++i)

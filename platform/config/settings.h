@@ -16,6 +16,7 @@
 #include "platform/private.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -29,14 +30,20 @@ struct SettingsParse {
 // are free, keys and section names in any case), `[section]`, blank, or comments beginning with
 // # or ;. Keys before any section are the window's. A line that is none of these, an unknown
 // section or key, or a value the option refuses is skipped with a message that names it:
-// "FILE line 3: speed = fast: a number from ...", FILE being `fileName`; the keys under an
-// unknown section are skipped with it.
+// "FILE line 3: speed = fast: a number from ...", FILE being `fileName`, the line quoted as
+// QuotedLine shows it; the keys under an unknown section are skipped with it.
 SettingsParse ParseSettings(const std::string& text, const std::string& fileName,
                             const PlatformOptions& options = {});
+
+// `line` as a message quotes it: bytes that are not printable text (controls, a NUL, bytes that
+// are no UTF-8) as \xHH, and cut with "..." past 80 bytes, so that a file that is not text
+// writes nothing to a terminal but plain characters.
+std::string QuotedLine(std::string_view line);
 
 // The file's text with the settings of `left`. `previous` is the file as it was (empty: there
 // was none, and a fresh file with a comment on each setting is written): its comments, blank
 // lines and lines it does not know are kept as they stand, each setting of [window] gets its
-// new value in place, and settings it lacks are added at the end of [window] (a zoom of 0, the
-// largest size that fits, is written as no zoom line at all).
+// new value in place (a value the file had and the option refused too), and settings it lacks
+// are added at the end of [window]. A zoom of 0, the largest size that fits, is written as no
+// zoom line at all: a zoom line that is refused goes then, and one that is taken stays.
 std::string SettingsText(const PlatformOptions& left, const std::string& previous);

@@ -11,23 +11,11 @@
 namespace plat {
 namespace {
 
-// The file's text, empty when it is not there; false when it is there and cannot be read.
-bool ReadText(const std::string& path, std::string& text, std::string& why) {
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (errno == ENOENT) return true;
-    why = SystemReason();
-    return false;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  const bool ok = !std::ferror(f);
-  if (!ok) why = SystemReason();
-  std::fclose(f);
-  return ok;
-}
+// The settings are a few short lines; anything much longer is not a settings file.
+constexpr size_t kSettingsLimit = 64 * 1024;
+
+// Of the lines skipped, how many are said one by one; the rest are counted in one line.
+constexpr size_t kLinesSaid = 5;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -54,20 +42,28 @@ std::string SettingsPath() {
 
 PlatformOptions LoadSettings(const std::string& path, const PlatformOptions& options) {
   std::string text, why;
-  if (!ReadText(path, text, why)) {
-    PlainLine("cannot read the settings in " + path + ": " + why);
-    return options;
+  switch (ReadOwnFile(path, kSettingsLimit, text, why)) {
+    case FileRead::kMissing: return options;
+    case FileRead::kRefused:
+      PlainLine("cannot read the settings in " + path + ": " + why + "; using the defaults");
+      return options;
+    case FileRead::kRead: break;
   }
   const SettingsParse p = ParseSettings(text, path, options);
-  for (const std::string& m : p.messages) PlainLine(m);
+  for (size_t i = 0; i < p.messages.size() && i < kLinesSaid; ++i) PlainLine(p.messages[i]);
+  if (p.messages.size() > kLinesSaid) {
+    const size_t more = p.messages.size() - kLinesSaid;
+    PlainLine(path + ": ... and " + std::to_string(more) + " more line" + (more == 1 ? "" : "s") +
+              " skipped");
+  }
   return p.options;
 }
 
 bool SaveSettings(const std::string& path, const PlatformOptions& left) {
   std::string previous, why;
-  if (!ReadText(path, previous, why)) {
-    // What it holds cannot be kept, so it is left as it is.
-    PlainLine("the settings were not saved: cannot read '" + path + "': " + why);
+  if (ReadOwnFile(path, kSettingsLimit, previous, why) == FileRead::kRefused) {
+    // What it holds cannot be kept, and what it is may be no place for them: it is left alone.
+    PlainLine("the settings were not saved: '" + path + "' is left as it is: " + why);
     return false;
   }
   const std::string text = SettingsText(left, previous);
@@ -77,7 +73,7 @@ bool SaveSettings(const std::string& path, const PlatformOptions& left) {
   errno = 0;
   if (!MakeDirs(FolderOf(path))) {
     why = SystemReason();
-  } else if (file.Create(path, why)) {
+  } else if (file.Create(path, why, OutputFile::kRefused)) {
     if (!(out = file.Stream("wb")) || std::fwrite(text.data(), 1, text.size(), out) != text.size())
       why = SystemReason();
     else if (file.Commit(why))

@@ -16,13 +16,18 @@ namespace plat {
 std::string SettingsPath();
 
 // `options` with the settings of the file at `path` over them; a file that is not there sets
-// nothing. Each line skipped, or a file that cannot be read, is said in one plain line.
+// nothing. Only a regular file (or a link to one) of at most 64 KiB is read, without blocking on
+// whatever else is there (a named pipe, a device); anything else, or a file that cannot be
+// read, is said in one plain line and sets nothing. The first five lines skipped are said in a
+// plain line each, and the rest counted in one more.
 PlatformOptions LoadSettings(const std::string& path, const PlatformOptions& options);
 
 // Writes the settings of `left` into the file at `path`, keeping the person's comments and the
 // lines it does not know (SettingsText), and making its folder when missing; whole or absent, as
-// every file of a run (output_file.h), and not touched when nothing in it changes. False when it
-// could not be written, which is said in one plain line.
+// every file of a run (output_file.h), and not touched when nothing in it changes. A link is
+// written through to the file it names; a file written over keeps its permission bits. A path
+// that holds what LoadSettings refuses is left alone. False when it could not be written, which
+// is said in one plain line.
 bool SaveSettings(const std::string& path, const PlatformOptions& left);
 
 }  // namespace plat

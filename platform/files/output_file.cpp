@@ -10,9 +10,11 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,29 +60,152 @@ bool InPlace(const std::string& target) {
   return stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+// The file `path` names once its symbolic links are followed, the last of them too when it
+// names nothing yet (a link a dotfile manager made before the file); `path` itself when it is
+// no link, or the links go round.
+std::string FollowLinks(const std::string& path) {
+#ifdef _WIN32
+  return path;
+#else
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    char link[PATH_MAX];
+    const ssize_t n = readlink(at.c_str(), link, sizeof link - 1);
+    if (n <= 0) return at;
+    const std::string to(link, size_t(n));
+    if (to[0] == '/') {
+      at = to;
+    } else {
+      std::string folder, name;
+      Split(at, folder, name);
+      at = folder + "/" + to;
+    }
+  }
+  return path;
+#endif
+}
+
+// What a thing that is not a regular file is, in the words of a refusal.
+std::string KindOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "a folder";
+#ifdef S_ISFIFO
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+#endif
+#ifdef S_ISSOCK
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+#endif
+#ifdef S_ISBLK
+  if (S_ISBLK(st.st_mode)) return "a device";
+#endif
+  if (S_ISCHR(st.st_mode)) return "a device";
+  return "not a file";
+}
+
+std::string NotRegular(const struct stat& st) {
+  return "it is not a regular file (" + KindOf(st) + ")";
+}
+
 }  // namespace
+
+std::string SizeText(size_t bytes) {
+  if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+    return std::to_string(bytes / (1024 * 1024)) + " MiB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+FileRead ReadOwnFile(const std::string& path, size_t limit, std::string& text, std::string& why) {
+  text.clear();
+  // Opened without waiting: a named pipe with no writer would block an open for reading, and a
+  // terminal named there must not become the program's.
+  int flags = O_RDONLY | kOpenFlags;
+#ifdef O_NONBLOCK
+  flags |= O_NONBLOCK;
+#endif
+#ifdef O_NOCTTY
+  flags |= O_NOCTTY;
+#endif
+  errno = 0;
+  const int fd = open(path.c_str(), flags);
+  if (fd < 0) {
+    if (errno == ENOENT) return FileRead::kMissing;
+    why = SystemReason();
+    return FileRead::kRefused;
+  }
+  // What was opened is what is judged: a link to /dev/zero is a device.
+  struct stat st;
+  FileRead result = FileRead::kRead;
+  if (fstat(fd, &st) != 0) {
+    why = SystemReason();
+    result = FileRead::kRefused;
+  } else if (!S_ISREG(st.st_mode)) {
+    why = NotRegular(st);
+    result = FileRead::kRefused;
+  } else if (st.st_size < 0 || uint64_t(st.st_size) > limit) {
+    why = "it is larger than " + SizeText(limit);
+    result = FileRead::kRefused;
+  } else {
+    // A file that grows while it is read is cut off at one byte past the limit, and refused.
+    char buf[4096];
+    for (;;) {
+      const size_t want = std::min(sizeof buf, limit + 1 - text.size());
+      const auto n = read(fd, buf, static_cast<unsigned>(want));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = SystemReason();
+        result = FileRead::kRefused;
+        break;
+      }
+      if (n == 0) break;
+      text.append(buf, size_t(n));
+      if (text.size() > limit) {
+        why = "it is larger than " + SizeText(limit);
+        result = FileRead::kRefused;
+        break;
+      }
+    }
+  }
+  close(fd);
+  if (result != FileRead::kRead) text.clear();
+  return result;
+}
 
 std::string SystemReason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
 
-bool OutputFile::Create(const std::string& target, std::string& error) {
+bool OutputFile::Create(const std::string& target, std::string& error, Others others) {
   Discard();
   target_ = target;
+  onto_ = FollowLinks(target);
   temp_.clear();
   errno = 0;
-  if (InPlace(target)) {
+  struct stat st;
+  const bool exists = stat(onto_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    if (others == kRefused) {
+      error = NotRegular(st);
+      return false;
+    }
     fd_ = open(target.c_str(), O_WRONLY | O_TRUNC | kOpenFlags);
   } else {
     std::string folder, name;
-    Split(target, folder, name);
-    // A name of its own in the same folder, so that the rename is atomic; created with the
-    // permissions the target would get.
+    Split(onto_, folder, name);
+    // A name of its own in the same folder as the file it replaces, so that the rename is
+    // atomic; created with the permissions the target would get, or those of the file it
+    // replaces (never more open than they are: the umask only takes bits away, and what it
+    // took is given back once the file is the process's alone).
+    const unsigned mode = exists ? unsigned(st.st_mode & 0777) : 0666u;
     for (int n = 0; n < 100 && fd_ < 0; ++n) {
       temp_ =
           folder + "/." + name + "." + std::to_string(getpid()) + "." + std::to_string(n) + ".part";
-      fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+      fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, mode);
       if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) temp_.clear();
+#ifndef _WIN32
+    if (fd_ >= 0 && exists) (void)fchmod(fd_, mode_t(mode));
+#endif
   }
   if (fd_ < 0) {
     error = SystemReason();
@@ -127,7 +252,7 @@ bool OutputFile::Commit(std::string& error) {
     if (close(fd_) != 0 && !failure) failure = errno ? errno : EIO;
     fd_ = -1;
   }
-  if (!failure && !temp_.empty() && !RenameOnto(temp_, target_)) failure = errno ? errno : EIO;
+  if (!failure && !temp_.empty() && !RenameOnto(temp_, onto_)) failure = errno ? errno : EIO;
   if (failure) {
     error = std::strerror(failure);
     if (!temp_.empty()) unlink(temp_.c_str());
@@ -152,7 +277,7 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
   if (InPlace(a) || InPlace(b)) return false;
   auto resolved = [](const std::string& path) {
     std::string folder, name;
-    Split(path, folder, name);
+    Split(FollowLinks(path), folder, name);
 #ifdef _WIN32
     // Windows' names are the same in any case: C:\Out\A.txt is c:/out/a.txt.
     char real[_MAX_PATH];

@@ -7,11 +7,15 @@
 // that could not finish it, leaves nothing at the target (and the temporary file is removed).
 //
 // A target that exists and is not a regular file (a device such as /dev/stderr or /dev/full,
-// a pipe) is written in place: there is nothing to rename onto it.
+// a pipe) is written in place: there is nothing to rename onto it; or, for a file the program
+// keeps for itself (the settings, the saved place), refused. A target that is a symbolic link is
+// written through to the file it names: the temporary file is made beside that file and renamed
+// onto it, and the link stays a link. A file written over keeps its permission bits.
 #pragma once
 
 #include "platform/private.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -19,14 +23,21 @@ namespace plat {
 
 class OutputFile {
  public:
+  // What a target that exists and is not a regular file gets.
+  enum Others {
+    kWrittenInPlace,  // an output the user named: /dev/stderr, a pipe a reader waits on
+    kRefused,         // a file of the program's own: a pipe there would block, a device is no
+                      // place for it
+  };
+
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() { Discard(); }
 
-  // Creates the file to write `target` through. False with `error` (the system's reason) when
-  // it cannot be created.
-  bool Create(const std::string& target, std::string& error);
+  // Creates the file to write `target` through. False with `error` (the system's reason, or
+  // "it is not a regular file (a named pipe)" for a target refused) when it cannot be created.
+  bool Create(const std::string& target, std::string& error, Others others = kWrittenInPlace);
   // The open descriptor; whoever takes it closes it (fdopen, giflib) before Commit.
   int TakeFd();
   // The descriptor as a stdio stream ("w" or "wb"); closed by Commit or Discard.
@@ -43,10 +54,24 @@ class OutputFile {
 
  private:
   std::string target_, temp_;  // temp_ empty: written in place
+  std::string onto_;           // what temp_ is renamed onto: target_ with its links followed
   int fd_ = -1;
   std::FILE* stream_ = nullptr;
   bool open_ = false;
 };
+
+// Reads the whole of a file the program keeps for itself, when it is a regular file (or a link
+// to one) of at most `limit` bytes, without blocking on whatever else is there.
+enum class FileRead {
+  kRead,     // `text` holds the file
+  kMissing,  // there is nothing at `path`
+  kRefused,  // `why` says what it is instead: "it is not a regular file (a named pipe)",
+             // "it is larger than 64 KiB", or the system's reason it cannot be read
+};
+FileRead ReadOwnFile(const std::string& path, size_t limit, std::string& text, std::string& why);
+
+// `bytes` as the limits are said: "64 KiB", "1 MiB", "100 bytes".
+std::string SizeText(size_t bytes);
 
 // Whether two targets name one file: the same path once their folders are resolved (a
 // device named twice, such as /dev/stderr, is no conflict).

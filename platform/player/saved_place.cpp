@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/config/key_script.h"
+#include "platform/config/options.h"
 #include "platform/files/output_file.h"
 
 #ifndef ROTAVEX_VERSION
@@ -19,6 +19,9 @@ namespace plat {
 namespace {
 
 constexpr const char* kHeading = "ROTAVEX place 1";
+
+// A place is its keys, a few kilobytes after a long read; a file much larger is no place.
+constexpr size_t kPlaceLimit = 1024 * 1024;
 
 std::string Check(const std::string& text) {
   uint32_t h = 2166136261u;
@@ -87,7 +90,15 @@ bool ReadPlaceText(const std::string& text, std::string& adapter, std::string& k
     error = "it is damaged";
     return false;
   }
-  adapter = lines[2].substr(8);
+  // The adapter is one --adapter takes, as the run that saved it had it.
+  PlatformOptions read;
+  std::string accepted;
+  if (!ReadOptionValue("adapter", lines[2].substr(8), read, accepted) ||
+      read.adapter != lines[2].substr(8)) {
+    error = "it is damaged";
+    return false;
+  }
+  adapter = read.adapter;
   keys = lines[3].substr(5);
   Script script;
   std::string why;
@@ -106,7 +117,7 @@ bool SavePlace(const std::string& path, const std::string& adapter, const std::s
     return false;
   }
   OutputFile file;
-  if (!file.Create(path, error)) return false;
+  if (!file.Create(path, error, OutputFile::kRefused)) return false;
   std::FILE* out = file.Stream("wb");
   if (!out) {
     error = SystemReason();
@@ -120,14 +131,13 @@ bool SavePlace(const std::string& path, const std::string& adapter, const std::s
 
 bool LoadPlace(const std::string& path, std::string& adapter, std::string& keys,
                std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "there is none";
-    return false;
+  std::string text;
+  switch (ReadOwnFile(path, kPlaceLimit, text, error)) {
+    case FileRead::kMissing: error = "there is none"; return false;
+    case FileRead::kRefused: return false;
+    case FileRead::kRead: break;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ReadPlaceText(text.str(), adapter, keys, error);
+  return ReadPlaceText(text, adapter, keys, error);
 }
 
 }  // namespace plat

@@ -20,13 +20,16 @@ namespace plat {
 // LOCALAPPDATA, not set).
 std::string PlaceFilePath();
 
-// Writes the place whole (through a temporary file), making the folder when missing. False
-// with `error` when it cannot.
+// Writes the place whole (through a temporary file), making the folder when missing; a file
+// written over keeps its permission bits, a link is written through. False with `error` when it
+// cannot, or when what is at `path` is not a regular file (which is left alone).
 bool SavePlace(const std::string& path, const std::string& adapter, const std::string& keys,
                std::string& error);
 
-// Reads it back. False with `error` saying in a few words why it cannot be used (missing,
-// damaged, from another version).
+// Reads it back, when it is a regular file (or a link to one) of at most 1 MiB, without
+// blocking on whatever else is there. False with `error` saying in a few words why it cannot
+// be used (missing, not a regular file, too large, damaged, from another version, an adapter
+// --adapter does not take).
 bool LoadPlace(const std::string& path, std::string& adapter, std::string& keys,
                std::string& error);
 
