@@ -180,8 +180,10 @@ bool OutputFile::Create(const std::string& target, std::string& error, Others ot
   onto_ = FollowLinks(target);
   temp_.clear();
   errno = 0;
+  // What the target is, as the system follows its links (a device or a pipe behind a link,
+  // such as /dev/stdout, has no path of its own to follow to).
   struct stat st;
-  const bool exists = stat(onto_.c_str(), &st) == 0;
+  const bool exists = stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     if (others == kRefused) {
       error = NotRegular(st);
