@@ -371,28 +371,21 @@ for sig in INT TERM; do
 done
 
 # SIGHUP (the terminal the program runs in closed) ends the run as the other two do, with 129,
-# and the recording and the trace are finished: a GIF that decodes, a trace that ends with the
-# end.
-"$ROTAVEX" --zoom=1 --record="$WORK/hup.gif" --trace="$WORK/hup.txt" >/dev/null 2>"$WORK/err.txt" &
-APP_PID=$!
-find_window ROTAVEX
-sleep 0.5
-kill -HUP "$APP_PID"
-wait_for_end SIGHUP 20
-[ "$rc" -eq 129 ] || fail "exit code $rc after SIGHUP, expected 129: $(cat "$WORK/err.txt")"
-[ "$(tail -1 "$WORK/hup.txt")" = "EndProgram(129)" ] || fail "the trace after SIGHUP ends: $(tail -1 "$WORK/hup.txt")"
-identify "$WORK/hup.gif" >/dev/null 2>&1 || fail "the recording after SIGHUP does not decode"
-
-# Any other signal whose default is to end the program (SIGUSR1 here) ends the run as these do,
-# with 128 + its number and the trace finished.
-"$ROTAVEX" --zoom=1 --trace="$WORK/usr1.txt" >/dev/null 2>"$WORK/err.txt" &
-APP_PID=$!
-find_window ROTAVEX
-sleep 0.5
-kill -USR1 "$APP_PID"
-wait_for_end SIGUSR1 20
-[ "$rc" -eq 138 ] || fail "exit code $rc after SIGUSR1, expected 138: $(cat "$WORK/err.txt")"
-[ "$(tail -1 "$WORK/usr1.txt")" = "EndProgram(138)" ] || fail "the trace after SIGUSR1 ends: $(tail -1 "$WORK/usr1.txt")"
+# and so does any other signal whose default is to end the program (SIGUSR1 here, 138): the
+# recording and the trace are finished, a GIF that decodes, a trace that ends with the end.
+for sig in HUP USR1; do
+  want=$([ "$sig" = HUP ] && echo 129 || echo 138)
+  "$ROTAVEX" --zoom=1 --record="$WORK/$sig.gif" --trace="$WORK/$sig.txt" >/dev/null 2>"$WORK/err.txt" &
+  APP_PID=$!
+  find_window ROTAVEX
+  sleep 0.5
+  kill -"$sig" "$APP_PID"
+  wait_for_end "SIG$sig" 20
+  [ "$rc" -eq "$want" ] || fail "exit code $rc after SIG$sig, expected $want: $(cat "$WORK/err.txt")"
+  [ "$(tail -1 "$WORK/$sig.txt")" = "EndProgram($want)" ] ||
+    fail "the trace after SIG$sig ends: $(tail -1 "$WORK/$sig.txt")"
+  identify "$WORK/$sig.gif" >/dev/null 2>&1 || fail "the recording after SIG$sig does not decode"
+done
 
 # ----------------------------------------------------------------- a zoom larger than the screen
 # --zoom=4 asks for 2560 x 1920 on a 1280 x 1024 screen: the window is the largest that fits,
