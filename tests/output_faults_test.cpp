@@ -273,6 +273,25 @@ TEST(OutputFaults, ASignalEndsAHeadlessRunWithItsFilesFinished) {
   }
 }
 
+// A signal that ends the program only by default is left to a handler someone else put there
+// (a fuzzer's timer, a profiler's): the run goes on, and that handler hears it.
+volatile std::sig_atomic_t theirsHeard = 0;
+TEST(OutputFaults, ASignalHandledByAnotherIsLeftToIt) {
+  struct sigaction theirs {
+  }, before{};
+  theirs.sa_handler = [](int) { theirsHeard = theirsHeard + 1; };
+  sigemptyset(&theirs.sa_mask);
+  ASSERT_EQ(sigaction(SIGALRM, &theirs, &before), 0);
+  theirsHeard = 0;
+  signalToSend = SIGALRM;
+  PlatformOptions o;
+  o.keys = "xy";
+  const CapturedRun run = RunCollecting(o, SignalledProgram);
+  sigaction(SIGALRM, &before, nullptr);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(theirsHeard, 1);
+}
+
 // The program itself, run as a shell runs it, where a run cannot go on: each ends with its code
 // and one line that says where it stopped, and leaves no part of a file behind.
 TEST(OutputFaults, EveryRunEndsAndSaysWhereItStopped) {

@@ -53,9 +53,12 @@ class QuitWatch {
 #else
 volatile std::sig_atomic_t quitSignal = 0;
 // INT, TERM and HUP, and the other signals that would end the program where it stands (whose
-// default is to end it), so that its files are finished whichever comes.
+// default is to end it), so that its files are finished whichever comes. The others are taken
+// only while they are at that default: a handler of someone else's (a fuzzer's or a profiler's
+// timer) is theirs.
 constexpr int kQuitSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGUSR1,
                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU};
+constexpr size_t kAlwaysWatched = 3;
 
 void NoteQuitSignal(int sig) {
   if (quitSignal == 0) quitSignal = sig;
@@ -72,6 +75,8 @@ class QuitWatch {
       sigemptyset(&ours.sa_mask);
       watched_[i] = sigaction(kQuitSignals[i], nullptr, &before_[i]) == 0 &&
                     before_[i].sa_handler != SIG_IGN &&
+                    (i < kAlwaysWatched ||
+                     (before_[i].sa_handler == SIG_DFL && !(before_[i].sa_flags & SA_SIGINFO))) &&
                     sigaction(kQuitSignals[i], &ours, nullptr) == 0;
     }
   }

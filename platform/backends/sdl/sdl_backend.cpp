@@ -75,8 +75,9 @@ void WatchQuitSignals() {
         (current.sa_flags & SA_SIGINFO))
       continue;
     // SDL handles SIGINT and SIGTERM itself; where it left one at its default, it is left so.
-    if (current.sa_handler == SIG_DFL && (kQuitSignals[i] == SIGINT || kQuitSignals[i] == SIGTERM))
-      continue;
+    // The signals after SIGHUP are taken only at their default: another's handler is theirs.
+    const bool sdls = kQuitSignals[i] == SIGINT || kQuitSignals[i] == SIGTERM;
+    if (current.sa_handler == SIG_DFL ? sdls : i > 2) continue;
     sdlHandlers[i] = current;
     struct sigaction ours = current;
     ours.sa_handler = NoteQuitSignal;
