@@ -581,6 +581,26 @@ TEST(Recording, CtrlAltF5RecordsIntoTheScreenshotFolder) {
   }
 }
 
+// A recording the player starts at a wait begins with the screen shown there, held as long as
+// the wait lasts, not with what is drawn after it.
+TEST(Recording, APlayersRecordingBeginsWithTheScreenShownWhenItStarts) {
+  const std::string dir = testing::TempDir() + "rotavex-player-first-" + std::to_string(getpid());
+  ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+  PlatformOptions o;
+  o.screenshotDir = dir;
+  const CapturedRun run = RunHeadless("{Enter}{Record}E{Space}{Record}Q", "vga", 16u << 20, o);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::string> gifs = GifsIn(dir);
+  ASSERT_EQ(gifs.size(), 1u) << run.errors;
+  const Decoded d = Decode(dir + "/" + gifs[0]);
+  ASSERT_TRUE(d.ok);
+  ASSERT_GE(run.shots.size(), 2u);
+  ASSERT_FALSE(d.pictures.empty());
+  EXPECT_EQ(d.pictures[0].rgb, run.shots[1].rgb);  // the menu, where it started
+  EXPECT_GE(d.pictures[0].delay, 100);             // for the second the scripted key holds it
+  std::system(("rm -rf " + dir).c_str());
+}
+
 TEST(Options, VersionAndRecord) {
   struct Case {
     std::vector<std::string> args;

@@ -117,6 +117,7 @@ void Capture::RecordingAsked(double speed) {
     return;
   }
   playerRecordingPath_ = path;
+  playerRecording_.StartsAtThisScreen();
   std::string key;
   for (const PlayerKey& k : kPlayerKeys)
     if (k.control == Control::kRecording && key.empty()) key = PlayerKeyLabel(k);

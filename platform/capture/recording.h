@@ -33,6 +33,9 @@ class GifRecording {
   // Starts a recording into `path` for a run at `speed` (0: max). Nothing is written until a
   // mode is set. False, with `error` set, when the file cannot be written.
   bool Start(const std::string& path, double speed, std::string& error);
+  // Takes the screen as it is now as the recording's first picture: for a recording started
+  // while a mode is shown (the player's), which shows from that screen on. Call after Start.
+  void StartsAtThisScreen() { Sample(); }
   // Drawing of `pixels` pixels of `kind` has just been done.
   void Charge(PaceKind kind, long pixels);
   // The screen stays as it is for `micros` (a Delay, a wait for a key).
