@@ -385,6 +385,16 @@ TEST(Scripts, PlacesControlsAndUnnamedKeysReadBackAsWritten) {
     ASSERT_TRUE(ParseScript(text, script, error)) << text << ": " << error;
     EXPECT_EQ(FormatScript(script), text);
   }
+  // {Replay 0} is no replay, as --replay=0 is: read, and left out of the canonical form.
+  {
+    Script zero;
+    std::string error;
+    ASSERT_TRUE(ParseScript("{Replay 0}ab", zero, error)) << error;
+    EXPECT_EQ(zero.replayTo, 0u);
+    EXPECT_EQ(FormatScript(zero), "ab");
+    EXPECT_FALSE(ParseScript("a{Replay 0}", zero, error));
+    EXPECT_FALSE(ParseScript("{Replay 00}", zero, error));
+  }
   // Names in any case, as keys are.
   Script script;
   std::string error;
@@ -611,10 +621,11 @@ TEST_F(SavedPlace, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
     const auto type = std::filesystem::symlink_status(place).type();
     const std::string path = plat::PlaceFilePath();
     const CapturedRun resumed = Run("", false, true);
-    EXPECT_EQ(resumed.errors.rfind("rotavex: --resume: the saved place in '" + path +
-                                       "' cannot be used: " + c.says + "; starting from the title\n",
-                                   0),
-              0u)
+    EXPECT_EQ(
+        resumed.errors.rfind("rotavex: --resume: the saved place in '" + path +
+                                 "' cannot be used: " + c.says + "; starting from the title\n",
+                             0),
+        0u)
         << resumed.errors;
     ASSERT_FALSE(resumed.shots.empty());
     EXPECT_TRUE(SameShot(resumed.shots[0], title.shots[0]));

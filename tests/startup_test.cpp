@@ -286,6 +286,35 @@ class UnsupportedAdapter : public testing::TestWithParam<Unsupported> {};
 
 // The PC's line on standard output, as it was, after a plain line on standard error that says
 // why.
+// Without a display the adapter is still the reason said: the window is never asked for.
+class NoDisplay : public SimulatedWindow {
+ public:
+  bool Available() override {
+    PlainLine("cannot open a window (no display)");
+    return false;
+  }
+  void Present(const ShownScreen&) override {}
+  bool Pump(KeyBuffer&) override { return true; }
+  bool Wait(KeyBuffer&, int) override { return true; }
+  uint64_t NowMicros() override { return 0; }
+};
+std::unique_ptr<Backend> MakeNoDisplay(const PlatformOptions&) {
+  return std::make_unique<NoDisplay>();
+}
+
+TEST_P(UnsupportedAdapter, WithoutADisplayTheAdapterIsTheReasonSaid) {
+  PlatformOptions o;
+  o.adapter = GetParam().adapter;
+  ResetProgramState();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = RunPlatform(o, RotavexProgram, MakeNoDisplay).exitCode;
+  testing::internal::GetCapturedStdout();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(errors, "rotavex: " + std::string(GetParam().says) + "\n");
+}
+
 TEST_P(UnsupportedAdapter, EndsWithTheGraphicsLayersMessageAndExitCode1) {
   CapturedRun r = RunHeadless("{Enter}Q", GetParam().adapter);
   EXPECT_EQ(r.exitCode, 1);

@@ -93,7 +93,8 @@ bool ReadToken(std::string_view token, ScriptItem& item, Script& script, bool& i
     item.key = {0, uint8_t(n)};
     return true;
   }
-  if (NamedNumber(token, "Replay", n)) {
+  // {Replay 0} is no replay, as --replay=0 is.
+  if (NamedNumber(token, "Replay", n) || EqualsIgnoringCase(token, "Replay 0")) {
     script.replayTo = n;
     isPlace = true;
     return true;

@@ -118,21 +118,22 @@ void SayScriptEnded(bool blocking) {
   const std::string held = n == 0   ? std::string("--keys gave no keys")
                            : n == 1 ? "its one key was used"
                                     : "all its " + std::to_string(n) + " keys were used";
-  const std::string wait = std::to_string(m.counts.waits);
+  // The screen is named as --shots names its file, the one numbering a reader can look up; a
+  // wait without a mode to take has its number alone.
+  const std::string another = n == 0 ? "one" : "another";
+  const uint64_t shot = m.watcher.ShotOfLastWait();
   if (blocking) {
-    const uint64_t shot = m.watcher.ShotOfLastWait();
-    PlainLine("key script ended: " + held + ", and wait " + wait + " wants " +
-              (n == 0 ? "one" : "another") +
-              (shot ? " (--shots saves it as " + ShotName(shot) + ")" : std::string()));
+    PlainLine("key script ended: " + held + ", and " +
+              (shot ? "the screen --shots saves as " + ShotName(shot)
+                    : "wait " + std::to_string(m.counts.waits)) +
+              " wants " + another);
   } else if (m.counts.waits == 0) {
-    PlainLine("key script ended: " + held + ", and the program looks for " +
-              (n == 0 ? "one" : "another") + " before its first wait");
+    PlainLine("key script ended: " + held + ", and the program looks for " + another +
+              " before its first wait");
   } else {
-    PlainLine("key script ended: " + held + ", and the program looks for " +
-              (n == 0 ? "one" : "another") + " after wait " + wait +
-              (kb.emptyWaits
-                   ? " (the last shot --shots takes is " + ShotName(m.watcher.ShotsTaken()) + ")"
-                   : ""));
+    PlainLine("key script ended: " + held + ", and the program looks for " + another + " after " +
+              (shot ? "the screen --shots saves as " + ShotName(shot)
+                    : "wait " + std::to_string(m.counts.waits)));
   }
 }
 

@@ -45,8 +45,8 @@ inline Graph& G() { return plat::M().graph; }
 using plat::EgaColour;
 using plat::kDefaultPalette;
 
-// Why no mode is set, when the adapter chosen is the reason. A window that could not be opened
-// has been reported by its backend already.
+// Why no mode is set, when the adapter chosen is the reason (a display that could not be
+// opened for VGA, EGA or CGA has been reported by its backend already).
 void ExplainNoMode() {
   static const struct {
     const char* name;
@@ -60,7 +60,7 @@ void ExplainNoMode() {
     PlainLine(SpelledOption("adapter", a) +
               " reports no graphics card; the essay draws on VGA, EGA or CGA");
   for (const auto& other : kOthers)
-    if (a == other.name && plat::M().backend.Available())
+    if (a == other.name)
       PlainLine("the essay draws on VGA, EGA or CGA only; " + SpelledOption("adapter", a) +
                 " reports " + other.card);
 }
@@ -489,7 +489,10 @@ int DetectedAdapter(int& mode) {
                                          {"pc3270", kPC3270, 0}, {"mcga", kMCGA, 5}};
   const std::string& a = plat::M().options.adapter;
   mode = 0;
-  if (a == "none" || !plat::M().backend.Available()) return kGrNotDetected;
+  // An adapter the essay cannot draw on is reported as it is, whether or not there is a display
+  // to show the others on: the reason the program stops is the adapter.
+  const bool drawable = a == "vga" || a == "ega" || a == "cga";
+  if (a == "none" || (drawable && !plat::M().backend.Available())) return kGrNotDetected;
   for (const Detected& d : kOthers)
     if (a == d.name) {
       mode = d.mode;
