@@ -467,6 +467,22 @@ std::unique_ptr<Backend> MakeClosedOnSight(const PlatformOptions&) {
   return std::make_unique<ClosedOnSight>();
 }
 
+// A place whose keys run out at an earlier wait (a link cut short or garbled) opens there, and
+// says so rather than passing for the place asked for.
+TEST(Scripts, APlaceWhoseKeysRunOutSaysWhereItOpens) {
+  const CapturedRun cut = RunHeadless("{Replay 9}{Enter}");
+  EXPECT_EQ(cut.errors.rfind("rotavex: the place {Replay 9} is not reached: its keys are used up "
+                             "at wait 2, where it opens\n",
+                             0),
+            0u)
+      << cut.errors;
+  ASSERT_EQ(cut.shots.size(), 1u);
+  EXPECT_TRUE(SameShot(cut.shots[0], RunHeadless("{Enter}").shots.back()));
+  // A place that is reached says nothing of it.
+  const CapturedRun whole = RunHeadless("{Replay 2}{Enter}");
+  EXPECT_EQ(whole.errors.find("is not reached"), std::string::npos) << whole.errors;
+}
+
 TEST(Scripts, APlaceNeverReachedStopsWithALine) {
   const char* keys = "{Replay 5}{Enter}D{Enter}{Enter}";
   const char* says =

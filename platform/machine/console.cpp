@@ -91,6 +91,16 @@ constexpr uint64_t kMostEmptyLooks = 100'000;
 // The script has keys still to come, placed later than this read.
 bool ScriptHasMore() { return M().keyboard.scriptPos < ScriptEnd(); }
 
+// The script's next item can answer the wait that is beginning (keys typed ahead of it are in
+// the buffer already).
+bool ScriptAnswersWait() {
+  const Keyboard& kb = M().keyboard;
+  if (kb.scriptPos >= ScriptEnd()) return false;
+  const ScriptItem& item = kb.script[kb.scriptPos];
+  return item.when == ScriptItem::When::kFirstEmpty ||
+         (item.when == ScriptItem::When::kAtWait && item.at <= kb.emptyWaits);
+}
+
 // "0003.png": the name --shots gives the shot of wait number `n`.
 std::string ShotName(uint64_t n) {
   char name[32];
@@ -165,7 +175,17 @@ void FillKeys(bool blocking) {
       m.said.menuWait = kb.emptyWaits;
       m.said.menuChoices = m.said.choices;
     }
-    if (kb.emptyWaits >= m.replay.to) EndReplay();
+    if (kb.emptyWaits >= m.replay.to) {
+      EndReplay();
+    } else if (m.replay.active && m.replay.toPlace && m.replay.toRead == 0 &&
+               !ScriptAnswersWait()) {
+      // A place whose keys run out at an earlier wait (a link cut short or garbled) opens at
+      // that wait, shown and captured as the place would be, and says so.
+      PlainLine("the place {Replay " + std::to_string(m.replay.to) +
+                "} is not reached: its keys are used up at wait " + std::to_string(kb.emptyWaits) +
+                ", where it opens");
+      EndReplay();
+    }
     HandOutTexts();
     m.watcher.WaitBegins();
     kb.inWait = true;
