@@ -65,7 +65,7 @@ def accepted(header):
 
 
 # A byte range as RFC 9110 writes one: "first-last", "first-" or "-suffix".
-RANGE_SPEC = re.compile(r"([0-9]+)-([0-9]*)|-([0-9]+)", re.ASCII)
+ONE_RANGE = re.compile(r"([0-9]+)-([0-9]*)|-([0-9]+)", re.ASCII)
 UNSATISFIABLE = "unsatisfiable"
 
 
@@ -79,11 +79,11 @@ def byte_range(header, length):
     unit, equals, ranges = header.partition("=")
     if not equals or unit.strip().lower() != "bytes":
         return None
-    specs = [spec.strip() for spec in ranges.split(",")]
-    specs = [spec for spec in specs if spec]
+    asked = [text.strip() for text in ranges.split(",")]
+    asked = [text for text in asked if text]
     spans = []
-    for spec in specs:
-        m = RANGE_SPEC.fullmatch(spec)
+    for text in asked:
+        m = ONE_RANGE.fullmatch(text)
         if not m:
             return None
         first, last, suffix = m.groups()
@@ -97,14 +97,14 @@ def byte_range(header, length):
                 return None
             if int(first) < length:
                 spans.append((int(first), min(int(last) + 1, length) if last else length))
-    if not specs:
+    if not asked:
         return None
     if not spans:
         return UNSATISFIABLE
-    return spans[0] if len(specs) == 1 else None
+    return spans[0] if len(asked) == 1 else None
 
 
-class Part:
+class FileSlice:
     """The bytes start to stop of an open file, read as a file (what copyfile sends)."""
 
     def __init__(self, f, start, stop):
@@ -317,7 +317,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Last-Modified", self.date_time_string(modified))
             self.send_header("Accept-Ranges", "bytes")
             self.end_headers()
-            return Part(f, *span) if span else f
+            return FileSlice(f, *span) if span else f
         except BaseException:
             f.close()
             raise
