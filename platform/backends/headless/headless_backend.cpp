@@ -31,6 +31,8 @@
 #include "platform/backends/win32/win32_quit.h"
 #else
 #include <signal.h>
+
+#include "platform/backends/quit_signals.h"
 #endif
 
 #include <chrono>
@@ -52,13 +54,8 @@ class QuitWatch {
 };
 #else
 volatile std::sig_atomic_t quitSignal = 0;
-// INT, TERM and HUP, and the other signals that would end the program where it stands (whose
-// default is to end it), so that its files are finished whichever comes. The others are taken
-// only while they are at that default: a handler of someone else's (a fuzzer's or a profiler's
-// timer) is theirs.
-constexpr int kQuitSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGUSR1,
-                                SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU};
-constexpr size_t kAlwaysWatched = 3;
+using plat::kAlwaysQuitSignals;
+using plat::kQuitSignals;
 
 void NoteQuitSignal(int sig) {
   if (quitSignal == 0) quitSignal = sig;
@@ -75,7 +72,7 @@ class QuitWatch {
       sigemptyset(&ours.sa_mask);
       watched_[i] = sigaction(kQuitSignals[i], nullptr, &before_[i]) == 0 &&
                     before_[i].sa_handler != SIG_IGN &&
-                    (i < kAlwaysWatched ||
+                    (i < kAlwaysQuitSignals ||
                      (before_[i].sa_handler == SIG_DFL && !(before_[i].sa_flags & SA_SIGINFO))) &&
                     sigaction(kQuitSignals[i], &ours, nullptr) == 0;
     }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/backends/backends.h"
+#include "platform/backends/quit_signals.h"
 #include "platform/backends/sdl/sdl_keymap.h"
 #include "platform/backends/sdl/sdl_library.h"
 #include "platform/backends/sdl/sdl_presenters.h"
@@ -47,10 +48,10 @@ namespace {
 
 // The signal that asked the program to quit, 0 for none.
 volatile std::sig_atomic_t quitSignal = 0;
-// INT, TERM and HUP, and the other signals that would end the program where it stands (whose
-// default is to end it), so that its files are finished and its place kept whichever comes.
-constexpr int kQuitSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGUSR1,
-                                SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU};
+// The signals that end the run (quit_signals.h), so that its files are finished and its place
+// kept whichever comes.
+using plat::kAlwaysQuitSignals;
+using plat::kQuitSignals;
 constexpr int kWatched = int(std::size(kQuitSignals));
 struct sigaction sdlHandlers[kWatched];  // the handlers before ours (SDL's), called after ours
 bool watched[kWatched];
@@ -77,7 +78,7 @@ void WatchQuitSignals() {
     // SDL handles SIGINT and SIGTERM itself; where it left one at its default, it is left so.
     // The signals after SIGHUP are taken only at their default: another's handler is theirs.
     const bool sdls = kQuitSignals[i] == SIGINT || kQuitSignals[i] == SIGTERM;
-    if (current.sa_handler == SIG_DFL ? sdls : i > 2) continue;
+    if (current.sa_handler == SIG_DFL ? sdls : size_t(i) >= kAlwaysQuitSignals) continue;
     sdlHandlers[i] = current;
     struct sigaction ours = current;
     ours.sa_handler = NoteQuitSignal;
