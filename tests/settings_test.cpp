@@ -165,7 +165,9 @@ TEST(Settings, WrittenBackKeepingThePersonsFile) {
       {"no window section: one at the end", "# only this\n\n", Left(1, 1, false, "auto"),
        "# only this\n[window]\nzoom = 1\nspeed = 1\nfullscreen = no\nrenderer = auto\n"},
       {"a zoom of 0 drops a zoom line that was refused", "[window]\nzoom = bad\n",
-       Left(0, 1, false, "auto"), "[window]\nspeed = 1\nfullscreen = no\nrenderer = auto\n"},
+       Left(0, 1, false, "auto"),
+       "[window]\n# zoom = bad was dropped: a whole number from 1 to 16\nspeed = 1\n"
+       "fullscreen = no\nrenderer = auto\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,7 +190,8 @@ TEST(Settings, WrittenBackKeepingThePersonsFile) {
 }
 
 // A value the option refused is not kept to be refused again: every setting the run writes
-// back replaces it with the run's value, and when the run has none (a zoom of 0) it goes.
+// back replaces it with the run's value, and when the run has none (a zoom of 0) it goes; a
+// comment in its place says what it was and why.
 TEST(Settings, ARefusedValueIsReplacedByTheRunsOwn) {
   const struct {
     const char* what;
@@ -198,14 +201,23 @@ TEST(Settings, ARefusedValueIsReplacedByTheRunsOwn) {
   } cases[] = {
       {"each setting alike", "[window]\nzoom = 99\nspeed = fast\nfullscreen = maybe\nrenderer = vulkan\n",
        Left(2, 0.5, true, "gpu"),
-       "[window]\nzoom = 2\nspeed = 1/2\nfullscreen = yes\nrenderer = gpu\n"},
+       "[window]\n# zoom = 99 was replaced: a whole number from 1 to 16\nzoom = 2\n"
+       "# speed = fast was replaced: a number from 0.01 to 1000000, or max\nspeed = 1/2\n"
+       "# fullscreen = maybe was replaced: yes or no\nfullscreen = yes\n"
+       "# renderer = vulkan was replaced: one of auto, gpu, software\nrenderer = gpu\n"},
       {"a value with a NUL", std::string("zoom = 2\0\nrenderer = \0\n", 23),
-       Left(2, 1, false, "auto"), "zoom = 2\nrenderer = auto\nspeed = 1\nfullscreen = no\n"},
+       Left(2, 1, false, "auto"),
+       "# zoom = 2\\x00 was replaced: a whole number from 1 to 16\nzoom = 2\n"
+       "# renderer = \\x00 was replaced: one of auto, gpu, software\nrenderer = auto\n"
+       "speed = 1\nfullscreen = no\n"},
       {"no zoom to write: a refused zoom goes", "[window]\nzoom = 99\nspeed = 2\n",
-       Left(0, 2, false, "auto"), "[window]\nspeed = 2\nfullscreen = no\nrenderer = auto\n"},
+       Left(0, 2, false, "auto"),
+       "[window]\n# zoom = 99 was dropped: a whole number from 1 to 16\nspeed = 2\n"
+       "fullscreen = no\nrenderer = auto\n"},
       {"and when it is the window's last line, the rest go after the line before it",
        "[window]\nspeed = 2\nzoom = 0\n[other]\nx = 1\n", Left(0, 2, false, "auto"),
-       "[window]\nspeed = 2\nfullscreen = no\nrenderer = auto\n[other]\nx = 1\n"},
+       "[window]\nspeed = 2\n# zoom = 0 was dropped: a whole number from 1 to 16\n"
+       "fullscreen = no\nrenderer = auto\n[other]\nx = 1\n"},
       {"no zoom to write: a zoom taken stays", "[window]\nzoom = 3\n", Left(0, 1, false, "auto"),
        "[window]\nzoom = 3\nspeed = 1\nfullscreen = no\nrenderer = auto\n"},
       {"another section's lines are not the window's", "[other]\nzoom = 99\n",
@@ -309,7 +321,9 @@ TEST(Settings, AWindowsRunStartsFromTheFileAndLeavesItsOwn) {
   EXPECT_EQ(madeWith.renderer, "gpu");  // the command line over the file
   EXPECT_EQ(madeWith.speed, 0.5);       // and over a line it skipped
   EXPECT_EQ(ReadAll(file),              // one step faster, resized, in full screen
-            "# mine\n[window]\nzoom = 3\nspeed = 1\nrenderer = gpu\nfullscreen = yes\n");
+            "# mine\n[window]\nzoom = 3\n"
+            "# speed = fast was replaced: a number from 0.01 to 1000000, or max\n"
+            "speed = 1\nrenderer = gpu\nfullscreen = yes\n");
 
   // Neither read nor written.
   const std::string before = ReadAll(file);

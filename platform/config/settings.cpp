@@ -143,10 +143,9 @@ std::optional<std::string> ValueText(const Setting& s, const PlatformOptions& o)
   return std::nullopt;
 }
 
-// Whether the option takes `value` for the setting.
-bool Accepted(const Setting& s, std::string_view value) {
+// Whether the option takes `value` for the setting; when not, `accepted` says what it takes.
+bool Accepted(const Setting& s, std::string_view value, std::string& accepted) {
   PlatformOptions read;
-  std::string accepted;
   return ReadOptionValue(s.key, std::string(value), read, accepted);
 }
 
@@ -231,15 +230,25 @@ std::string SettingsText(const PlatformOptions& left, const std::string& previou
       if (!sawWindow) implicitSettings = true;
       if (const Setting* s = FindSetting(l.name)) {
         found[s - kSettings] = true;
-        if (const std::optional<std::string> v = ValueText(*s, left)) {
+        std::string accepted;
+        const bool taken = Accepted(*s, l.value, accepted);
+        const std::optional<std::string> v = ValueText(*s, left);
+        // A value refused is not kept to be refused again on every run; a comment in its place
+        // says what it was and why it went.
+        if (!taken)
+          out.push_back("# " + QuotedLine(Trimmed(text)) + " was " + (v ? "replaced" : "dropped") +
+                        ": " + accepted);
+        if (v) {
           // The run's value, over whatever stood there, a value refused as much as one taken.
           out.push_back(SettingLine(*s, *v));
           windowEnd = out.size();
           continue;
         }
-        // The run has none to write (a zoom of 0): a value that was refused goes, so that it
-        // is not refused again on every run, and one that was taken stays.
-        if (!Accepted(*s, l.value)) continue;
+        // The run has none to write (a zoom of 0): a value taken stays.
+        if (!taken) {
+          windowEnd = out.size();
+          continue;
+        }
       }
     }
     out.emplace_back(text);
