@@ -5,24 +5,30 @@
 #include <algorithm>
 #include <cstdio>
 
+std::string SpeedName(double speed) {
+  if (!(speed > 0)) return "max";
+  if (speed == 0.25) return "1/4x";
+  if (speed == 0.5) return "1/2x";
+  char number[32];
+  std::snprintf(number, sizeof number, "%.6gx", speed);
+  return number;
+}
+
 std::string PlayerTitle(double speed, bool paused) {
   std::string title = "ROTAVEX";
   if (speed == 1 && !paused) return title;
-  std::string what;
-  if (!(speed > 0)) {
-    what = "speed max";
-  } else if (speed != 1) {
-    char number[32];
-    if (speed == 0.25)
-      std::snprintf(number, sizeof number, "1/4");
-    else if (speed == 0.5)
-      std::snprintf(number, sizeof number, "1/2");
-    else
-      std::snprintf(number, sizeof number, "%.6g", speed);
-    what = std::string("speed ") + number + "x";
-  }
+  std::string what = speed == 1 ? "" : "speed " + SpeedName(speed);
   if (paused) what += what.empty() ? "paused" : ", paused";
   return title + " - " + what;
+}
+
+std::string FirstRunHint() {
+  std::string contents, back;
+  for (const PlayerKey& k : kPlayerKeys) {
+    if (k.control == Control::kContents && contents.empty()) contents = PlayerKeyLabel(k);
+    if (k.control == Control::kBack && back.empty()) back = PlayerKeyLabel(k);
+  }
+  return contents + " opens the contents; " + back + " goes back a screen";
 }
 
 std::string PlayerKeysHelp() {

@@ -68,6 +68,10 @@ inline constexpr PlayerKey kPlayerKeys[] = {
      "save the screen as a PNG (see --screenshot-dir)", "save"},
     {"F5", KeyChord::kCtrl, Control::kSaveScreen, "save the screen as a PNG (see --screenshot-dir)",
      "save"},
+    // Ctrl+R first, as the lines that tell of a recording name it: under X, Ctrl+Alt+F5 is the
+    // display server's, which switches to a text console (the essay reads no Ctrl+letter).
+    {"r", KeyChord::kCtrl, Control::kRecording,
+     "start and stop a GIF recording (see --screenshot-dir)", "record"},
     {"F5", KeyChord::kCtrlAlt, Control::kRecording,
      "start and stop a GIF recording (see --screenshot-dir)", "record"},
     {"Enter", KeyChord::kAlt, Control::kFullScreen, "full screen on and off", "full screen"},
@@ -103,6 +107,9 @@ inline std::string PlayerKeyLabel(const PlayerKey& k) {
   if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = char(key[0] - 'a' + 'A');
   return chord + key;
 }
+// What a first run tells a newcomer over the title, from the table: "F1 opens the contents;
+// Alt+Left goes back a screen".
+std::string FirstRunHint();
 // The lines of --help that list the player's keys, from the table.
 std::string PlayerKeysHelp();
 
@@ -112,3 +119,5 @@ std::string PlayerKeysHelp();
 // window's title reaches many window managers only as Latin-1 text when the program runs in
 // the C locale, where other signs would show garbled.
 std::string PlayerTitle(double speed, bool paused);
+// The speed as the title writes it: "1/4x", "2x", "max" (0).
+std::string SpeedName(double speed);

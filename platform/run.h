@@ -51,6 +51,7 @@ struct PlatformOptions {
   std::string screenshotDir;       // empty: the XDG pictures folder (PrintScreen, Ctrl+F5)
   std::string renderer = "auto";   // the window's presenting path: auto gpu software
   bool noSettings = false;         // neither read nor write the remembered settings
+  bool firstRun = false;           // no settings remembered yet: the window shows a hint
   bool keepTraceInMemory = false;  // the trace lines go into RunResult::trace
   bool keepShotsInMemory = false;  // and the shots into RunResult::shots
   // Tests: a run that makes this many drawing operations (and Delays) in a row without reading

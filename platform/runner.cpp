@@ -2,12 +2,15 @@
 // more for every Back, Forward or screen of the contents gone to), with one backend, one
 // capture and the player. It stands above the machine, the player, the configuration, the
 // capture and the backends and wires them together; none of them knows the others.
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/backends/backends.h"
 #include "platform/capture/capture.h"
@@ -226,10 +229,13 @@ int RunMain(int argc, char** argv, void (*program)(), const char* programKeys,
   const std::string settings =
       options.headless || options.noSettings ? std::string() : plat::SettingsPath();
   if (settings.empty()) return RunPlatform(options, program, window).exitCode;
+  struct stat seen;
+  const bool firstRun = stat(settings.c_str(), &seen) != 0 && errno == ENOENT;
   options = plat::LoadSettings(settings, PlatformOptions());
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   ParseOptionArgs(args, BuildOptionSource(), options);  // as it was read once already
   options.keepPlace = true;
+  options.firstRun = firstRun;
   const RunResult run = RunPlatform(options, program, window);
   if (run.windowLeft) plat::SaveSettings(settings, *run.windowLeft);
   return run.exitCode;

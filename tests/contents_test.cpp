@@ -63,8 +63,8 @@ TEST_P(Contents, ListsTheScreensPassedAndWhatTheScreenAccepts) {
   ASSERT_EQ(open.shots.size(), 4u) << open.errors;
   const Shot& contents = open.shots[3];
   EXPECT_FALSE(SameShot(contents, open.shots[2]));
-  for (const char* line : {"1  ROTAVEX!", "2  Press a Letter", "> 3", "The screens passed",
-                           "This screen accepts:", "any key;"})
+  for (const char* line : {"1  ROTAVEX!", "2  Press a Letter", "> 3", "The title and the menu",
+                           "B  Missing particle", "This screen accepts:", "any key;"})
     EXPECT_TRUE(Shows(contents, line)) << line;
   EXPECT_FALSE(Shows(contents, "> 2"));
   // Closed where the script ends, the run goes on to the same end.
@@ -75,8 +75,8 @@ TEST_P(Contents, ListsTheScreensPassedAndWhatTheScreenAccepts) {
   // At the menu: its keys, and its sections from the top of the list (Home).
   const CapturedRun menu = RunHeadless("{Enter}{Contents}{Home}", adapter);
   ASSERT_EQ(menu.shots.size(), 4u) << menu.errors;
-  for (const char* line : {"A, B, C, D or E", "The menu's sections (screen 2)",
-                           "A  Nucleoform stuff", "C  Dambdest Mystery"})
+  for (const char* line : {"A, B, C, D or E", "> 2  Press a Letter", "A  Nucleoform stuff",
+                           "C  Dambdest Mystery"})
     EXPECT_TRUE(Shows(menu.shots[3], line)) << line;
   EXPECT_FALSE(SameShot(menu.shots[3], menu.shots[2])) << "Home moved the highlight";
 }
@@ -93,12 +93,12 @@ TEST_P(Contents, ClosingItChangesNothing) {
     size_t pictures;  // of the contents
   } cases[] = {
       {"{Esc}", 1},
-      {"{F1}", 1},
-      {"{Contents}", 1},
+      {"{F1}{Esc}", 2},
+      {"{Contents}{Tab}{Esc}", 3},
       {"{Up}{Up}{Esc}", 3},
       {"{Enter}", 1},
-      {"{Home}{End}{Enter}", 3},
-      {"{Down}{PgDn}x{Esc}", 1},
+      {"{Home}{Down}{Down}{Down}{Down}{Enter}", 6},
+      {"{End}{Down}x{Esc}", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -126,11 +126,12 @@ TEST_P(Contents, GoesToAScreenOrASection) {
   EXPECT_EQ(back.trace, there.trace);
   EXPECT_EQ(back.record, there.record);
 
-  const std::string firstOfScreen = "{Contents}{Home}{Home}";
+  // The map: the title and the menu (screens 1 and 2), A, B with screens 3 to 5, C, D, E.
+  const std::string firstOfScreen = "{Contents}{Home}";
   const struct {
     const char* moves;
     const char* letter;
-  } sections[] = {{"", "A"}, {"{Down}{Down}", "C"}, {"{Down}{Down}{Down}{Down}", "E"}};
+  } sections[] = {{"{Down}{Down}", "A"}, {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "C"}, {"{End}", "E"}};
   for (const auto& s : sections) {
     SCOPED_TRACE(s.letter);
     const CapturedRun chose = RunHeadless(std::string("{Enter}") + s.letter, adapter);

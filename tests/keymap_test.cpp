@@ -106,6 +106,8 @@ const Case kCases[] = {
     {"Ctrl+Alt+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt, C, kRecording, 0},
     {"Ctrl+Alt+Shift+F5", SDLK_F5, SDL_SCANCODE_F5, kCtrl | kAlt | kShift, C, kRecording, 0},
     {"Alt+F5 goes to the program", SDLK_F5, SDL_SCANCODE_F5, kAlt, K, 0, 108},
+    {"Ctrl+R", 'r', SDL_SCANCODE_R, kCtrl, C, kRecording, 0},
+    {"R goes to the program", 'r', SDL_SCANCODE_R, kShift, K, 'R', 0},
     {"Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0, C, kPause, 0},
     {"Alt+Left", SDLK_LEFT, SDL_SCANCODE_LEFT, kAlt, C, kBack, 0},
     {"Alt+Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_RALT, C, kForward, 0},
@@ -155,7 +157,8 @@ TEST(KeyMap, ThePlayersKeysComeFromTheirTable) {
                          {"ArrowLeft", SDLK_LEFT, SDL_SCANCODE_LEFT},
                          {"ArrowRight", SDLK_RIGHT, SDL_SCANCODE_RIGHT},
                          {"F1", SDLK_F1, SDL_SCANCODE_F1},
-                         {"l", SDLK_l, SDL_SCANCODE_L}};
+                         {"l", SDLK_l, SDL_SCANCODE_L},
+                         {"r", SDLK_r, SDL_SCANCODE_R}};
   const std::string help = PlayerKeysHelp();
   for (const PlayerKey& row : kPlayerKeys) {
     SCOPED_TRACE(row.key);

@@ -84,14 +84,16 @@ void Capture::CheckRecording() {
 }
 
 void Capture::StopPlayerRecording() {
+  // At the run's end there is no picture left to tell it over.
+  const auto tell = [this](const std::string& line) { finishing_ ? PlainLine(line) : Tell(line); };
   const std::string path = std::exchange(playerRecordingPath_, std::string());
   std::string why;
   if (!playerRecording_.Finish(why)) {
-    PlainLine("cannot record into " + path + ": " + why);
+    tell("cannot record into " + path + ": " + why);
     return;
   }
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) PlainLine("recording saved as " + path);
+  if (stat(path.c_str(), &st) == 0) tell("recording saved as " + path);
   // else nothing was shown to record, which the recording has said
 }
 
@@ -102,18 +104,18 @@ void Capture::RecordingAsked(double speed) {
   }
   if (!ModeActive()) return;  // nothing is shown to record
   if (recording_.Running()) {
-    PlainLine("already recording into " + options_.recordingFile + " (--record)");
+    Tell("already recording into " + options_.recordingFile + " (--record)");
     return;
   }
   std::string why;
   const std::string folder = CaptureFolder(options_.screenshotDir, "record", why);
   if (folder.empty()) {
-    PlainLine(why);
+    Tell(why);
     return;
   }
   const std::string path = NewCaptureName(folder, ".gif");
   if (!playerRecording_.Start(path, speed, why)) {
-    PlainLine("cannot record into " + path + ": " + why);
+    Tell("cannot record into " + path + ": " + why);
     return;
   }
   playerRecordingPath_ = path;
@@ -121,7 +123,7 @@ void Capture::RecordingAsked(double speed) {
   std::string key;
   for (const PlayerKey& k : kPlayerKeys)
     if (k.control == Control::kRecording && key.empty()) key = PlayerKeyLabel(k);
-  PlainLine("recording into " + path + "; " + key + " stops it");
+  Tell("recording into " + path + "; " + key + " stops it");
 }
 
 bool Capture::StartRecording(std::string& error) {
@@ -259,7 +261,7 @@ void Capture::Paced(const char* event, double realMicros, const pace::PaceTotals
 }
 
 void Capture::ScreenshotAsked(const ShownScreen& screen) {
-  PlainLine(SaveScreenshot(screen, options_.screenshotDir));
+  Tell(SaveScreenshot(screen, options_.screenshotDir));
 }
 
 void Capture::ModeOpened(const std::string& presenting) {

@@ -263,11 +263,12 @@ const std::vector<Option>& Options(){
         {"screenshot-dir", 0, "DIR", false, Path(&O::screenshotDir, "the name of a folder"),
          "where PrintScreen and Ctrl+F5 save the screen and\n"
 #ifdef _WIN32
-         "Ctrl+Alt+F5 records (default: your Pictures folder)"},
+         "Ctrl+Alt+F5 or Ctrl+R records (default: your\n"
+         "Pictures folder)"},
 #else
-         "Ctrl+Alt+F5 records (default: the pictures folder\n"
-         "xdg-user-dir names, else ~/Pictures, made when\n"
-         "missing)"},
+         "Ctrl+Alt+F5 or Ctrl+R records (default: the\n"
+         "pictures folder xdg-user-dir names, else\n"
+         "~/Pictures, made when missing)"},
 #endif
         {"version",
          'V',

@@ -78,6 +78,8 @@ void SayPlace() {
   place.wait = kb.emptyWaits;
   place.keys = [&kb] { return FormatScript(kb.record.PlaceAt(kb.emptyWaits)); };
   place.firstLine = kb.record.firstLines.back();
+  place.title = kb.record.titles.back();
+  place.section = SectionHeading(kb.record, kb.record.sections.back());
   place.accepts = m.said.accepts.empty() ? "any key" : m.said.accepts;
   place.choices = m.said.choices;
   m.backend.PlaceReached(place);

@@ -24,6 +24,10 @@ void EgaColour(int v, uint8_t out[3]);
 ShownScreen ResolveScreen();
 // Shows the screen through the backend now (no-op without a mode, and while replaying).
 void PresentNow();
+// Tells the person at the backend what a control did (Backend::ShowNotice): over the picture
+// where there is one, and unless `said` is false on standard error too. Nothing while
+// replaying, which is not shown.
+void Tell(const std::string& line, bool said = true);
 // The replay (PlatformOptions::replayTo) has come to its wait, or to the end of the key script:
 // from here the run is shown, paced and given input as usual, starting with the screen as it is
 // now. No-op when the run is not replaying.

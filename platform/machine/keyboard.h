@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -22,6 +23,15 @@ struct RunRecord {
   std::vector<ScriptItem> items;
   std::vector<size_t> atWait;           // atWait[w - 1]: how many items came before wait w began
   std::vector<std::string> firstLines;  // firstLines[w - 1]: the first line of words at wait w
+  // Where each wait stands in the essay, for the contents' map: its title (its first line of
+  // words that has some, or "picture N of section A"), the part of the essay it belongs to (0
+  // for the title and the menu, else the menu's letter of its section), and whether it offered
+  // the menu's choices. Filled at every wait, a replayed one too (MapScreen).
+  std::vector<std::string> titles;
+  std::vector<char> sections;
+  std::vector<bool> offered;
+  std::vector<std::pair<char, std::string>> menu;  // the choices the last menu offered
+  std::vector<std::pair<char, unsigned>> pictures; // how many pictures each section has had
 
   uint64_t Waits() const { return atWait.size(); }
   // The place at wait `w` (1 to Waits()): the keys before it, with a replay to it.

@@ -125,6 +125,10 @@ void PresentNow() {
   g.changed = ScreenRect::Nothing();
 }
 
+void Tell(const std::string& line, bool said) {
+  if (!M().replay.active) M().backend.ShowNotice(line, said);
+}
+
 void EndReplay() {
   Machine& m = M();
   if (!m.replay.active) return;

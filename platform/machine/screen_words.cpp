@@ -48,8 +48,72 @@ void HandOutTexts() {
   Machine& m = M();
   const std::vector<std::string> block = m.texts.TakeBlock();
   m.keyboard.record.firstLines.push_back(block.empty() ? std::string() : block.front());
+  MapScreen(m.keyboard.record, block, m.said.choices);
   m.watcher.TextsAtWait(block);
   if (!m.replay.active) m.backend.ShowTexts(block);
+}
+
+namespace {
+
+// The line a screen is known by: its first line of words with three letters in a row (a line
+// of a formula's exponent, "-27", says nothing of it), else its first line.
+std::string TitleOf(const std::vector<std::string>& words) {
+  for (const std::string& line : words) {
+    int run = 0;
+    for (const char c : line) {
+      run = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? run + 1 : 0;
+      if (run == 3) return line;
+    }
+  }
+  return words.empty() ? std::string() : words.front();
+}
+
+char Upper(uint8_t c) { return char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+
+}  // namespace
+
+void MapScreen(RunRecord& r, const std::vector<std::string>& words,
+               const std::vector<std::pair<char, std::string>>& choices) {
+  const size_t w = r.atWait.size();  // the wait's number
+  if (w == 0 || r.titles.size() >= w) return;
+  char section = 0;
+  if (choices.empty() && w >= 2) {
+    section = r.sections[w - 2];
+    if (r.offered[w - 2]) {
+      // The first key after the menu's wait is the one that answered it.
+      section = 0;
+      const size_t at = r.atWait[w - 2];
+      if (at < r.atWait[w - 1] && r.items[at].kind == ScriptItem::Kind::kKey) {
+        const char key = Upper(r.items[at].key.code);
+        for (const auto& [letter, what] : r.menu)
+          if (Upper(uint8_t(letter)) == key && key != 0) section = letter;
+      }
+    }
+  }
+  if (!choices.empty()) r.menu = choices;
+  std::string title = TitleOf(words);
+  if (title.empty()) {
+    unsigned n = 1;
+    bool counted = false;
+    for (auto& [s, count] : r.pictures)
+      if (s == section) {
+        n = ++count;
+        counted = true;
+      }
+    if (!counted) r.pictures.emplace_back(section, 1);
+    title = "picture " + std::to_string(n) +
+            (section ? std::string(" of section ") + section : std::string(" of the title"));
+  }
+  r.titles.push_back(std::move(title));
+  r.sections.push_back(section);
+  r.offered.push_back(!choices.empty());
+}
+
+std::string SectionHeading(const RunRecord& r, char section) {
+  if (section == 0) return "The title and the menu";
+  for (const auto& [letter, what] : r.menu)
+    if (letter == section) return std::string(1, letter) + "  " + what;
+  return std::string(1, section);
 }
 
 }  // namespace plat

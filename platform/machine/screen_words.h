@@ -7,7 +7,10 @@
 #include "platform/private.h"
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/machine/keyboard.h"
 
 namespace plat {
 
@@ -31,7 +34,17 @@ std::string Latin1ToUtf8(const std::string& latin1);
 // it clips). A text placed wholly outside it puts nothing on the screen and is nobody's to read.
 void NoteTextDrawn(const std::string& text, int x, int y, int w, int h);
 // A wait for a key begins: the watcher and the backend get the block of texts since the last
-// (the backend not while the run is replaying, when nothing is shown).
+// (the backend not while the run is replaying, when nothing is shown), and the record notes the
+// wait's place on the map (MapScreen).
 void HandOutTexts();
+
+// Notes in `record` where the wait just begun (its last atWait) stands on the map of the
+// essay, from its words and the menu's choices it offers (`choices`, empty when it offers
+// none): a wait that offers them is the menu's; the wait after it belongs to the section its
+// key chose there, and every wait after that to the same, until the menu comes again.
+void MapScreen(RunRecord& record, const std::vector<std::string>& words,
+               const std::vector<std::pair<char, std::string>>& choices);
+// The heading of a part of the map: "The title and the menu", or "A  Nucleoform stuff".
+std::string SectionHeading(const RunRecord& record, char section);
 
 }  // namespace plat

@@ -1,11 +1,12 @@
 // The player's contents over the screen, and the place onto the clipboard.
 //
 // The contents is drawn over a copy of the screen as shown, never into the machine's screen:
-// what the program draws, its trace and its record stay as they are. It is a panel in the
-// mode's own pixels, written in the 8 x 8 bitmap font: the player's keys, what the screen
-// accepts, the sections of the menu last shown and the screens passed so far, with a highlight
-// that the arrows move and Enter follows. While it is open the program stands still, as under
-// Pause, and the keys it reads are its own.
+// what the program draws, its trace and its record stay as they are. It covers the screen in
+// the mode's own pixels, written in the 8 x 8 bitmap font, and has two pages: the map of the
+// screens passed, grouped under the part of the essay each is in (the title and the menu, then
+// the menu's sections), with a highlight that the arrows move and Enter follows; and the
+// player's keys (F1 or Tab turns between them, Esc closes). While it is open the program stands
+// still, as under Pause, and the keys it reads are its own.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -77,8 +78,8 @@ std::vector<std::string> Wrap(const std::string& text, int cols, int indent) {
   return lines;
 }
 
-// The panel's own colours. They take the four palette entries the picture around the panel
-// uses least; the picture's pixels of those entries take the nearest colour left.
+// The panel's own colours. The panel covers the whole screen, so that nothing of the picture
+// under it shows through: the first four palette entries are its inks.
 enum Ink : uint8_t { kPanel, kText, kAccent, kBar, kInks };
 constexpr uint8_t kInkRgb[kInks][3] = {
     {16, 16, 56},     // the panel's ground
@@ -86,16 +87,15 @@ constexpr uint8_t kInkRgb[kInks][3] = {
     {255, 255, 85},   // headings, the border, the screen the reader is at
     {40, 90, 170},    // the highlight
 };
-// How bright the picture stays around the panel, in percent.
-constexpr int kPictureShade = 45;
 
-// A row of the list the highlight moves over: a heading, a screen passed, or a section of the
-// menu.
+// A row of the map: the heading of a part of the essay (the title and the menu, which is not
+// gone to, or a section of the menu, which is), or a screen passed.
 struct Entry {
-  enum class Kind : uint8_t { kHeading, kScreen, kSection } kind;
+  enum class Kind : uint8_t { kHeading, kSection, kScreen } kind;
   std::string text;
   uint64_t wait = 0;  // kScreen: its number
   char letter = 0;    // kSection: the menu's key for it
+  int head = 0;       // the index of the heading of its part
 };
 
 // Fills the marks of a text with one palette entry, inside a clip rectangle.
@@ -115,11 +115,12 @@ struct InkSink final : TextSink {
 };
 
 // What a key does in the contents.
-enum class Move : uint8_t { kNone, kUp, kDown, kPageUp, kPageDown, kHome, kEnd, kGo, kClose };
+enum class Move : uint8_t { kNone, kUp, kDown, kPageUp, kPageDown, kHome, kEnd, kGo, kClose, kKeys };
 
 Move MoveOf(KeyEntry k) {
   if (k.code == 13) return Move::kGo;
   if (k.code == 27) return Move::kClose;
+  if (k.code == 9) return Move::kKeys;
   if (k.code != 0) return Move::kNone;
   switch (k.scan) {
     case kScanUp: return Move::kUp;
@@ -128,27 +129,35 @@ Move MoveOf(KeyEntry k) {
     case kScanPgDn: return Move::kPageDown;
     case kScanHome: return Move::kHome;
     case kScanEnd: return Move::kEnd;
-    case kScanF1: return Move::kClose;
+    case kScanF1: return Move::kKeys;
     default: return Move::kNone;
   }
 }
 
+// The contents: two pages over the whole screen. The map lists the screens passed under the
+// part of the essay each belongs to, with the sections of the menu last shown, and opens with
+// the screen the reader is at and its part in view; the other page lists the player's keys.
+// The heading, what the screen accepts and the keys that work here stay in view on both.
 class Contents {
  public:
   explicit Contents(Machine& m) : m_(m) {
     const ShownScreen s = ResolveScreen();
     width_ = s.width;
     height_ = s.height;
-    picture_.assign(s.pixels, s.pixels + size_t(width_) * height_);
-    std::copy(&s.rgb[0][0], &s.rgb[0][0] + 48, &rgb_[0][0]);
+    for (int k = 0; k < kInks; ++k) std::copy(kInkRgb[k], kInkRgb[k] + 3, rgb_[k]);
     Lay();
-    Build();
-    TakeInks();
+    BuildMap();
+    BuildKeys();
+    Open();
   }
 
-  // Moves the highlight; true when the picture has changed.
+  // Moves the highlight or turns the page; true when the picture has changed.
   bool Apply(Move move) {
-    if (pickable_.empty()) return false;
+    if (move == Move::kKeys) {
+      keysPage_ = !keysPage_;
+      return true;
+    }
+    if (keysPage_ || pickable_.empty()) return false;
     const int was = at_;
     const int last = int(pickable_.size()) - 1;
     const int page = std::max(1, listRows_ - 2);
@@ -164,36 +173,33 @@ class Contents {
     return at_ != was;
   }
 
-  // The entry the highlight is on, or null when the list has nothing to go to.
+  // The entry the highlight is on, or null when the list has nothing to go to (or the keys'
+  // page is shown, where Enter goes nowhere).
   const Entry* Chosen() const {
-    return pickable_.empty() ? nullptr : &entries_[size_t(pickable_[size_t(at_)])];
+    return keysPage_ || pickable_.empty() ? nullptr : &entries_[size_t(pickable_[size_t(at_)])];
   }
+  bool KeysPage() const { return keysPage_; }
 
-  // The contents as it is now, over the picture.
+  // The contents as it is now.
   ShownScreen Draw() {
-    Scroll();
-    pixels_ = picture_;
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x) pixels_[size_t(y) * width_ + x] = remap_[Pixel(x, y)];
-    Fill(box_, inks_[kAccent]);
-    Fill({box_.x1 + 1, box_.y1 + 1, box_.x2 - 1, box_.y2 - 1}, inks_[kPanel]);
-    for (size_t r = 0; r < fixed_.size(); ++r) {
-      const Row& row = fixed_[r];
+    pixels_.assign(size_t(width_) * height_, kPanel);
+    Frame({0, 0, width_ - 1, height_ - 1}, kAccent);
+    const std::vector<Row>& fixed = keysPage_ ? keysFixed_ : mapFixed_;
+    for (size_t r = 0; r < fixed.size(); ++r) {
+      const Row& row = fixed[r];
       Text(int(r), row.text.substr(0, row.lead), kAccent);
       Text(int(r), row.text.substr(row.lead), row.ink, int(row.lead));
     }
-    for (int r = 0; r < listRows_ && top_ + r < int(entries_.size()); ++r) {
-      const int i = top_ + r;
-      const Entry& e = entries_[size_t(i)];
-      const bool lit = !pickable_.empty() && pickable_[size_t(at_)] == i;
-      if (lit) Fill(RowBox(listRow_ + r), inks_[kBar]);
-      const bool here = e.kind == Entry::Kind::kScreen && e.wait == here_;
-      Text(listRow_ + r, e.text, e.kind == Entry::Kind::kHeading || here ? kAccent : kText);
+    if (keysPage_) {
+      for (size_t r = 0; r < keyRows_.size() && int(r) < listRows_; ++r) {
+        const Row& row = keyRows_[r];
+        Text(listRow_ + int(r), row.text.substr(0, row.lead), kAccent);
+        Text(listRow_ + int(r), row.text.substr(row.lead), row.ink, int(row.lead));
+      }
+    } else {
+      DrawList();
     }
-    // More of the list above or below: a sign at the right of its first or last row.
-    if (top_ > 0) Sign(listRow_, '^');
-    if (top_ + listRows_ < int(entries_.size())) Sign(listRow_ + listRows_ - 1, 'v');
-    Text(rows_ - 1, hint_, kAccent);
+    Text(rows_ - 1, keysPage_ ? keysHint_ : mapHint_, kAccent);
 
     ShownScreen shown;
     shown.width = width_;
@@ -204,36 +210,93 @@ class Contents {
   }
 
  private:
-  uint8_t Pixel(int x, int y) const { return picture_[size_t(y) * width_ + x] & 15; }
+  // A row of text, its first `lead` characters (a key's name) in the accent.
+  struct Row {
+    std::string text;
+    int ink;
+    size_t lead = 0;
+  };
 
-  // Where the panel stands and how many rows of text it has.
+  // Where the text goes and how many rows and columns of it there are.
   void Lay() {
     const bool narrow = width_ < 480;
-    lineHeight_ = height_ >= 350 ? 10 : 8;
-    const int margin = narrow ? 4 : 16;
-    const int pad = narrow ? 3 : 7;
-    box_ = {margin, margin, width_ - 1 - margin, height_ - 1 - margin};
-    x0_ = box_.x1 + pad;
-    y0_ = box_.y1 + pad;
-    cols_ = (box_.x2 - pad - x0_ + 1) / 8;
-    rows_ = (box_.y2 - pad - y0_ + 1) / lineHeight_;
+    lineHeight_ = height_ >= 350 ? 10 : 9;
+    const int pad = narrow ? 4 : 8;
+    x0_ = pad;
+    y0_ = pad;
+    cols_ = (width_ - 2 * pad) / 8;
+    rows_ = (height_ - 2 * pad) / lineHeight_;
   }
 
-  // The rows of text: the fixed part at the top (heading, keys, what the screen accepts) and
-  // the list below it, which scrolls when it is longer than the rows left.
-  void Build() {
-    here_ = m_.keyboard.emptyWaits;
-    const bool roomy = rows_ >= 30;
-    if (roomy) {
-      fixed_.push_back({"Contents", kAccent});
-      fixed_.push_back({"", kText});
-      fixed_.push_back({"The player's keys", kAccent});
-    } else {
-      fixed_.push_back({"Contents - the player's keys", kAccent});
+  // What both pages have at the top: the heading, and what the screen accepts.
+  std::vector<Row> Top(const std::string& heading) const {
+    std::vector<Row> rows{{heading, kAccent}};
+    const std::string accepts = !m_.keyboard.inWait       ? std::string("(still being drawn)")
+                                : m_.said.accepts.empty() ? std::string("any key")
+                                                          : m_.said.accepts;
+    const std::string said = "This screen accepts:";
+    bool first = true;
+    for (const std::string& l : Wrap(said + " " + accepts, cols_, 2)) {
+      rows.push_back({l, kText, first ? said.size() : 0});
+      first = false;
     }
-    // One entry for the keys that share what they do, as --help has them: in a wide panel the
-    // keys in a column of their own with their words, in a narrow one each key's brief words
-    // after it, so that the list below keeps rows enough.
+    rows.push_back({"", kText});
+    return rows;
+  }
+
+  // The map: the title and the menu's screens, then each section of the menu last shown, in
+  // the menu's order, with the screens passed in it.
+  void BuildMap() {
+    here_ = m_.keyboard.emptyWaits;
+    const RunRecord& record = m_.keyboard.record;
+    const uint64_t waits = std::min<uint64_t>(record.Waits(), record.titles.size());
+    const bool wide = cols_ >= 60;
+    mapFixed_ = Top(wide ? "Contents: the screens passed, by the part of the essay they are in"
+                         : "Contents: the screens passed");
+    listRow_ = int(mapFixed_.size());
+    listRows_ = std::max(1, rows_ - 1 - listRow_);
+    mapHint_ = wide ? "Arrows, PgUp, PgDn move; Enter goes there; F1 or Tab: the keys; Esc closes"
+                    : "Enter goes; Tab: the keys; Esc closes";
+
+    std::vector<char> parts{0};
+    for (const auto& [letter, what] : record.menu) parts.push_back(letter);
+    for (uint64_t w = 0; w < waits; ++w)
+      if (std::find(parts.begin(), parts.end(), record.sections[w]) == parts.end())
+        parts.push_back(record.sections[w]);
+    const int digits = int(std::to_string(std::max<uint64_t>(waits, 1)).size());
+    for (const char part : parts) {
+      const int head = int(entries_.size());
+      if (part == 0) {
+        entries_.push_back({Entry::Kind::kHeading, waits ? SectionHeading(record, 0) : "No screen yet"});
+      } else {
+        entries_.push_back({Entry::Kind::kSection,
+                            Fit(Utf8ToLatin1(SectionHeading(record, part)), cols_ - 1), 0, part});
+      }
+      entries_.back().head = head;
+      for (uint64_t w = 1; w <= waits; ++w) {
+        if (record.sections[w - 1] != part) continue;
+        std::string number = std::to_string(w);
+        number.insert(0, size_t(digits) - number.size(), ' ');
+        const std::string title = Utf8ToLatin1(record.titles[w - 1]);
+        entries_.push_back({Entry::Kind::kScreen,
+                            Fit((w == here_ ? "> " : "  ") + number + "  " + title, cols_ - 1), w,
+                            0, head});
+      }
+    }
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].kind != Entry::Kind::kHeading) {
+        if (entries_[i].wait == here_ && here_ != 0) at_ = int(pickable_.size());
+        pickable_.push_back(int(i));
+      }
+  }
+
+  // The player's keys, one entry for the keys that share what they do, as --help has them: in
+  // a wide panel the keys in a column of their own with their words, in a narrow one each
+  // key's brief words after it.
+  void BuildKeys() {
+    keysFixed_ = Top("Contents: the player's keys");
+    keysHint_ = cols_ >= 60 ? "F1 or Tab: back to the screens; Esc closes"
+                            : "Tab: the screens; Esc closes";
     const int keyCols = cols_ >= 60 ? 24 : 0;
     for (size_t i = 0; i < std::size(kPlayerKeys);) {
       std::string label = PlayerKeyLabel(kPlayerKeys[i]);
@@ -247,148 +310,105 @@ class Contents {
         label.resize(size_t(keyCols), ' ');
         bool first = true;
         for (const std::string& l : Wrap(what, cols_ - keyCols, 0)) {
-          fixed_.push_back({(first ? label : std::string(size_t(keyCols), ' ')) + l, kText,
-                            first ? label.size() : 0});
+          keyRows_.push_back({(first ? label : std::string(size_t(keyCols), ' ')) + l, kText,
+                              first ? label.size() : 0});
           first = false;
         }
       } else {
-        // Narrow: the key and its word or two, on one line.
         const std::string line = Fit(label + " " + kPlayerKeys[i].brief, cols_);
-        fixed_.push_back({line, kText, std::min(label.size(), line.size())});
+        keyRows_.push_back({line, kText, std::min(label.size(), line.size())});
       }
       i = j;
     }
-    if (roomy) fixed_.push_back({"", kText});
-    const std::string accepts = !m_.keyboard.inWait       ? std::string("(still being drawn)")
-                                : m_.said.accepts.empty() ? std::string("any key")
-                                                          : m_.said.accepts;
-    const std::string said = "This screen accepts:";
-    bool first = true;
-    for (const std::string& l : Wrap(said + " " + accepts, cols_, 2)) {
-      fixed_.push_back({l, kText, first ? said.size() : 0});
-      first = false;
-    }
-    if (roomy) fixed_.push_back({"", kText});
-    listRow_ = int(fixed_.size());
-    listRows_ = std::max(1, rows_ - 1 - listRow_ - (roomy ? 1 : 0));
-    hint_ = cols_ >= 60 ? "Up, Down, PgUp, PgDn, Home, End move; Enter goes there; Esc closes"
-                        : "Arrows move, Enter goes, Esc closes";
-
-    if (!m_.said.menuChoices.empty()) {
-      entries_.push_back({Entry::Kind::kHeading,
-                          "The menu's sections (screen " + std::to_string(m_.said.menuWait) + ")"});
-      for (const auto& [letter, what] : m_.said.menuChoices)
-        entries_.push_back({Entry::Kind::kSection,
-                            Fit(std::string("  ") + letter + "  " + what, cols_ - 1), 0, letter});
-    }
-    const RunRecord& record = m_.keyboard.record;
-    const uint64_t waits = record.Waits();
-    entries_.push_back({Entry::Kind::kHeading, waits ? "The screens passed" : "No screen yet"});
-    const int digits = int(std::to_string(std::max<uint64_t>(waits, 1)).size());
-    for (uint64_t w = 1; w <= waits; ++w) {
-      std::string number = std::to_string(w);
-      number.insert(0, size_t(digits) - number.size(), ' ');
-      const std::string& first = record.firstLines[w - 1];
-      const std::string words = first.empty() ? "(picture)" : Utf8ToLatin1(first);
-      entries_.push_back({Entry::Kind::kScreen,
-                          Fit((w == here_ ? "> " : "  ") + number + "  " + words, cols_ - 1), w});
-    }
-    for (size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i].kind != Entry::Kind::kHeading) {
-        if (entries_[i].wait == here_ && here_ != 0) at_ = int(pickable_.size());
-        pickable_.push_back(int(i));
-      }
-    if (here_ == 0 && !pickable_.empty()) at_ = 0;
   }
 
-  // Keeps the highlight in view, with the heading just above it when it is the first of its
-  // part of the list.
+  // The map opens at the screen the reader is at, its part's heading above it when the two fit
+  // in the list together, and what comes before them in the rows the list would leave empty.
+  void Open() {
+    if (pickable_.empty()) return;
+    const int lit = pickable_[size_t(at_)];
+    top_ = entries_[size_t(lit)].head;
+    Scroll();
+    const int count = int(entries_.size());
+    while (top_ > 0 && count - top_ < Shown(top_) && lit < top_ - 1 + Shown(top_ - 1)) --top_;
+  }
+
+  // How many entries the list shows from `top`: one row less when the first holds the heading
+  // of the part `top` is in.
+  int Shown(int top) const {
+    return entries_[size_t(top)].kind == Entry::Kind::kScreen ? listRows_ - 1 : listRows_;
+  }
+
+  // Keeps the highlight in view, with its heading just above it when it is the first of its
+  // part.
   void Scroll() {
     if (pickable_.empty()) return;
     const int lit = pickable_[size_t(at_)];
     if (lit < top_) top_ = lit;
-    if (lit >= top_ + listRows_) top_ = lit - listRows_ + 1;
-    if (lit == top_ && lit > 0 && entries_[size_t(lit - 1)].kind == Entry::Kind::kHeading &&
-        listRows_ > 1)
-      top_ = lit - 1;
+    const int head = entries_[size_t(lit)].head;
+    if (lit == head + 1 && top_ == lit) top_ = head;
+    while (top_ < lit && lit >= top_ + std::max(1, Shown(top_))) ++top_;
   }
 
-  // The four entries the picture around the panel uses least become the panel's colours;
-  // the rest are shaded so that the panel stands out.
-  void TakeInks() {
-    std::array<long, 16> uses{};
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x)
-        if (x < box_.x1 || x > box_.x2 || y < box_.y1 || y > box_.y2) ++uses[Pixel(x, y)];
-    std::array<int, 16> order;
-    for (int i = 0; i < 16; ++i) order[size_t(i)] = 15 - i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return uses[size_t(a)] < uses[size_t(b)]; });
-    bool taken[16] = {};
-    for (int k = 0; k < kInks; ++k) {
-      inks_[k] = uint8_t(order[size_t(k)]);
-      taken[inks_[k]] = true;
+  // The list's rows: while its top is in the middle of a part, the first row keeps that part's
+  // heading in view.
+  void DrawList() {
+    Scroll();
+    int row = 0;
+    if (entries_[size_t(top_)].kind == Entry::Kind::kScreen && listRows_ > 1) {
+      const Entry& head = entries_[size_t(entries_[size_t(top_)].head)];
+      Text(listRow_, head.text, kAccent);
+      Sign(listRow_, '^');
+      row = 1;
     }
-    for (int i = 0; i < 16; ++i) {
-      int best = i;
-      if (taken[i]) {
-        long bestDistance = -1;
-        for (int j = 0; j < 16; ++j) {
-          if (taken[j]) continue;
-          long d = 0;
-          for (int c = 0; c < 3; ++c)
-            d += long(rgb_[i][c] - rgb_[j][c]) * (rgb_[i][c] - rgb_[j][c]);
-          if (bestDistance < 0 || d < bestDistance) {
-            bestDistance = d;
-            best = j;
-          }
-        }
-      }
-      remap_[i] = uint8_t(best);
+    int last = top_;
+    for (int i = top_; row < listRows_ && i < int(entries_.size()); ++i, ++row) {
+      const Entry& e = entries_[size_t(i)];
+      const bool lit = !pickable_.empty() && pickable_[size_t(at_)] == i;
+      if (lit) Fill(RowBox(listRow_ + row), kBar);
+      const bool here = e.kind == Entry::Kind::kScreen && e.wait == here_;
+      Text(listRow_ + row, e.text, e.kind != Entry::Kind::kScreen || here ? kAccent : kText);
+      last = i;
     }
-    for (int i = 0; i < 16; ++i)
-      for (int c = 0; c < 3; ++c) rgb_[i][c] = uint8_t(rgb_[i][c] * kPictureShade / 100);
-    for (int k = 0; k < kInks; ++k) std::copy(kInkRgb[k], kInkRgb[k] + 3, rgb_[inks_[k]]);
+    if (last + 1 < int(entries_.size())) Sign(listRow_ + listRows_ - 1, 'v');
   }
 
   ScreenRect RowBox(int row) const {
     const int y = y0_ + row * lineHeight_;
-    return {box_.x1 + 2, y, box_.x2 - 2, y + lineHeight_ - 1};
+    return {x0_ - 2, y, width_ - 1 - x0_ + 2, y + lineHeight_ - 1};
   }
   void Fill(ScreenRect r, uint8_t ink) {
     for (int y = r.y1; y <= r.y2; ++y)
       std::fill_n(pixels_.begin() + long(y) * width_ + r.x1, r.x2 - r.x1 + 1, ink);
   }
+  void Frame(ScreenRect r, uint8_t ink) {
+    Fill({r.x1, r.y1, r.x2, r.y1}, ink);
+    Fill({r.x1, r.y2, r.x2, r.y2}, ink);
+    Fill({r.x1, r.y1, r.x1, r.y2}, ink);
+    Fill({r.x2, r.y1, r.x2, r.y2}, ink);
+  }
   // Writes `text` on `row` from column `col`, cut at the panel's right edge.
   void Text(int row, const std::string& text, int ink, int col = 0) {
     InkSink sink(pixels_, width_, {x0_, y0_, x0_ + cols_ * 8 - 1, y0_ + rows_ * lineHeight_ - 1},
-                 inks_[ink]);
+                 uint8_t(ink));
     FontDrawText(0, 1, x0_ + col * 8, y0_ + row * lineHeight_ + (lineHeight_ - 8) / 2,
                  Fit(text, cols_ - col), sink);
   }
   void Sign(int row, char sign) {
-    InkSink sink(pixels_, width_, {0, 0, width_ - 1, height_ - 1}, inks_[kAccent]);
+    InkSink sink(pixels_, width_, {0, 0, width_ - 1, height_ - 1}, kAccent);
     FontDrawText(0, 1, x0_ + (cols_ - 1) * 8, y0_ + row * lineHeight_ + (lineHeight_ - 8) / 2,
                  std::string(1, sign), sink);
   }
 
   Machine& m_;
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> picture_, pixels_;
+  std::vector<uint8_t> pixels_;
   uint8_t rgb_[16][3] = {};
-  uint8_t inks_[kInks] = {};
-  uint8_t remap_[16] = {};
-  ScreenRect box_;
   int x0_ = 0, y0_ = 0, cols_ = 0, rows_ = 0, lineHeight_ = 8;
-  // A row of the fixed part, its first `lead` characters (a key's name) in the accent.
-  struct Row {
-    std::string text;
-    int ink;
-    size_t lead = 0;
-  };
-  std::vector<Row> fixed_;
-  std::string hint_;
+  std::vector<Row> mapFixed_, keysFixed_, keyRows_;
+  std::string mapHint_, keysHint_;
   int listRow_ = 0, listRows_ = 1;
+  bool keysPage_ = false;
   std::vector<Entry> entries_;
   std::vector<int> pickable_;  // the entries the highlight can be on
   int at_ = 0;                 // which of them it is on
@@ -423,7 +443,7 @@ void ShowContents(Session& session) {
     std::vector<Move> moves;
     if (!input.Next(keys, controls)) moves.push_back(Move::kClose);
     for (const Control c : controls)
-      if (c == Control::kContents) moves.push_back(Move::kClose);
+      if (c == Control::kContents) moves.push_back(Move::kKeys);
     for (const KeyEntry k : keys) moves.push_back(MoveOf(k));
     bool changed = false;
     for (const Move move : moves) {
@@ -454,7 +474,7 @@ void ShowContents(Session& session) {
 void CopyPlace() {
   const Script place = PlaceNow();
   if (place.replayTo == 0) {
-    PlainLine("no place to copy yet: the essay has not waited for a key");
+    Tell("no place to copy yet: the essay has not waited for a key");
     return;
   }
   std::string value = "--keys=" + ShellQuoted(FormatScript(place));
@@ -462,9 +482,9 @@ void CopyPlace() {
     value = "--adapter=" + M().options.adapter + " " + value;
   const std::string wait = "wait " + std::to_string(place.replayTo);
   if (M().backend.CopyText(value))
-    PlainLine("the place (" + wait + ") is on the clipboard, as options to rotavex");
+    Tell("link copied: the place (" + wait + ") is on the clipboard, as options to rotavex");
   else
-    PlainLine("the place (" + wait + "), as options to rotavex: " + value);
+    Tell("no clipboard: the place (" + wait + "), as options to rotavex, is " + value);
 }
 
 }  // namespace plat

@@ -38,6 +38,7 @@ void ApplySpeedStep(Control step) {
   if (speed == m.pacer.speed) return;
   PaceSetSpeed(speed);
   m.backend.ShowPlayerState(speed, m.pacer.paused);
+  Tell("speed " + SpeedName(speed), false);
 }
 
 void SaveScreen(const ShownScreen* shown) {
@@ -55,6 +56,7 @@ void HoldUntilKey() {
   m.pacer.paused = true;
   PresentNow();
   b.ShowPlayerState(m.pacer.speed, true);
+  Tell("paused: the next key goes on, and is dropped", false);
   const uint64_t start = b.NowMicros();
   ModalInput input(false);
   std::vector<KeyEntry> keys;

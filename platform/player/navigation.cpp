@@ -41,7 +41,10 @@ uint64_t ReadNow() {
 void GoBack(Session& s) {
   const Keyboard& kb = M().keyboard;
   const uint64_t to = kb.WaitBehind();
-  if (to < 1) return;  // nothing came before
+  if (to < 1) {
+    Tell("nothing before this screen: it is the first");
+    return;
+  }
   // What Back undoes is kept for Forward, unless Forward already holds more of the same way.
   const uint64_t read = ReadNow();
   const bool further =
@@ -56,15 +59,15 @@ void GoBack(Session& s) {
 
 void GoForward(Session& s) {
   const Keyboard& kb = M().keyboard;
-  if (!IsPrefix(kb.record.items, s.future.items)) return;
   const uint64_t to = kb.emptyWaits + 1;
-  if (to <= s.futureWaits) {
-    RestartAt(s, s.future.PlaceAt(to));
-  } else if (s.futureRead != 0 && kb.emptyWaits == s.futureWaits && kb.inWait) {
+  if (IsPrefix(kb.record.items, s.future.items)) {
+    if (to <= s.futureWaits) return RestartAt(s, s.future.PlaceAt(to));
     // Back was pressed while the screen after this wait was drawn (an animation): Forward goes
     // back to that look, with every key the reader had pressed on the way.
-    RestartAt(s, Script{s.future.items, 0}, s.futureRead);
+    if (s.futureRead != 0 && kb.emptyWaits == s.futureWaits && kb.inWait)
+      return RestartAt(s, Script{s.future.items, 0}, s.futureRead);
   }
+  Tell("nothing to go forward to: Forward retraces only what Back undid");
 }
 
 void GoToWait(Session& s, uint64_t w, const std::vector<ScriptItem>& then) {

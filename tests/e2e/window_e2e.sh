@@ -215,10 +215,10 @@ press ctrl+F11
 expect_title 'ROTAVEX - speed 8x' "Ctrl+F11 at max"
 press ctrl+F12
 expect_title 'ROTAVEX - speed max' "Ctrl+F12 at 8"
-# Ctrl+Alt+F5 starts a GIF recording into the same folder and stops it, saying where in one
-# line each time; the recording decodes, at the mode's size. The X server's keymap switches
-# virtual terminals on Ctrl+Alt+F1..F12 and never delivers them, so that is turned off first.
-setxkbmap -option "" -option srvrkeys:none 2>/dev/null || fail "setxkbmap could not turn off the server's keys"
+# Ctrl+R starts a GIF recording into the same folder under the X server's own keymap, which
+# switches virtual terminals on Ctrl+Alt+F1..F12 and never delivers them; once that is turned
+# off, Ctrl+Alt+F5 stops it. Each says where in one line; the recording decodes, at the mode's
+# size.
 said_line() {  # waits up to 5 s for a line of err.txt matching the extended regex $1
   for _ in $(seq 50); do
     grep -Eq "$1" "$WORK/err.txt" && return 0
@@ -226,8 +226,9 @@ said_line() {  # waits up to 5 s for a line of err.txt matching the extended reg
   done
   fail "no line '$1' on standard error: $(cat "$WORK/err.txt")"
 }
-press ctrl+alt+F5
-said_line "^rotavex: recording into $SHOTS/rotavex-[0-9]{8}-[0-9]{6}\\.gif; Ctrl\\+Alt\\+F5 stops it\$"
+press ctrl+r
+said_line "^rotavex: recording into $SHOTS/rotavex-[0-9]{8}-[0-9]{6}\\.gif; Ctrl\\+R stops it\$"
+setxkbmap -option "" -option srvrkeys:none 2>/dev/null || fail "setxkbmap could not turn off the server's keys"
 press ctrl+alt+F5
 said_line "^rotavex: recording saved as $SHOTS/rotavex-[0-9]{8}-[0-9]{6}\\.gif\$"
 gif=$(sed -n 's/^rotavex: recording saved as //p' "$WORK/err.txt")

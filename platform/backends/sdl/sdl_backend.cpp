@@ -307,8 +307,10 @@ class SdlBackend final : public WindowBackend {
       FlipIfDue();
       const uint64_t now = NowMicros();
       if (now >= deadline) break;
-      // A picture waiting for the next refresh is shown when it comes.
-      const uint64_t until = pending_ ? std::min(deadline, lastFlip_ + refreshMicros_) : deadline;
+      // A picture waiting for the next refresh is shown when it comes, and a notice goes when
+      // its time is up.
+      const uint64_t until =
+          WakeBy(pending_ ? std::min(deadline, lastFlip_ + refreshMicros_) : deadline);
       const int ms = until > now ? int((until - now + 999) / 1000) : 0;
       if (SDL_WaitEventTimeout(&ev, ms)) {
         gotKey |= Handle(ev, keys);

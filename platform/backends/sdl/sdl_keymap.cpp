@@ -27,6 +27,7 @@ const char* PlayerKeyName(SDL_Keycode sym, SDL_Scancode scancode) {
   switch (sym) {
     case SDLK_F1: return "F1";
     case SDLK_l: return "l";
+    case SDLK_r: return "r";
     case SDLK_F5: return "F5";
     case SDLK_F11: return "F11";
     case SDLK_F12: return "F12";

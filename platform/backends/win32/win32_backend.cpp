@@ -210,7 +210,7 @@ class Win32Backend final : public WindowBackend {
       // A picture waiting for the next refresh is shown when it comes; the console's Ctrl+C
       // comes on a thread of its own, so the queue is left at least every tenth of a second.
       uint64_t until = pending_ ? std::min(deadline, lastFlip_ + refreshMicros_) : deadline;
-      until = std::min(until, now + 100000);
+      until = std::min(WakeBy(until), now + 100000);
       const DWORD ms = until > now ? DWORD((until - now + 999) / 1000) : 0;
       MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
       gotKey |= Drain(keys);

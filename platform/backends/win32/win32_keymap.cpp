@@ -25,6 +25,7 @@ const char* PlayerKeyName(uint8_t scan, bool extended, unsigned vk) {
   if (vk == win32vk::kPause || vk == win32vk::kCancel) return "Pause";  // Ctrl+Pause is Break
   if (vk == win32vk::kSnapshot) return "PrintScreen";
   if (vk == 'L') return "l";
+  if (vk == 'R') return "r";
   if (extended && scan == 0x4b) return "ArrowLeft";  // the grey arrows, not the keypad's
   if (extended && scan == 0x4d) return "ArrowRight";
   switch (scan) {

@@ -4,8 +4,10 @@
 // what the player left for the remembered settings, and showing the picture through the
 // Presenter the backend picked (presenter.h): what changed converted at once, the window
 // updated at most once per refresh of the display. A picture that comes sooner is kept and
-// shown when the refresh has come, so the newest picture is always the one shown. Each backend
-// keeps only what its window system needs.
+// shown when the refresh has come, so the newest picture is always the one shown. A notice
+// (ShowNotice, and on a first run the hint of the keys) is drawn over a copy of the picture for
+// a moment, never into the screen the program drew. Each backend keeps only what its window
+// system needs.
 #pragma once
 
 #include "platform/private.h"
@@ -55,6 +57,11 @@ class WindowBackend : public Backend {
     ShowTitle(PlayerTitle(speed_, paused_));
   }
 
+  void ShowNotice(const std::string& line, bool said) override {
+    if (said) PlainLine(line);
+    Notify(line, kNoticeMicros);
+  }
+
   std::optional<WindowState> WindowLeft() const override {
     if (!shownOnce_) return std::nullopt;
     return WindowState{leftZoom_, fullscreen_};
@@ -66,9 +73,10 @@ class WindowBackend : public Backend {
   // at a Pump or Wait, where waiting for the display costs time the program would have slept.
   void Present(const ShownScreen& screen) override {
     if (!presenter_ || screen.width != modeW_ || screen.height != modeH_) return;
-    const ScreenRect changed = shown_.TakeChanged(screen);
+    ScreenRect changed = shown_.TakeChanged(screen);
     if (changed.Empty()) return;  // nothing changed since the last time it was shown
-    const std::optional<ScreenRect> reached = presenter_->Convert(shown_, changed);
+    if (noticeUntil_) changed = Compose(changed);
+    const std::optional<ScreenRect> reached = presenter_->Convert(Picture(), changed);
     if (!reached) return;
     flipRect_.Add(*reached);
     pending_ = true;
@@ -84,7 +92,15 @@ class WindowBackend : public Backend {
   // starts empty, the presenter readies its target, and the window is laid out.
   bool OpenPicture() {
     shown_.Reset(modeW_, modeH_);
+    composed_.Reset(modeW_, modeH_);
+    notice_ = NoticePicture();
     if (!presenter_ || !presenter_->Open(modeW_, modeH_)) return false;
+    if (options_.firstRun && !hinted_) {
+      hinted_ = true;
+      Notify(FirstRunHint(), kHintMicros);
+    } else if (noticeUntil_) {
+      notice_ = DrawNotice(noticeText_, modeW_, modeH_);
+    }
     Render();
     return true;
   }
@@ -93,7 +109,7 @@ class WindowBackend : public Backend {
   // exposed or restored.
   void Render() {
     if (!presenter_) return;
-    if (const std::optional<ScreenRect> all = presenter_->Layout(shown_)) {
+    if (const std::optional<ScreenRect> all = presenter_->Layout(Picture())) {
       flipRect_ = *all;
       Flip();
     }
@@ -106,10 +122,88 @@ class WindowBackend : public Backend {
     pending_ = false;
     lastFlip_ = NowMicros();
   }
-  // A picture waiting for the next refresh is shown once that refresh has come.
+  // A picture waiting for the next refresh is shown once that refresh has come, and a notice
+  // whose time is up goes.
   void FlipIfDue() {
+    if (noticeUntil_ && NowMicros() >= noticeUntil_) EndNotice();
     if (pending_ && NowMicros() - lastFlip_ >= refreshMicros_) Flip();
   }
+  // When a wait that would end at `until` must wake instead: a notice's time is up sooner.
+  uint64_t WakeBy(uint64_t until) const {
+    return noticeUntil_ ? std::min(until, noticeUntil_) : until;
+  }
+
+  // How long a notice is shown, and the hint of a first run.
+  static constexpr uint64_t kNoticeMicros = 2500000, kHintMicros = 8000000;
+
+  // Shows `text` over the picture for `micros`, in place of a notice still shown.
+  void Notify(const std::string& text, uint64_t micros) {
+    const ScreenRect was = notice_.box;
+    noticeText_ = text;
+    noticeUntil_ = NowMicros() + micros;
+    if (!presenter_ || modeW_ <= 0) return;  // drawn when a mode opens
+    notice_ = DrawNotice(text, modeW_, modeH_);
+    if (!shown_.have) return;  // stamped over the first screen
+    composed_.Take(CopyOf(shown_));
+    notice_.Stamp(composed_.pixels.data(), modeW_, composed_.rgb);
+    ScreenRect area = ScreenRect::Nothing();
+    if (!was.Empty()) area.Add(was);
+    if (!notice_.box.Empty()) area.Add(notice_.box);
+    ShowArea(area);
+  }
+
+ private:
+  // The copy of the screen the window shows: with the notice over it while there is one.
+  const ShownCopy& Picture() const { return noticeUntil_ ? composed_ : shown_; }
+
+  static ShownScreen CopyOf(const ShownCopy& c) {
+    ShownScreen s;
+    s.pixels = c.pixels.data();
+    std::copy(&c.rgb[0][0], &c.rgb[0][0] + 48, &s.rgb[0][0]);
+    return s;
+  }
+
+  // The part `changed` of the screen just taken, into the copy with the notice; returns what
+  // the window must convert: `changed`, and the notice's box when it was drawn over.
+  ScreenRect Compose(ScreenRect changed) {
+    const ScreenRect& b = notice_.box;
+    const bool all = changed.x1 == 0 && changed.y1 == 0 && changed.x2 == modeW_ - 1 &&
+                     changed.y2 == modeH_ - 1;
+    if (all || !composed_.have) {
+      composed_.Take(CopyOf(shown_));
+    } else {
+      const size_t span = size_t(changed.x2 - changed.x1 + 1);
+      for (int y = changed.y1; y <= changed.y2; ++y) {
+        const size_t at = size_t(y) * modeW_ + changed.x1;
+        std::copy_n(&shown_.pixels[at], span, &composed_.pixels[at]);
+      }
+    }
+    if (b.Empty()) return changed;
+    if (all || !(changed.x2 < b.x1 || changed.x1 > b.x2 || changed.y2 < b.y1 || changed.y1 > b.y2)) {
+      notice_.Stamp(composed_.pixels.data(), modeW_, composed_.rgb);
+      changed.Add(b.x1, b.y1, b.x2, b.y2);
+    }
+    return changed;
+  }
+
+  // The notice's time is up: the picture under it is shown again.
+  void EndNotice() {
+    const ScreenRect area = notice_.box;
+    noticeUntil_ = 0;
+    notice_ = NoticePicture();
+    if (shown_.have) ShowArea(area);
+  }
+
+  // Converts `area` of the picture and shows it now.
+  void ShowArea(ScreenRect area) {
+    if (!presenter_ || area.Empty()) return;
+    if (const std::optional<ScreenRect> reached = presenter_->Convert(Picture(), area)) {
+      flipRect_.Add(*reached);
+      Flip();
+    }
+  }
+
+ protected:
 
   PlatformOptions options_;
   bool ready_ = false, reported_ = false, quit_ = false, fullscreen_ = false;
@@ -122,6 +216,13 @@ class WindowBackend : public Backend {
   bool paused_ = false;
   ControlQueue controls_;  // the player's, not yet taken
   ShownCopy shown_;
+  // The notice over the picture: its words, until when it is shown (0: none), as drawn for the
+  // mode, the picture with it, and whether the first run's hint has been shown.
+  std::string noticeText_;
+  uint64_t noticeUntil_ = 0;
+  NoticePicture notice_;
+  ShownCopy composed_;
+  bool hinted_ = false;
   std::unique_ptr<Presenter> presenter_;  // while there is a window
   std::string presenting_;
   ScreenRect flipRect_ = ScreenRect::Nothing();  // converted, not yet on the display
