@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine/fonts.h"
+#include "platform/machine/screen_words.h"
 #include "tests/harness.h"
 
 namespace {
@@ -143,7 +144,75 @@ TEST_P(Contents, GoesToAScreenOrASection) {
   }
 }
 
+// Deep in a section the map opens at the reader's screen with its section's heading in view,
+// the picture under it hidden whole; the player's keys are on a page of their own.
+TEST_P(Contents, IsAMapThatOpensWhereTheReaderIs) {
+  const std::string adapter = GetParam();
+  std::string keys = "{Enter}AS{Enter}{Enter}{Space}";
+  for (int i = 0; i < 20; ++i) keys += "{Right}";
+  const CapturedRun run = RunHeadless(keys + "{Contents}{Tab}", adapter);
+  ASSERT_GE(run.shots.size(), 2u) << run.errors;
+  const Shot& map = run.shots[run.shots.size() - 2];
+  const Shot& page = run.shots.back();
+  for (const char* line : {"Contents: the screens passed", "This screen accepts:",
+                           "A  Nucleoform stuff", "> 25  picture 20 of section A",
+                           "Tab: the keys; Esc closes"})
+    EXPECT_TRUE(Shows(map, line)) << line;
+  EXPECT_FALSE(Shows(map, "Ctrl+L"));
+  for (const char* line : {"Contents: the player's keys", "Ctrl+R, Ctrl+Alt+F5", "Ctrl+L",
+                           "Alt+Left, Alt+Right", "Esc closes"})
+    EXPECT_TRUE(Shows(page, line)) << line;
+  for (const Shot* shot : {&map, &page})
+    for (int y = 0; y < shot->height; ++y)
+      for (int x = 0; x < shot->width; ++x)
+        ASSERT_LT(shot->IndexAt(x, y), 4) << "the picture shows through at " << x << ", " << y;
+}
+
 INSTANTIATE_TEST_SUITE_P(Adapters, Contents, testing::Values("vga", "ega", "cga"));
+
+// The map's parts and titles, from the record of a walk: the menu's wait and what comes before
+// it are the title's part; the key that answered the menu (a capital or not) chooses the part
+// of what follows, until the menu comes again; a key the menu does not offer leaves it there.
+// A screen is titled by its first line of words with some letters, a picture by its number in
+// its part.
+TEST(ContentsMap, EachScreenHasItsPartAndItsTitle) {
+  using Choices = std::vector<std::pair<char, std::string>>;
+  const Choices menu = {{'A', "Nucleoform stuff"}, {'C', "Dambdest Mystery"}};
+  const struct {
+    uint8_t keyBefore;  // the key that answered the wait before, 0 for none
+    std::vector<std::string> words;
+    Choices choices;
+    char section;
+    const char* title;
+  } waits[] = {
+      {0, {"ROTAVEX!", "TM"}, {}, 0, "ROTAVEX!"},
+      {13, {"Press a Letter"}, menu, 0, "Press a Letter"},
+      {'c', {"-27", "THIS HAPPENS TO EQUAL"}, {}, 'C', "THIS HAPPENS TO EQUAL"},
+      {13, {}, {}, 'C', "picture 1 of section C"},
+      {13, {"2 + 2"}, {}, 'C', "2 + 2"},
+      {13, {}, {}, 'C', "picture 2 of section C"},
+      {'Q', {"Press a Letter"}, menu, 0, "Press a Letter"},
+      {'x', {}, {}, 0, "picture 1 of the title"},
+  };
+  plat::RunRecord r;
+  for (const auto& w : waits) {
+    if (w.keyBefore) {
+      ScriptItem key;
+      key.key = {w.keyBefore, 0};
+      r.items.push_back(key);
+    }
+    r.atWait.push_back(r.items.size());
+    plat::MapScreen(r, w.words, w.choices);
+  }
+  ASSERT_EQ(r.titles.size(), std::size(waits));
+  for (size_t i = 0; i < std::size(waits); ++i) {
+    SCOPED_TRACE("wait " + std::to_string(i + 1));
+    EXPECT_EQ(r.sections[i], waits[i].section);
+    EXPECT_EQ(r.titles[i], waits[i].title);
+  }
+  EXPECT_EQ(plat::SectionHeading(r, 'C'), "C  Dambdest Mystery");
+  EXPECT_EQ(plat::SectionHeading(r, 0), "The title and the menu");
+}
 
 // A person at a window who presses the controls a test gives, all at once, then leaves (the
 // window is closed at the next wait for input).
