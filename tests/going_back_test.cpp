@@ -555,8 +555,12 @@ TEST_F(SavedPlace, APlaceThatCannotBeUsedIsSaidAndTheEssayStartsFromTheTitle) {
       {"missing", "", "there is none"},
       {"damaged", damaged, "it is damaged"},
       {"cut short", good.substr(0, good.size() / 2), "it is cut short"},
-      {"another version", other, "it was saved by version"},
-      {"not a place", "hello\n", "it is cut short"},
+      {"another version", other, "it was saved by version 0.0.1"},
+      // Another version's file need not be laid out as this one's: its version is said.
+      {"another version, shorter", other.substr(0, other.find("\nkeys")) + "\n",
+       "it was saved by version 0.0.1"},
+      {"not a place", "hello\n", "it is not a saved place of this program"},
+      {"a heading alone", other.substr(0, other.find('\n') + 1), "it is cut short"},
       // An adapter that --adapter does not take, under a check that holds.
       {"a path for an adapter", plat::PlaceText("../../etc/passwd", "{Replay 2}{Enter}"),
        "it is damaged"},

@@ -66,24 +66,27 @@ bool ReadPlaceText(const std::string& text, std::string& adapter, std::string& k
   std::istringstream in(text);
   std::string lines[5];
   std::string body;
-  for (int i = 0; i < 5; ++i) {
-    if (!std::getline(in, lines[i])) {
-      error = "it is cut short";
-      return false;
-    }
-    if (i < 4) body += lines[i] + "\n";
+  int got = 0;
+  while (got < 5 && std::getline(in, lines[got])) {
+    if (got < 4) body += lines[got] + "\n";
+    ++got;
   }
-  if (lines[0] != kHeading) {
+  // The heading and the version come first: a place saved by another version is said to be
+  // one, whatever that version's file holds after them.
+  if (got >= 1 && lines[0] != kHeading) {
     error = "it is not a saved place of this program";
     return false;
   }
-  if (lines[4] != "check " + Check(body)) {
-    error = "it is damaged";
+  if (got >= 2 && lines[1].rfind("version ", 0) == 0 && lines[1].substr(8) != ROTAVEX_VERSION) {
+    error = "it was saved by version " + lines[1].substr(8) + " (this is " ROTAVEX_VERSION ")";
     return false;
   }
-  const std::string version = lines[1].substr(lines[1].find(' ') + 1);
-  if (version != ROTAVEX_VERSION) {
-    error = "it was saved by version " + version + " (this is " ROTAVEX_VERSION ")";
+  if (got < 5) {
+    error = "it is cut short";
+    return false;
+  }
+  if (lines[4] != "check " + Check(body) || lines[1].rfind("version ", 0) != 0) {
+    error = "it is damaged";
     return false;
   }
   if (lines[2].rfind("adapter ", 0) != 0 || lines[3].rfind("keys ", 0) != 0) {
