@@ -372,7 +372,7 @@ class Connections(unittest.TestCase):
             server.stop()
 
     def test_beyond_the_cap_503_until_slow_clients_are_dropped(self):
-        server = Served(self.root, "--max-connections", "3", "--header-timeout", "1",
+        server = Served(self.root, "--max-connections", "3", "--header-timeout", "2",
                         "--idle-timeout", "3")
         try:
             results = [{} for _ in range(3)]
@@ -380,7 +380,14 @@ class Connections(unittest.TestCase):
                        for r in results]
             for t in threads:
                 t.start()
-            time.sleep(0.4)
+            # Once each has begun its request (on a loaded machine the threads may take a while
+            # to start), and the server has had a moment to take them, they hold the slots for
+            # the two seconds of the header timeout.
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and \
+                    not all(r.get("first_byte") is not None for r in results):
+                time.sleep(0.02)
+            time.sleep(0.3)
             # All three slots are held: one more is told so at once, and closed.
             with server.connect() as s:
                 answer = b""
