@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -160,6 +161,77 @@ Book::Book(std::string path, std::string adapter, std::string version, std::stri
   chapters_.push_back({"The title and the menu", "title"});
 }
 
+Book::~Book() {
+  std::string ignored;
+  animation_.Finish(ignored);
+  std::error_code ec;
+  if (!framesDir_.empty()) fs::remove_all(framesDir_, ec);
+}
+
+// A way animates when its recording changes many times (more than the few a screen of words
+// takes to be written), or the program held the screen on it (Delays) and it changed more than
+// once.
+constexpr int kAnimatesFrames = 24;
+constexpr double kHeldMicros = 100e3;
+constexpr int kHeldFrames = 3;
+
+void Book::StartAnimation(double speed) {
+  if (!failure_.empty()) return;
+  std::error_code ec;
+  if (framesDir_.empty()) {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const fs::path dir = fs::temp_directory_path(ec) /
+                         ("rotavex-book-" + std::to_string(stamp) + "-" +
+                          std::to_string(reinterpret_cast<uintptr_t>(this) % 100000));
+    if (ec || !fs::create_directories(dir, ec)) {
+      failure_ = "cannot record its animations: " + (ec ? ec.message() : "no temporary folder");
+      return;
+    }
+    framesDir_ = dir.string();
+  }
+  animationPath_ = (fs::path(framesDir_) / (std::to_string(++animations_) + ".gif")).string();
+  std::string why;
+  if (!animation_.Start(animationPath_, speed, why)) {
+    failure_ = why;
+    return;
+  }
+  animation_.StartsAtThisScreen();
+  heldMicros_ = 0;
+}
+
+std::string Book::AnimationEnded() {
+  if (!animation_.Running()) return "";
+  std::string why;
+  int frames = 0;
+  if (!animation_.Finish(why, frames) && failure_.empty()) failure_ = why;
+  std::string bytes;
+  if (failure_.empty() &&
+      (frames >= kAnimatesFrames || (frames >= kHeldFrames && heldMicros_ >= kHeldMicros))) {
+    std::string text, reason;
+    if (ReadOwnFile(animationPath_, size_t(64) << 20, text, reason) == FileRead::kRead)
+      bytes = std::move(text);
+  }
+  std::error_code ec;
+  fs::remove(animationPath_, ec);
+  return bytes;
+}
+
+void Book::WaitEnded(double speed) {
+  AnimationEnded();
+  StartAnimation(speed);
+}
+
+void Book::Drawn(PaceKind kind, long pixels, double speed) {
+  if (!animation_.Running()) StartAnimation(speed);
+  animation_.Charge(kind, pixels);
+}
+
+void Book::Held(double micros, double speed) {
+  if (!animation_.Running()) StartAnimation(speed);
+  animation_.Pause(micros);
+  heldMicros_ += micros;
+}
+
 bool Book::IsEpub() const {
   const std::string end = ".epub";
   if (path_.size() < end.size()) return false;
@@ -171,6 +243,7 @@ bool Book::IsEpub() const {
 void Book::Wait(uint64_t shot, const ShownScreen& screen, const std::vector<ScreenText>& texts,
                 const std::vector<std::pair<char, std::string>>& choices) {
   if (!choices.empty()) menu_ = choices;
+  std::string animation = AnimationEnded();
   // A screen met again, picture and words alike, is in the book already.
   std::string key(reinterpret_cast<const char*>(screen.pixels),
                   size_t(screen.width) * size_t(screen.height));
@@ -183,6 +256,7 @@ void Book::Wait(uint64_t shot, const ShownScreen& screen, const std::vector<Scre
   s.width = screen.width;
   s.height = screen.height;
   EncodePng(screen, s.png);
+  s.gif = std::move(animation);
   s.texts = texts;
   s.chapter = chapters_.size() - 1;
   screens_.push_back(std::move(s));
@@ -227,6 +301,7 @@ std::string Number(uint64_t n) {
 }
 
 std::string PictureName(const Book::Screen& s) { return "pictures/" + Number(s.shot) + ".png"; }
+std::string AnimationName(const Book::Screen& s) { return "pictures/" + Number(s.shot) + ".gif"; }
 std::string ScreenId(size_t index) { return "screen-" + std::to_string(index + 1); }
 
 // The words of a screen as one line: its paragraphs and set lines, blanks run together.
@@ -290,9 +365,15 @@ class Markup {
       out += "<h2 id=\"" + chapters_[s.chapter].id + "\">" + Escaped(chapters_[s.chapter].title) +
              "</h2>\n";
     out += "<h3 id=\"" + ScreenId(i) + "-h\">Screen " + std::to_string(i + 1) + "</h3>\n";
-    out += "<figure>\n<img src=\"" + PictureName(s) + "\" width=\"" + std::to_string(s.width) +
+    // An animation is shown on a screen to a reader who has not asked for less motion; the
+    // picture everywhere else (in print, on an e-reader that shows no animation).
+    out += "<figure>\n";
+    if (!s.gif.empty())
+      out += "<picture><source srcset=\"" + AnimationName(s) +
+             "\" type=\"image/gif\" media=\"screen and (prefers-reduced-motion: no-preference)\"/>";
+    out += "<img src=\"" + PictureName(s) + "\" width=\"" + std::to_string(s.width) +
            "\" height=\"" + std::to_string(s.height) + "\" alt=\"" + Escaped(described_[i].alt) +
-           "\"/>\n";
+           "\"/>" + (s.gif.empty() ? "" : "</picture>") + "\n";
     if (!blocks_[i].empty()) {
       out += "<figcaption>\n";
       for (const TextBlock& b : blocks_[i]) {
@@ -492,6 +573,10 @@ bool HoldsAnEdition(const fs::path& folder) {
 }  // namespace
 
 bool Book::Write(std::string& error) const {
+  if (!failure_.empty()) {
+    error = failure_;
+    return false;
+  }
   const Markup markup(chapters_, screens_);
   const std::string title = "ROTAVEX";
   const std::string subtitle = "An illustrated essay";
@@ -534,6 +619,11 @@ bool Book::Write(std::string& error) const {
     for (size_t i = 0; i < screens_.size(); ++i) {
       const Screen& s = screens_[i];
       zip.Add("EPUB/" + PictureName(s), std::string(s.png.begin(), s.png.end()));
+      if (!s.gif.empty()) {
+        zip.Add("EPUB/" + AnimationName(s), s.gif);
+        manifest += "<item id=\"a" + Number(s.shot) + "\" href=\"" + AnimationName(s) +
+                    "\" media-type=\"image/gif\"/>\n";
+      }
       manifest += "<item id=\"p" + Number(s.shot) + "\" href=\"" + PictureName(s) +
                   "\" media-type=\"image/png\"" + (i == 0 ? " properties=\"cover-image\"" : "") +
                   "/>\n";
@@ -620,9 +710,11 @@ bool Book::Write(std::string& error) const {
   if (!ok) error = ec.message();
   ok = ok && WriteWhole(temp / "index.html", body, error) &&
        WriteWhole(temp / "book.css", kStyle, error);
-  for (size_t i = 0; ok && i < screens_.size(); ++i)
-    ok = WriteWhole(temp / PictureName(screens_[i]),
-                    std::string(screens_[i].png.begin(), screens_[i].png.end()), error);
+  for (size_t i = 0; ok && i < screens_.size(); ++i) {
+    const Screen& s = screens_[i];
+    ok = WriteWhole(temp / PictureName(s), std::string(s.png.begin(), s.png.end()), error) &&
+         (s.gif.empty() || WriteWhole(temp / AnimationName(s), s.gif, error));
+  }
   // The edition replaces an earlier one only once it is whole.
   const fs::path old = target.string() + ".old";
   if (ok && exists) {

@@ -65,9 +65,11 @@ bool Capture::OpenFiles(std::string& error) {
     }
   }
   tracing_ = trace_ || options_.keepTraceInMemory;
+#if !defined(__EMSCRIPTEN__)  // the page writes no files, and has no book
   if (!options_.bookPath.empty())
     book_ = std::make_unique<Book>(options_.bookPath, options_.adapter, ProgramVersion(),
                                    CopyrightLine());
+#endif
   if (!paceLogPath_.empty()) {
     paceLog_ = std::fopen(paceLogPath_.c_str(), "w");
     if (paceLog_)
@@ -148,8 +150,10 @@ int Capture::Finish(int code) {
   if (transcript_.Open() && !transcript_.Commit(why))
     WriteFailed("--transcript", options_.transcriptFile, why);
   // The book is of a walk that went to its end: a run that failed leaves none.
+#if !defined(__EMSCRIPTEN__)
   if (book_ && code == 0 && !failed_ && !book_->Write(why))
     WriteFailed("--book", options_.bookPath, why);
+#endif
   book_.reset();
   tracing_ = false;
   return failed_ && code == 0 ? 2 : code;
@@ -189,6 +193,9 @@ void Capture::ReplayEnded() {
 
 void Capture::Drawn(PaceKind kind, long pixels) {
   if (quiet_) return;
+#if !defined(__EMSCRIPTEN__)
+  if (book_) book_->Drawn(kind, pixels, options_.speed);
+#endif
   recording_.Charge(kind, pixels);
   playerRecording_.Charge(kind, pixels);
   CheckRecording();
@@ -196,6 +203,9 @@ void Capture::Drawn(PaceKind kind, long pixels) {
 
 void Capture::Held(double micros) {
   if (quiet_) return;
+#if !defined(__EMSCRIPTEN__)
+  if (book_) book_->Held(micros, options_.speed);
+#endif
   recording_.Pause(micros);
   playerRecording_.Pause(micros);
   CheckRecording();
@@ -208,6 +218,7 @@ void Capture::WaitBegins() {
   const ShownScreen screen = ResolveScreen();
   TakeShot(screen);
   waitShot_ = shotNumber_;
+#if !defined(__EMSCRIPTEN__)
   if (!book_) return;
   const Machine& m = M();
   const std::vector<ScriptItem>& items = m.keyboard.record.items;
@@ -216,6 +227,7 @@ void Capture::WaitBegins() {
   book_->Wait(shotNumber_, screen, waitTexts_, m.said.choices);
   menuAnswered_ = !m.said.choices.empty();
   menuItems_ = items.size();
+#endif
 }
 
 void Capture::OverlayShown(const ShownScreen& screen) { TakeShot(screen); }
@@ -265,6 +277,9 @@ void Capture::TextsAtWait(const std::vector<ScreenText>& texts) {
 
 void Capture::WaitEnds(bool scripted, double realMicros) {
   if (quiet_) return;
+#if !defined(__EMSCRIPTEN__)
+  if (book_) book_->WaitEnded(options_.speed);
+#endif
   const double held = scripted ? GifRecording::kScriptedKeyHoldMicros : realMicros;
   recording_.Pause(held);
   playerRecording_.Pause(held);
