@@ -49,6 +49,7 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/config/settings.cpp
   ${_rp}/config/settings_file.cpp
   # the outputs of a run
+  ${_rp}/capture/book.cpp
   ${_rp}/capture/capture.cpp
   ${_rp}/capture/gif_writer.cpp
   ${_rp}/capture/png.cpp
@@ -74,10 +75,6 @@ if(PROJECT_VERSION)
     COMPILE_DEFINITIONS ROTAVEX_VERSION="${PROJECT_VERSION}")
 endif()
 
-if(NOT EMSCRIPTEN)
-  # The book (--book); the page writes no files.
-  target_sources(rotavex_platform PRIVATE ${_rp}/capture/book.cpp)
-endif()
 if(EMSCRIPTEN)
   # The page writes no files: a stand-in for libpng, and no GIF recording.
   target_include_directories(rotavex_platform PRIVATE "${ROTAVEX_ROOT_DIR}/web/compat")

@@ -2,6 +2,7 @@
 // screen's words in the order of the transcript, every picture is the shot of its wait byte for
 // byte, the contents lists every section and screen; the words read as the page's Text view
 // reads them; and a book that cannot be written leaves nothing, with exit code 2.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -120,6 +121,36 @@ void ExpectBlocksInOrder(const std::string& transcript, const std::string& book)
   EXPECT_FALSE(found.empty());
 }
 
+// The last picture of a GIF as RGB triples, its frames drawn one over another; empty when it
+// does not decode.
+std::vector<uint8_t> LastGifPicture(const std::string& bytes, const std::string& scratch,
+                                    int& frames) {
+  std::ofstream(scratch, std::ios::binary) << bytes;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(scratch.c_str(), &error);
+  std::vector<uint8_t> rgb;
+  frames = 0;
+  if (gif && DGifSlurp(gif) == GIF_OK) {
+    rgb.assign(size_t(gif->SWidth) * gif->SHeight * 3, 0);
+    frames = gif->ImageCount;
+    for (int k = 0; k < gif->ImageCount; ++k) {
+      const SavedImage& image = gif->SavedImages[k];
+      const GifImageDesc& d = image.ImageDesc;
+      const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+      for (int y = 0; y < d.Height; ++y)
+        for (int x = 0; x < d.Width; ++x) {
+          const GifColorType c = map->Colors[image.RasterBits[size_t(y) * d.Width + x]];
+          uint8_t* to = &rgb[(size_t(d.Top + y) * gif->SWidth + d.Left + x) * 3];
+          to[0] = c.Red;
+          to[1] = c.Green;
+          to[2] = c.Blue;
+        }
+    }
+  }
+  if (gif) DGifCloseFile(gif, &error);
+  return rgb;
+}
+
 struct Made {
   CapturedRun run;
   std::string dir;
@@ -155,7 +186,19 @@ TEST_P(BookInMode, TheEpubHoldsEveryScreenInOrderWithItsShot) {
 
   std::string chapters, nav;
   std::vector<std::string> pictures;
+  int animations = 0;
   for (const auto& [name, data] : entries) {
+    // An animation ends on its screen's picture.
+    std::smatch animation;
+    if (std::regex_match(name, animation, std::regex(R"(EPUB/pictures/([0-9]{4})\.gif)"))) {
+      ++animations;
+      int frames = 0;
+      const size_t shot = std::stoul(animation[1].str());
+      ASSERT_LE(shot, m.run.shots.size());
+      EXPECT_EQ(LastGifPicture(data, m.dir + "/scratch.gif", frames), m.run.shots[shot - 1].rgb)
+          << name;
+      EXPECT_GE(frames, 3) << name;
+    }
     if (std::regex_match(name, std::regex(R"(EPUB/chapter-[0-9]+\.xhtml)"))) chapters += data;
     if (name == "EPUB/nav.xhtml") nav = data;
     std::smatch shot;
@@ -183,6 +226,9 @@ TEST_P(BookInMode, TheEpubHoldsEveryScreenInOrderWithItsShot) {
     EXPECT_NE(chapters.find("id=\"screen-" + std::to_string(i) + "\""), std::string::npos);
   }
   EXPECT_EQ(nav.find("#screen-" + std::to_string(pictures.size() + 1) + "\""), std::string::npos);
+  // The title's spinners and the layers building up in section A, at least, animate.
+  EXPECT_GE(animations, 2);
+  EXPECT_NE(chapters.find("<source srcset=\"pictures/0001.gif\""), std::string::npos);
   // Every picture says what it shows.
   EXPECT_EQ(std::regex_search(chapters, std::regex(R"(<img [^>]*alt="")")), false);
 }

@@ -16,6 +16,25 @@
 
 namespace plat {
 
+#if defined(__EMSCRIPTEN__)
+
+// The page writes no files: the capture starts no book there, and none of the writer (the
+// file system, the regular expressions) is linked into the page's program.
+Book::Book(std::string, std::string, std::string, std::string) {}
+Book::~Book() = default;
+void Book::WaitEnded(double) {}
+void Book::Drawn(PaceKind, long, double) {}
+void Book::Held(double, double) {}
+void Book::Wait(uint64_t, const ShownScreen&, const std::vector<ScreenText>&,
+                const std::vector<std::pair<char, std::string>>&) {}
+void Book::Answered(char) {}
+bool Book::Write(std::string& error) const {
+  error = "the page writes no files";
+  return false;
+}
+
+#else
+
 namespace fs = std::filesystem;
 
 // ================================================================= the words as text
@@ -430,6 +449,8 @@ const char kStyle[] =
     "figcaption p { margin: 0.3em 0; }\n"
     "pre { font-family: monospace; white-space: pre-wrap; margin: 0.4em 0; }\n"
     "h3 { font-size: 1em; margin: 0.5em 0; }\n"
+    // The contents numbers its screens itself: their lists in a chapter go unnumbered.
+    "nav ol ol { list-style: none; padding-left: 1.5em; }\n"
     ".rights { font-size: 0.9em; }\n"
     // One screen to a page when printed: its heading, its picture and its words.
     "@page { size: A4; margin: 12mm; }\n"
@@ -735,5 +756,7 @@ bool Book::Write(std::string& error) const {
   if (!ok) fs::remove_all(temp, ec);
   return ok;
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace plat

@@ -150,10 +150,8 @@ int Capture::Finish(int code) {
   if (transcript_.Open() && !transcript_.Commit(why))
     WriteFailed("--transcript", options_.transcriptFile, why);
   // The book is of a walk that went to its end: a run that failed leaves none.
-#if !defined(__EMSCRIPTEN__)
   if (book_ && code == 0 && !failed_ && !book_->Write(why))
     WriteFailed("--book", options_.bookPath, why);
-#endif
   book_.reset();
   tracing_ = false;
   return failed_ && code == 0 ? 2 : code;
@@ -193,9 +191,7 @@ void Capture::ReplayEnded() {
 
 void Capture::Drawn(PaceKind kind, long pixels) {
   if (quiet_) return;
-#if !defined(__EMSCRIPTEN__)
   if (book_) book_->Drawn(kind, pixels, options_.speed);
-#endif
   recording_.Charge(kind, pixels);
   playerRecording_.Charge(kind, pixels);
   CheckRecording();
@@ -203,9 +199,7 @@ void Capture::Drawn(PaceKind kind, long pixels) {
 
 void Capture::Held(double micros) {
   if (quiet_) return;
-#if !defined(__EMSCRIPTEN__)
   if (book_) book_->Held(micros, options_.speed);
-#endif
   recording_.Pause(micros);
   playerRecording_.Pause(micros);
   CheckRecording();
@@ -218,7 +212,6 @@ void Capture::WaitBegins() {
   const ShownScreen screen = ResolveScreen();
   TakeShot(screen);
   waitShot_ = shotNumber_;
-#if !defined(__EMSCRIPTEN__)
   if (!book_) return;
   const Machine& m = M();
   const std::vector<ScriptItem>& items = m.keyboard.record.items;
@@ -227,7 +220,6 @@ void Capture::WaitBegins() {
   book_->Wait(shotNumber_, screen, waitTexts_, m.said.choices);
   menuAnswered_ = !m.said.choices.empty();
   menuItems_ = items.size();
-#endif
 }
 
 void Capture::OverlayShown(const ShownScreen& screen) { TakeShot(screen); }
@@ -277,9 +269,7 @@ void Capture::TextsAtWait(const std::vector<ScreenText>& texts) {
 
 void Capture::WaitEnds(bool scripted, double realMicros) {
   if (quiet_) return;
-#if !defined(__EMSCRIPTEN__)
   if (book_) book_->WaitEnded(options_.speed);
-#endif
   const double held = scripted ? GifRecording::kScriptedKeyHoldMicros : realMicros;
   recording_.Pause(held);
   playerRecording_.Pause(held);
