@@ -14,7 +14,7 @@ inline std::string EssayWalk(int downs) {
     for (int i = 0; i < n; ++i) out += key;
     return out;
   };
-  return "{Enter}" +                                                       // the title
+  return "{Enter}" +                                                      // the title
          ("AS{Enter}{Enter}{Space}" + times("{Right}", 24) + "{Enter}" +  // section A
           times("{Down}", downs) + "{Enter}" + times("{Enter}", 13)) +
          "B" + times("{Enter}", 4) +   // section B

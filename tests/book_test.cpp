@@ -209,10 +209,10 @@ TEST_P(BookInMode, TheEpubHoldsEveryScreenInOrderWithItsShot) {
   }
   // Every shot is in the book unless it repeats one in it (the menu, on each return to it).
   const std::string shots = m.dir + "/shots";
-  EXPECT_EQ(std::system(("test $(ls '" + shots + "' | wc -l) -le " +
-                         std::to_string(pictures.size() + 6))
-                            .c_str()),
-            0);
+  EXPECT_EQ(
+      std::system(("test $(ls '" + shots + "' | wc -l) -le " + std::to_string(pictures.size() + 6))
+                      .c_str()),
+      0);
   ExpectBlocksInOrder(ReadFile(m.dir + "/transcript.txt"), Squeezed(chapters));
 
   // The contents: the title's chapter and each section, and every screen of the chapters.
@@ -228,7 +228,7 @@ TEST_P(BookInMode, TheEpubHoldsEveryScreenInOrderWithItsShot) {
   EXPECT_EQ(nav.find("#screen-" + std::to_string(pictures.size() + 1) + "\""), std::string::npos);
   // The title's spinners and the layers building up in section A, at least, animate.
   EXPECT_GE(animations, 2);
-  EXPECT_NE(chapters.find("<source srcset=\"pictures/0001.gif\""), std::string::npos);
+  EXPECT_NE(chapters.find("<img class=\"moving\" src=\"pictures/0001.gif\""), std::string::npos);
   // Every picture says what it shows.
   EXPECT_EQ(std::regex_search(chapters, std::regex(R"(<img [^>]*alt="")")), false);
 }
@@ -336,12 +336,14 @@ TEST(Book, TheWordsReadAsTheTextViewReadsThem) {
       {"a menu's entries are paragraphs of their own",
        {at(0, 0, "Press a Letter"), at(0, 10, "A. Nucleoform stuff"),
         at(0, 20, "B. Missing particle")},
-       {{false, {"Press a Letter"}}, {false, {"A. Nucleoform stuff"}},
+       {{false, {"Press a Letter"}},
+        {false, {"A. Nucleoform stuff"}},
         {false, {"B. Missing particle"}}}},
       {"a fraction is set as on the screen, its bar with it",
        {at(0, 0, "THE AREA IS:"), at(8, 10, "12.5 x R =  .78"), at(0, 20, "_________________"),
         at(16, 30, "16.0 x R.")},
-       {{false, {"THE AREA IS:"}}, {true, {" 12.5 x R =  .78", "_________________", "  16.0 x R."}}}},
+       {{false, {"THE AREA IS:"}},
+        {true, {" 12.5 x R =  .78", "_________________", "  16.0 x R."}}}},
       {"an exponent drawn above its line keeps its column",
        {at(160, 0, "-27"), at(0, 6, "EQUALS 7.07 x 10    ERG")},
        {{true, {"                    -27", "EQUALS 7.07 x 10    ERG"}}}},
@@ -368,8 +370,8 @@ TEST(Book, TheBookWalksByItselfAndTakesNoKeys) {
   const std::string dir = Folder("keys");
   for (const char* given : {"--keys=Q", "--replay=3", "--resume"}) {
     SCOPED_TRACE(given);
-    const std::string command = "cd '" + dir + "' && '" ROTAVEX_BINARY "' --book=b.epub " +
-                                given + " 2>err.txt";
+    const std::string command =
+        "cd '" + dir + "' && '" ROTAVEX_BINARY "' --book=b.epub " + given + " 2>err.txt";
     EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
     EXPECT_EQ(ReadFile(dir + "/err.txt"),
               "rotavex: --book walks the whole essay by itself: give it without --keys, "
@@ -377,7 +379,8 @@ TEST(Book, TheBookWalksByItselfAndTakesNoKeys) {
     EXPECT_FALSE(Exists(dir + "/b.epub"));
   }
   // By itself it needs neither --headless nor a display.
-  const std::string command = "cd '" + dir + "' && DISPLAY= WAYLAND_DISPLAY= '" ROTAVEX_BINARY
+  const std::string command = "cd '" + dir +
+                              "' && DISPLAY= WAYLAND_DISPLAY= '" ROTAVEX_BINARY
                               "' --book=b.epub --adapter=cga 2>err.txt";
   EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
   EXPECT_EQ(ReadFile(dir + "/err.txt"), "");

@@ -100,9 +100,8 @@ std::vector<std::string> SetLines(const std::vector<const ScreenText*>& texts) {
   for (const ScreenText* t : texts) {
     const std::string line = Readable(t->text);
     const size_t column = size_t(std::max(0, int(std::lround(double(t->x - left) / pitch))));
-    auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) {
-      return std::abs(r.first - t->y) <= 1;
-    });
+    auto row = std::find_if(rows.begin(), rows.end(),
+                            [&](const auto& r) { return std::abs(r.first - t->y) <= 1; });
     if (row == rows.end()) {
       rows.emplace_back(t->y, std::string());
       row = rows.end() - 1;
@@ -111,8 +110,10 @@ std::vector<std::string> SetLines(const std::vector<const ScreenText*>& texts) {
     // Columns count characters; the copyright sign is two bytes and one character.
     size_t have = 0;
     for (unsigned char c : out) have += (c & 0xC0) != 0x80;
-    if (have < column) out += std::string(column - have, ' ');
-    else if (!out.empty()) out += ' ';
+    if (have < column)
+      out += std::string(column - have, ' ');
+    else if (!out.empty())
+      out += ' ';
     out += line;
   }
   std::stable_sort(rows.begin(), rows.end(),
@@ -199,9 +200,9 @@ void Book::StartAnimation(double speed) {
   std::error_code ec;
   if (framesDir_.empty()) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path dir = fs::temp_directory_path(ec) /
-                         ("rotavex-book-" + std::to_string(stamp) + "-" +
-                          std::to_string(reinterpret_cast<uintptr_t>(this) % 100000));
+    const fs::path dir =
+        fs::temp_directory_path(ec) / ("rotavex-book-" + std::to_string(stamp) + "-" +
+                                       std::to_string(reinterpret_cast<uintptr_t>(this) % 100000));
     if (ec || !fs::create_directories(dir, ec)) {
       failure_ = "cannot record its animations: " + (ec ? ec.message() : "no temporary folder");
       return;
@@ -366,8 +367,8 @@ class Markup {
       const std::string& chapter = chapters[s.chapter].title;
       if (words.empty()) {
         const std::string n = std::to_string(++pictures[s.chapter]);
-        described_.push_back({"Picture " + n + " of " + chapter + ", with no new words",
-                              "Picture " + n});
+        described_.push_back(
+            {"Picture " + n + " of " + chapter + ", with no new words", "Picture " + n});
       } else {
         described_.push_back({words, FirstWords(words, 7)});
       }
@@ -384,15 +385,15 @@ class Markup {
       out += "<h2 id=\"" + chapters_[s.chapter].id + "\">" + Escaped(chapters_[s.chapter].title) +
              "</h2>\n";
     out += "<h3 id=\"" + ScreenId(i) + "-h\">Screen " + std::to_string(i + 1) + "</h3>\n";
-    // An animation is shown on a screen to a reader who has not asked for less motion; the
-    // picture everywhere else (in print, on an e-reader that shows no animation).
-    out += "<figure>\n";
-    if (!s.gif.empty())
-      out += "<picture><source srcset=\"" + AnimationName(s) +
-             "\" type=\"image/gif\" media=\"screen and (prefers-reduced-motion: no-preference)\"/>";
-    out += "<img src=\"" + PictureName(s) + "\" width=\"" + std::to_string(s.width) +
-           "\" height=\"" + std::to_string(s.height) + "\" alt=\"" + Escaped(described_[i].alt) +
-           "\"/>" + (s.gif.empty() ? "" : "</picture>") + "\n";
+    // The animation takes the picture's place on a screen, for a reader who has not asked for
+    // less motion (the style says so); the picture stays everywhere else: in print, and on an
+    // e-reader that takes no such style.
+    const std::string size = "\" width=\"" + std::to_string(s.width) + "\" height=\"" +
+                             std::to_string(s.height) + "\" alt=\"" + Escaped(described_[i].alt) +
+                             "\"/>\n";
+    out += s.gif.empty() ? "<figure>\n" : "<figure class=\"animates\">\n";
+    out += "<img class=\"still\" src=\"" + PictureName(s) + size;
+    if (!s.gif.empty()) out += "<img class=\"moving\" src=\"" + AnimationName(s) + size;
     if (!blocks_[i].empty()) {
       out += "<figcaption>\n";
       for (const TextBlock& b : blocks_[i]) {
@@ -401,8 +402,7 @@ class Markup {
           continue;
         }
         out += "<pre>";
-        for (size_t k = 0; k < b.lines.size(); ++k)
-          out += (k ? "\n" : "") + Escaped(b.lines[k]);
+        for (size_t k = 0; k < b.lines.size(); ++k) out += (k ? "\n" : "") + Escaped(b.lines[k]);
         out += "</pre>\n";
       }
       out += "</figcaption>\n";
@@ -445,6 +445,11 @@ const char kStyle[] =
     "figure { margin: 0; }\n"
     "img { display: block; width: 100%; height: auto; aspect-ratio: 4 / 3;\n"
     "  image-rendering: pixelated; image-rendering: crisp-edges; }\n"
+    "img.moving { display: none; }\n"
+    "@media screen and (prefers-reduced-motion: no-preference) {\n"
+    "  figure.animates img.still { display: none; }\n"
+    "  figure.animates img.moving { display: block; }\n"
+    "}\n"
     "figcaption { margin-top: 0.6em; }\n"
     "figcaption p { margin: 0.3em 0; }\n"
     "pre { font-family: monospace; white-space: pre-wrap; margin: 0.4em 0; }\n"
@@ -564,8 +569,7 @@ const char kXhtmlHead[] =
     "lang=\"en\" xml:lang=\"en\">\n";
 
 std::string XhtmlPage(const std::string& title, const std::string& body) {
-  return std::string(kXhtmlHead) + "<head>\n<meta charset=\"utf-8\"/>\n<title>" +
-         Escaped(title) +
+  return std::string(kXhtmlHead) + "<head>\n<meta charset=\"utf-8\"/>\n<title>" + Escaped(title) +
          "</title>\n<link rel=\"stylesheet\" type=\"text/css\" href=\"book.css\"/>\n</head>\n"
          "<body>\n" +
          body + "</body>\n</html>\n";
@@ -632,10 +636,10 @@ bool Book::Write(std::string& error) const {
       spine += "<itemref idref=\"" + name + "\"/>\n";
     }
     zip.Add("EPUB/nav.xhtml",
-            XhtmlPage(title, "<nav epub:type=\"toc\" id=\"toc\" aria-labelledby=\"toc-h\">\n"
-                             "<h1 id=\"toc-h\">Contents</h1>\n" +
-                                 markup.ContentsList([&](size_t i) { return files[i]; }) +
-                                 "</nav>\n"));
+            XhtmlPage(title,
+                      "<nav epub:type=\"toc\" id=\"toc\" aria-labelledby=\"toc-h\">\n"
+                      "<h1 id=\"toc-h\">Contents</h1>\n" +
+                          markup.ContentsList([&](size_t i) { return files[i]; }) + "</nav>\n"));
     zip.Add("EPUB/book.css", kStyle);
     for (size_t i = 0; i < screens_.size(); ++i) {
       const Screen& s = screens_[i];

@@ -73,7 +73,7 @@ class Book {
   std::vector<Chapter> chapters_;
   std::vector<Screen> screens_;
   std::vector<std::pair<char, std::string>> menu_;  // the choices of the last menu shown
-  std::vector<std::string> seen_;                   // a key of each screen kept: its picture and words
+  std::vector<std::string> seen_;  // a key of each screen kept: its picture and words
   // The animation on the way to the next wait, recorded into a folder of the book's own among
   // the system's temporary files.
   void StartAnimation(double speed);

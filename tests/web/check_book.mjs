@@ -1,7 +1,8 @@
 // The HTML edition of the book (rotavex --book=DIR) as a reader opens it from the file system, in
 // headless Chromium through playwright-core: axe-core finds no violation of any of its rules, on a
-// desktop's screen and a phone's; printed (Chromium's print to PDF), it gives one page per
-// screen, and each page's text (pdftotext) holds its screen's heading and words. Run through
+// desktop's screen and a phone's; an animated screen shows its animation on a screen and its
+// picture in print; printed (Chromium's print to PDF), it gives one page per screen, and each
+// page's text (pdftotext) holds its screen's heading and words. Run through
 // run_book.sh, which makes the edition and installs what this needs.
 //
 //   node check_book.mjs EDITION_DIR OUT_DIR
@@ -67,7 +68,20 @@ try {
         heading: s.querySelector('h3').textContent,
         words: Array.from(s.querySelectorAll('figcaption p, figcaption pre')).map((e) => e.textContent).join(' '),
       })));
+      // An animated screen shows its animation on the screen and its picture in print.
+      const shown = () => page.evaluate(() => Array.from(document.querySelectorAll('figure.animates img'))
+        .filter((i) => getComputedStyle(i).display !== 'none').map((i) => i.className).join(' '));
+      const onScreen = await shown();
       await page.emulateMedia({ media: 'print' });
+      const inPrint = await shown();
+      await page.emulateMedia({ reducedMotion: 'reduce', media: 'screen' });
+      const reduced = await shown();
+      await page.emulateMedia({ reducedMotion: 'no-preference', media: null });
+      const count = onScreen.split(' ').length;
+      check(onScreen !== '' && onScreen === Array(count).fill('moving').join(' ') &&
+            inPrint === Array(count).fill('still').join(' ') && reduced === inPrint,
+            `the ${count} animated screens show their animation on a screen, their picture in print and ` +
+            `to a reader who asks for less motion`);
       await page.pdf({ path: path.join(outDir, 'book.pdf'), preferCSSPageSize: true, printBackground: true });
     }
     await context.close();
