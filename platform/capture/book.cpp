@@ -2,10 +2,13 @@
 #include "platform/capture/book.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -44,7 +47,8 @@ namespace {
 // The copyright sign as the screen draws it: "(C)", or the title's C with a circle drawn round
 // it (the C alone, then the blanks the circle takes).
 std::string Readable(const std::string& line) {
-  std::string out = std::regex_replace(line, std::regex(R"(\(C\))"), "\xC2\xA9");
+  static const std::regex sign(R"(\(C\))");
+  std::string out = std::regex_replace(line, sign, "\xC2\xA9");
   static const std::regex titleC(R"(^C {2,}(?=\S))");
   out = std::regex_replace(out, titleC, "\xC2\xA9 ");
   const size_t first = out.find_first_not_of(' ');
@@ -86,7 +90,7 @@ Setting LineSetting(const std::string& line) {
 }
 
 // The lines of a set block as the screen places them: each text at the column its box starts
-// in, on the text's own pitch, lines of one height on one row.
+// in, counted in the characters of the block's longest line, texts at one height on one row.
 std::vector<std::string> SetLines(const std::vector<const ScreenText*>& texts) {
   int left = texts.front()->x;
   const ScreenText* longest = texts.front();
