@@ -15,7 +15,8 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11
                emscripten chromium firefox-esr webkit2gtk-driver nodejs npm ca-certificates
                dpkg-dev desktop-file-utils man-db groff-base file lintian
                clang libclang-rt-14-dev llvm
-               g++-mingw-w64-x86-64-posix wine64 libstb-dev)
+               g++-mingw-w64-x86-64-posix wine64 libstb-dev
+               epubcheck appstream poppler-utils)
 BUILD_DIR=${ROTAVEX_BUILD_DIR:-build}
 JOBS=$(nproc)
 

@@ -61,8 +61,18 @@ add_custom_command(
   COMMENT "Compressing the changelog"
   VERBATIM)
 
+# --- The book: the essay as an EPUB, made by the program's own walk (--book) ----------------
+set(_rotavex_book "${CMAKE_CURRENT_BINARY_DIR}/book/rotavex.epub")
+add_custom_command(
+  OUTPUT "${_rotavex_book}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/book"
+  COMMAND rotavex "--book=${_rotavex_book}"
+  DEPENDS rotavex
+  COMMENT "Writing the book"
+  VERBATIM)
+
 add_custom_target(rotavex_release_files ALL DEPENDS ${_rotavex_icons} "${_rotavex_man}"
-  "${_rotavex_changelog}")
+  "${_rotavex_changelog}" "${_rotavex_book}")
 
 # --- Installation (GNUInstallDirs) -------------------------------------------
 # The program goes where Debian keeps games (section games, manual section 6): /usr/games.
@@ -81,7 +91,9 @@ foreach(_size ${ROTAVEX_ICON_SIZES})
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps")
 endforeach()
 install(FILES "${_rotavex_man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-install(FILES dist/copyright "${_rotavex_changelog}" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/rotavex")
+install(FILES dist/copyright "${_rotavex_changelog}" "${_rotavex_book}"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/rotavex")
+install(FILES dist/org.example.rotavex.metainfo.xml DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
 # --- The Debian package: cpack -G DEB in the build directory -----------------
 set(CPACK_PACKAGE_NAME rotavex)
@@ -96,7 +108,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "showed it: spinning clusters of spheres, a lattice of the vacuum, particle\n"
   "globes, photon shots and a letter menu, read with the keyboard. It also runs\n"
   "headless, to write shots, traces and animated GIF recordings of a walk\n"
-  "through the essay.")
+  "through the essay, and writes the essay as a book: an EPUB (installed as\n"
+  "/usr/share/doc/rotavex/rotavex.epub) or an HTML edition to read or print.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -119,6 +132,28 @@ include(CPack)
 if(TARGET rotavex_tests)
   add_test(NAME readme_pictures
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/make_pictures.sh" --check $<TARGET_FILE:rotavex>)
+  # The book: the EPUB passes epubcheck (Debian's, a Java program) with no error or warning.
+  find_program(ROTAVEX_JAVA java)
+  find_file(ROTAVEX_EPUBCHECK_JAR epubcheck.jar PATHS /usr/share/java NO_DEFAULT_PATH)
+  if(ROTAVEX_JAVA AND ROTAVEX_EPUBCHECK_JAR)
+    add_test(NAME book.epubcheck
+      COMMAND "${ROTAVEX_JAVA}" -jar "${ROTAVEX_EPUBCHECK_JAR}" "${_rotavex_book}")
+    set_tests_properties(book.epubcheck PROPERTIES
+      PASS_REGULAR_EXPRESSION "No errors or warnings detected" TIMEOUT 120)
+  else()
+    message(STATUS "Book check book.epubcheck left out: java or epubcheck not found "
+      "(./go test installs them; apt-get install epubcheck)")
+  endif()
+  # The AppStream metainfo, as software centres read it (its addresses are not fetched).
+  find_program(ROTAVEX_APPSTREAMCLI appstreamcli)
+  if(ROTAVEX_APPSTREAMCLI)
+    add_test(NAME dist.metainfo COMMAND "${ROTAVEX_APPSTREAMCLI}" validate --pedantic --no-net
+      "${CMAKE_CURRENT_SOURCE_DIR}/dist/org.example.rotavex.metainfo.xml")
+    set_tests_properties(dist.metainfo PROPERTIES FAIL_REGULAR_EXPRESSION "^[EWIP]: |\n[EWIP]: ")
+  else()
+    message(STATUS "Metainfo check dist.metainfo left out: appstreamcli not found "
+      "(./go test installs it; apt-get install appstream)")
+  endif()
   # The Windows program and its zip, under Wine.
   include(cmake/wine_tests.cmake)
 endif()

@@ -49,6 +49,7 @@ set(ROTAVEX_PLATFORM_SOURCES
   ${_rp}/config/settings.cpp
   ${_rp}/config/settings_file.cpp
   # the outputs of a run
+  ${_rp}/capture/book.cpp
   ${_rp}/capture/capture.cpp
   ${_rp}/capture/gif_writer.cpp
   ${_rp}/capture/png.cpp

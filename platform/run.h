@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ struct PlatformOptions {
   std::string traceFile;           // empty: no trace file
   std::string transcriptFile;      // empty: no transcript (the texts of each wait)
   std::string recordingFile;       // empty: no GIF recording
+  // --book: the run's screens as a book, an EPUB (a name ending in .epub) or else a folder of
+  // the HTML edition (platform/capture/book.h); empty: none. RunPlatformMain walks the program's
+  // BookWalk for it.
+  std::string bookPath;
   uint64_t heapLimit = 16u << 20;  // bytes
   int zoom = 0;                    // 0: the largest size that fits the desktop
   bool fullscreen = false;
@@ -118,6 +123,13 @@ int ParsePlatformOptions(int argc, char** argv, PlatformOptions& out,
 // keys; the platform knows nothing of the program it runs.
 const char* PlatformUsage(const char* programKeys = nullptr);
 
+// The program's walk through the whole of it as a reader meets it, for --book: the key script
+// that takes it from the title through every screen of every section to its end, in one mode.
+struct BookWalk {
+  const char* adapter;
+  const char* keys;
+};
+
 // Makes a window (or page) backend for a run that is not headless; null when it cannot.
 using WindowBackendFactory = std::unique_ptr<Backend> (*)(const PlatformOptions&);
 
@@ -130,6 +142,8 @@ RunResult RunPlatform(const PlatformOptions& options, void (*program)(),
 // Both steps, with the saved place and the settings a window's run remembers: what main()
 // calls; returns the exit code. The first runs on this build's backends (the table in
 // platform/backends/backends.cpp, linked as rotavex_backends); the second on `window`.
-int RunPlatformMain(int argc, char** argv, void (*program)(), const char* programKeys = nullptr);
+// `bookWalks`, one for each mode the program has a walk in, are what --book walks.
+int RunPlatformMain(int argc, char** argv, void (*program)(), const char* programKeys = nullptr,
+                    std::span<const BookWalk> bookWalks = {});
 int RunPlatformMain(int argc, char** argv, void (*program)(), const char* programKeys,
-                    WindowBackendFactory window);
+                    WindowBackendFactory window, std::span<const BookWalk> bookWalks = {});

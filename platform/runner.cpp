@@ -210,12 +210,32 @@ void plat::EndRunInPlace(int code) {
 
 namespace {
 
+// --book: the run is headless and walks the program's walk for its mode. False (with the line
+// said) when the options or the program cannot give one. A mode the program has no walk in
+// (an adapter it refuses) runs with no keys, and ends as the program ends on such a PC.
+bool TakeBookWalk(PlatformOptions& options, std::span<const BookWalk> walks) {
+  if (!options.keys.empty() || options.resume || options.replayTo != 0) {
+    PlainLine("--book walks the whole essay by itself: give it without --keys, --replay or "
+              "--resume");
+    return false;
+  }
+  if (walks.empty()) {
+    PlainLine("--book: this program has no walk to make a book of");
+    return false;
+  }
+  options.headless = true;
+  for (const BookWalk& walk : walks)
+    if (options.adapter == walk.adapter) options.keys = walk.keys;
+  return true;
+}
+
 // RunPlatformMain's work, returning the exit code.
 int RunMain(int argc, char** argv, void (*program)(), const char* programKeys,
-            WindowBackendFactory window) {
+            WindowBackendFactory window, std::span<const BookWalk> bookWalks) {
   PlatformOptions options;
   int early = ParsePlatformOptions(argc, argv, options, programKeys);
   if (early >= 0) return early;
+  if (!options.bookPath.empty() && !TakeBookWalk(options, bookWalks)) return 2;
 #if defined(__EMSCRIPTEN__)
   // The page has no files: it keeps its place in the browser's storage itself.
   options.keepPlace = false;
@@ -245,7 +265,7 @@ int RunMain(int argc, char** argv, void (*program)(), const char* programKeys,
 }  // namespace
 
 int RunPlatformMain(int argc, char** argv, void (*program)(), const char* programKeys,
-                    WindowBackendFactory window) {
+                    WindowBackendFactory window, std::span<const BookWalk> bookWalks) {
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
   // A reader gone from the pipe the program writes into, or a file grown past the limit set for
   // it, is a write that fails: said in one line, with the other files finished and exit code 2,
@@ -253,7 +273,7 @@ int RunPlatformMain(int argc, char** argv, void (*program)(), const char* progra
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  const int code = RunMain(argc, argv, program, programKeys, window);
+  const int code = RunMain(argc, argv, program, programKeys, window, bookWalks);
 #if defined(__EMSCRIPTEN__)
   plat::WasmProgramEnded(code);  // the tab stays open: the page says how the program ended
 #endif

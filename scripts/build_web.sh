@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page into build-web/web/: index.html, rotavex.js and rotavex.wasm, the manifest,
-# the service worker and the icons, the one-file page rotavex.html, and compressed copies (.gz,
-# .br) of the text files.
+# the service worker and the icons, the one-file page rotavex.html, the book beside them (the
+# HTML edition in book/ and rotavex.epub, written by the native program), and compressed copies
+# (.gz, .br) of the text files.
 #
 #   scripts/build_web.sh            install what is missing, build
 #   BUILD_WEB_DIR=dir scripts/build_web.sh   build somewhere else (default build-web)
@@ -40,7 +41,7 @@ if [ -f "$OUT/CMakeCache.txt" ] &&
   rm -rf "$OUT/CMakeCache.txt" "$OUT/CMakeFiles"
 fi
 cmake --preset web -S "$ROOT" -B "$OUT" -DROTAVEX_FONTGEN_EXECUTABLE="$FONTGEN" \
-  -DROTAVEX_ICONGEN_EXECUTABLE="$ICONGEN"
+  -DROTAVEX_ICONGEN_EXECUTABLE="$ICONGEN" -DROTAVEX_BOOK_EXECUTABLE="$HOST_ROTAVEX"
 cmake --build "$OUT" -j"$JOBS"
 
 # 4. The sizes in docs/web.md, from the files just built (those of the page as shipped, -O3).

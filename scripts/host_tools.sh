@@ -1,7 +1,8 @@
 # Shared by the cross builds (scripts/build_web.sh, scripts/build_windows.sh): the two tools that
 # run during the build, built for this machine. Source it, with ROOT (the source folder), OUT
 # (the build folder; the tools go under OUT/host) and JOBS set, then call build_host_tools: it
-# sets FONTGEN and ICONGEN to the tools' paths.
+# sets FONTGEN and ICONGEN to the tools' paths, and HOST_ROTAVEX to the native program (which
+# writes the page's book).
 #
 # The font generator is built on its own (as cmake/fonts.cmake builds it natively), again only
 # when its sources are newer. The icon drawer draws with the essay's own code, so it is the
@@ -18,6 +19,7 @@ build_host_tools() {
   local native="$OUT/host/native"
   cmake -S "$ROOT" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTAVEX_WITH_SDL=OFF \
     -DROTAVEX_BUILD_TESTS=OFF -DROTAVEX_BUILD_BENCH=OFF -DROTAVEX_WEB_TEST=OFF >/dev/null
-  cmake --build "$native" -j"$JOBS" --target rotavex_icongen >/dev/null
+  cmake --build "$native" -j"$JOBS" --target rotavex_icongen rotavex >/dev/null
   ICONGEN="$native/rotavex_icongen"
+  HOST_ROTAVEX="$native/rotavex"
 }

@@ -65,28 +65,6 @@ int GifPictures(const std::string& path) {
   return pictures;
 }
 
-// Files larger than `bytes` cannot be written while it lives (EFBIG, "File too large"), as on
-// a disk that is full; the signal the kernel sends then is ignored, as a program that checks
-// its writes does.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    oldXfsz_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved_;
-    small.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, oldXfsz_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*oldXfsz_)(int) = SIG_DFL;
-};
-
 CapturedRun RunWalk(PlatformOptions o, rlim_t limit = RLIM_INFINITY) {
   o.keys = kWalk;
   ResetProgramState();

@@ -180,5 +180,23 @@ foreach(_f rotavex.html manifest.webmanifest)
   endif()
 endforeach()
 
+# --- The book beside the page: the HTML edition (book/) and the EPUB, which the page links to ----
+# Written by the native program (rotavex --book), which scripts/build_web.sh builds for this
+# machine and passes in as ROTAVEX_BOOK_EXECUTABLE.
+set(_book "")
+if(ROTAVEX_BOOK_EXECUTABLE)
+  set(_book "${_web}/book/index.html" "${_web}/rotavex.epub")
+  add_custom_command(
+    OUTPUT ${_book}
+    COMMAND "${ROTAVEX_BOOK_EXECUTABLE}" "--book=${_web}/book"
+    COMMAND "${ROTAVEX_BOOK_EXECUTABLE}" "--book=${_web}/rotavex.epub"
+    DEPENDS "${ROTAVEX_BOOK_EXECUTABLE}"
+    COMMENT "Writing the book beside the page"
+    VERBATIM)
+else()
+  message(STATUS "No ROTAVEX_BOOK_EXECUTABLE: the page's book is not written "
+    "(scripts/build_web.sh passes the native program)")
+endif()
+
 add_custom_target(rotavex_page_files ALL DEPENDS ${_icons} ${_versioned_outputs} "${_web}/rotavex.html"
-  ${_compressed})
+  ${_compressed} ${_book})

@@ -42,7 +42,8 @@ std::span<const BackendEntry> BuildBackends() { return kBackends; }
 
 }  // namespace plat
 
-int RunPlatformMain(int argc, char** argv, void (*program)(), const char* programKeys) {
+int RunPlatformMain(int argc, char** argv, void (*program)(), const char* programKeys,
+                    std::span<const BookWalk> bookWalks) {
   return RunPlatformMain(argc, argv, program, programKeys,
-                         plat::BuildHasWindow() ? plat::MakeBuildWindow : nullptr);
+                         plat::BuildHasWindow() ? plat::MakeBuildWindow : nullptr, bookWalks);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/capture/png.h"
+#include "platform/config/options.h"
 #include "platform/capture/screenshot.h"
 #include "platform/machine/internal.h"
 #include "platform/platform.h"
@@ -35,7 +36,8 @@ bool Capture::OpenFiles(std::string& error) {
     const std::string& path;
   } files[] = {{"--trace", options_.traceFile},
                {"--transcript", options_.transcriptFile},
-               {"--record", options_.recordingFile}};
+               {"--record", options_.recordingFile},
+               {"--book", options_.bookPath}};
   for (size_t i = 0; i < std::size(files); ++i)
     for (size_t j = i + 1; j < std::size(files); ++j)
       if (SameOutputFile(files[i].path, files[j].path)) {
@@ -63,6 +65,11 @@ bool Capture::OpenFiles(std::string& error) {
     }
   }
   tracing_ = trace_ || options_.keepTraceInMemory;
+#if !defined(__EMSCRIPTEN__)  // the page writes no files, and has no book
+  if (!options_.bookPath.empty())
+    book_ = std::make_unique<Book>(options_.bookPath, options_.adapter, ProgramVersion(),
+                                   CopyrightLine());
+#endif
   if (!paceLogPath_.empty()) {
     paceLog_ = std::fopen(paceLogPath_.c_str(), "w");
     if (paceLog_)
@@ -144,6 +151,10 @@ int Capture::Finish(int code) {
   transcriptOut_ = nullptr;
   if (transcript_.Open() && !transcript_.Commit(why))
     WriteFailed("--transcript", options_.transcriptFile, why);
+  // The book is of a walk that went to its end: a run that failed leaves none.
+  if (book_ && code == 0 && !failed_ && !book_->Write(why))
+    WriteFailed("--book", options_.bookPath, why);
+  book_.reset();
   tracing_ = false;
   return failed_ && code == 0 ? 2 : code;
 }
@@ -182,6 +193,7 @@ void Capture::ReplayEnded() {
 
 void Capture::Drawn(PaceKind kind, long pixels) {
   if (quiet_) return;
+  if (book_) book_->Drawn(kind, pixels, options_.speed);
   recording_.Charge(kind, pixels);
   playerRecording_.Charge(kind, pixels);
   CheckRecording();
@@ -189,6 +201,7 @@ void Capture::Drawn(PaceKind kind, long pixels) {
 
 void Capture::Held(double micros) {
   if (quiet_) return;
+  if (book_) book_->Held(micros, options_.speed);
   recording_.Pause(micros);
   playerRecording_.Pause(micros);
   CheckRecording();
@@ -198,8 +211,17 @@ void Capture::WaitBegins() {
   if (quiet_) return;
   waitShot_ = 0;  // no mode: there is nothing to take
   if (!ModeActive()) return;
-  TakeShot(ResolveScreen());
+  const ShownScreen screen = ResolveScreen();
+  TakeShot(screen);
   waitShot_ = shotNumber_;
+  if (!book_) return;
+  const Machine& m = M();
+  const std::vector<ScriptItem>& items = m.keyboard.record.items;
+  if (menuAnswered_ && menuItems_ < items.size() && items[menuItems_].kind == ScriptItem::Kind::kKey)
+    book_->Answered(char(items[menuItems_].key.code));
+  book_->Wait(shotNumber_, screen, waitTexts_, m.said.choices);
+  menuAnswered_ = !m.said.choices.empty();
+  menuItems_ = items.size();
 }
 
 void Capture::OverlayShown(const ShownScreen& screen) { TakeShot(screen); }
@@ -229,12 +251,14 @@ void Capture::TakeShot(const ShownScreen& screen) {
 
 // One block per wait: its lines, then an empty line (an empty block is the empty line alone).
 // Flushed at once, so that a full disk is found at the wait where it happens.
-void Capture::TextsAtWait(const std::vector<std::string>& lines) {
-  if (quiet_ || !transcriptOut_) return;
+void Capture::TextsAtWait(const std::vector<ScreenText>& texts) {
+  if (quiet_) return;
+  if (book_) waitTexts_ = texts;
+  if (!transcriptOut_) return;
   errno = 0;
   bool ok = true;
-  for (const std::string& line : lines)
-    ok = ok && std::fputs(line.c_str(), transcriptOut_) >= 0 &&
+  for (const ScreenText& t : texts)
+    ok = ok && std::fputs(t.text.c_str(), transcriptOut_) >= 0 &&
          std::fputc('\n', transcriptOut_) != EOF;
   ok = ok && std::fputc('\n', transcriptOut_) != EOF && std::fflush(transcriptOut_) == 0;
   if (!ok) {
@@ -247,6 +271,7 @@ void Capture::TextsAtWait(const std::vector<std::string>& lines) {
 
 void Capture::WaitEnds(bool scripted, double realMicros) {
   if (quiet_) return;
+  if (book_) book_->WaitEnded(options_.speed);
   const double held = scripted ? GifRecording::kScriptedKeyHoldMicros : realMicros;
   recording_.Pause(held);
   playerRecording_.Pause(held);

@@ -10,9 +10,11 @@
 #include "platform/private.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/capture/book.h"
 #include "platform/capture/recording.h"
 #include "platform/files/output_file.h"
 #include "platform/host.h"
@@ -55,7 +57,7 @@ class Capture final : public RunWatcher {
   bool Tracing() const override { return tracing_; }
   void Trace(const std::string& line) override;
   void WaitBegins() override;
-  void TextsAtWait(const std::vector<std::string>& lines) override;
+  void TextsAtWait(const std::vector<ScreenText>& texts) override;
   void WaitEnds(bool scripted, double realMicros) override;
   void Drawn(PaceKind kind, long pixels) override;
   void Held(double micros) override;
@@ -104,6 +106,10 @@ class Capture final : public RunWatcher {
   std::string playerRecordingPath_;  // the file it goes into; empty when none is running
   std::FILE* paceLog_ = nullptr;
   std::string presenting_;  // as last written to the pace log
+  std::unique_ptr<Book> book_;        // --book: the screens of the walk, written by Finish
+  std::vector<ScreenText> waitTexts_;  // the words of the wait beginning, for the book
+  bool menuAnswered_ = false;          // the last wait was the menu's: the next item answers it
+  size_t menuItems_ = 0;               // the keyboard record's items before that wait
 };
 
 }  // namespace plat

@@ -55,6 +55,8 @@ class GifWriter {
   const std::string& Failure() const { return failure_; }
   // Whether a screen has been written.
   bool HasFrames() const { return frames_ > 0; }
+  // The frames written so far.
+  int Frames() const { return frames_; }
 
  private:
   struct Screen {

@@ -57,7 +57,7 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, siz
 
 // The file libpng writes for the same screen: a 4-bit palette image of the 16 colours, no
 // filter on its rows (each row starts with filter byte 0), one IDAT chunk.
-bool Encode(std::FILE* f, const ShownScreen& s) {
+bool Encode(std::vector<uint8_t>& out, const ShownScreen& s) {
   // Each row: filter byte 0, then two pixels a byte.
   const size_t rowBytes = size_t(s.width + 1) / 2;
   std::vector<uint8_t> raw((rowBytes + 1) * size_t(s.height), 0);
@@ -71,7 +71,7 @@ bool Encode(std::FILE* f, const ShownScreen& s) {
   int packedSize = 0;
   unsigned char* packed = stbi_zlib_compress(raw.data(), int(raw.size()), &packedSize, 8);
   if (!packed) return false;
-  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<uint8_t> header;
   Big32(header, uint32_t(s.width));
   Big32(header, uint32_t(s.height));
@@ -82,7 +82,7 @@ bool Encode(std::FILE* f, const ShownScreen& s) {
   Chunk(out, "IDAT", packed, size_t(packedSize));
   std::free(packed);
   Chunk(out, "IEND", nullptr, 0);
-  return std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return true;
 }
 
 #else
@@ -92,17 +92,23 @@ bool Encode(std::FILE* f, const ShownScreen& s) {
 [[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Warned(png_structp, png_const_charp) {}
 
-// The PNG of `s` into `f`, a row at a time through `row` ((width + 1) / 2 bytes); false when
+void Append(png_structp png, png_bytep data, size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+void NoFlush(png_structp) {}
+
+// The PNG of `s` onto `out`, a row at a time through `row` ((width + 1) / 2 bytes); false when
 // libpng gave up. libpng leaves by a long jump to the setjmp below, so nothing here has a
-// destructor: the row is the caller's.
-bool EncodeRows(std::FILE* f, const ShownScreen& s, uint8_t* row) {
+// destructor: the row and the bytes are the caller's.
+bool EncodeRows(std::vector<uint8_t>* out, const ShownScreen& s, uint8_t* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Failed, Warned);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, out, Append, NoFlush);
   // Two pixels a byte through the 16 colours as shown. A screen of few colours in long runs
   // compresses well without filters, and zlib's fastest level loses little on it.
   png_set_IHDR(png, info, s.width, s.height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
@@ -125,24 +131,32 @@ bool EncodeRows(std::FILE* f, const ShownScreen& s, uint8_t* row) {
   return true;
 }
 
-bool Encode(std::FILE* f, const ShownScreen& s) {
+bool Encode(std::vector<uint8_t>& out, const ShownScreen& s) {
   std::vector<uint8_t> row(size_t(s.width + 1) / 2);
-  return EncodeRows(f, s, row.data());
+  out.clear();
+  return EncodeRows(&out, s, row.data());
 }
 
 #endif
 
 }  // namespace
 
+bool EncodePng(const ShownScreen& screen, std::vector<uint8_t>& out) {
+  return screen.width != 0 && Encode(out, screen);
+}
+
 bool WritePng(const std::string& path, const ShownScreen& s, std::string* error) {
   std::string why = "no screen";
   OutputFile out;
   bool ok = s.width != 0 && out.Create(path, why);
   if (ok) {
+    std::vector<uint8_t> bytes;
     std::FILE* f = out.Stream("wb");
     errno = 0;
-    ok = f && Encode(f, s);
-    if (!ok) why = errno ? std::strerror(errno) : "the PNG could not be written";
+    ok = f && Encode(bytes, s);
+    if (!ok) why = "the PNG could not be made";
+    ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (!ok && errno) why = std::strerror(errno);
     ok = ok && out.Commit(why);
   }
   if (!ok && error) *error = why;

@@ -3,7 +3,9 @@
 
 #include "platform/private.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -12,5 +14,7 @@ namespace plat {
 // Writes `screen` as a 4-bit palette PNG of its 16 colours as shown, whole or not at all
 // (output_file.h); false when the file cannot be written, with the system's reason in `error`.
 bool WritePng(const std::string& path, const ShownScreen& screen, std::string* error = nullptr);
+// The same file's bytes, into `out`; false when there is no screen or the PNG cannot be made.
+bool EncodePng(const ShownScreen& screen, std::vector<uint8_t>& out);
 
 }  // namespace plat

@@ -82,6 +82,12 @@ std::string GifRecording::Failure() const {
 }
 
 bool GifRecording::Finish(std::string& failure) {
+  int frames = 0;
+  return Finish(failure, frames);
+}
+
+bool GifRecording::Finish(std::string& failure, int& frames) {
+  frames = 0;
   failure = failure_;
   if (!session_) return failure_.empty();
   Pause(kScriptedKeyHoldMicros);
@@ -90,6 +96,7 @@ bool GifRecording::Finish(std::string& failure) {
   Session& r = *session_;
   const bool started = r.started;
   const bool ok = r.gif.Close(started ? RefreshNow() + 1 - r.origin : 0);
+  frames = ok ? r.gif.Frames() : 0;
   const bool wrote = ok || !r.gif.Failed();  // no screen at all is no failure to write
   failure = r.gif.Failure();
   session_.reset();

@@ -44,6 +44,8 @@ class GifRecording {
   // in place. False when the file could not be written completely, with the system's reason
   // in `failure` (nothing is left at the path then).
   bool Finish(std::string& failure);
+  // The same, saying how many pictures the file holds (0 when nothing was written).
+  bool Finish(std::string& failure, int& frames);
   // Whether a recording is running: started and not yet finished, nor ended by a change of mode.
   bool Running() const { return session_ != nullptr; }
   // Whether a write of the recording has failed so far, and why.

@@ -240,6 +240,11 @@ const std::vector<Option>& Options(){
         {"transcript", 0, "FILE", false, Path(&O::transcriptFile, "the name of a file"),
          "write the texts of every screen to FILE, one block\n"
          "per wait, as UTF-8 text"},
+        {"book", 0, "PATH", false, Path(&O::bookPath, "the name of a file or folder"),
+         "walk the whole essay headless, every screen once,\n"
+         "and write it as a book: PATH.epub an EPUB, any\n"
+         "other PATH a folder of the HTML edition (print it\n"
+         "for a PDF); --adapter chooses its mode"},
         {"heap", 0, "BYTES", true, Whole(&O::heapLimit, 0, 999'999'999'999'999),
          "heap limit for stored images (default 16777216)"},
         {"zoom", 0, "N", false, Whole(&O::zoom, 1, 16),
@@ -570,6 +575,14 @@ const char kVersionText[] =
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 }  // namespace
+
+std::string ProgramVersion() { return ROTAVEX_VERSION; }
+
+std::string CopyrightLine() {
+  const std::string text = kVersionText;
+  const size_t start = text.find('\n') + 1;
+  return text.substr(start, text.find('\n', start) - start);
+}
 
 const char* PlatformUsage(const char* programKeys) {
   // Each text is made once and kept, so that the pointer stays good.

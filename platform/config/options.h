@@ -66,3 +66,7 @@ std::optional<std::string> ShowOptionValue(std::string_view name, const Platform
 // How this build's user gave option `name` with `value`: "--heap=100" on the command line,
 // "heap=100" in the page's address.
 std::string SpelledOption(const char* name, const std::string& value);
+
+// The version --version prints, and its copyright line ("Copyright (C) 2026 ...").
+std::string ProgramVersion();
+std::string CopyrightLine();

@@ -38,8 +38,8 @@ class RunWatcher {
   // now (shots are taken here).
   virtual void WaitBegins() = 0;
   // Just before WaitBegins: the texts drawn since the previous wait, in drawing order, as UTF-8
-  // lines (screen_words.h); the transcript is written from these.
-  virtual void TextsAtWait(const std::vector<std::string>& lines) = 0;
+  // with their boxes (screen_words.h); the transcript and the book are written from these.
+  virtual void TextsAtWait(const std::vector<ScreenText>& texts) = 0;
   // That wait was answered: by the key script (at once) or by a person after `realMicros`.
   virtual void WaitEnds(bool scripted, double realMicros) = 0;
   // Drawing of `pixels` pixels of `kind` has just been done.

@@ -14,17 +14,28 @@
 
 namespace plat {
 
+// A text as drawn: its UTF-8 words and the box of absolute pixels it took, for a reader that
+// sets the words as the screen does (the book's formulas).
+struct ScreenText {
+  std::string text;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
 class TextCollector {
  public:
-  // A text of Latin-1 bytes was drawn. Blank texts (the padding the program draws to wipe a
-  // line) are left out, and a text is kept with the blanks around it trimmed.
-  void Drawn(const std::string& latin1);
-  // The texts drawn since the last call, in drawing order, as UTF-8 lines; a new block starts.
-  std::vector<std::string> TakeBlock();
+  // A text of Latin-1 bytes was drawn in the box (x, y, w, h). Blank texts (the padding the
+  // program draws to wipe a line) are left out, and a text is kept with the blanks around it
+  // trimmed, its box narrowed to match.
+  void Drawn(const std::string& latin1, int x = 0, int y = 0, int w = 0, int h = 0);
+  // The texts drawn since the last call, in drawing order; a new block starts.
+  std::vector<ScreenText> TakeBlock();
 
  private:
-  std::vector<std::string> block_;
+  std::vector<ScreenText> block_;
 };
+
+// The words of a block, one line per text.
+std::vector<std::string> BlockLines(const std::vector<ScreenText>& block);
 
 // The PC's characters were Latin-1 bytes here; this is the same text as UTF-8.
 std::string Latin1ToUtf8(const std::string& latin1);

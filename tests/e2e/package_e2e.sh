@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package end to end: cpack builds it from the build directory, it is unpacked into
 # a scratch root with dpkg -x, and the program installed there runs headless; the desktop
-# entry, the icons and the manual page are where a desktop looks for them, and they are valid;
+# entry, the icons, the manual page and the AppStream metainfo are where a desktop looks for
+# them, and they are valid; the book (EPUB) is among the documents, as the program writes it;
 # the description reads cleanly, the copyright file is machine-readable, the changelog is there,
 # and lintian finds no error and no want of hardening (its other findings are printed).
 #
@@ -82,7 +83,7 @@ for size in 48 64 128 256; do
     fail "/$icon is $(file -b "$root/$icon")"
 done
 unexpected=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' |
-             grep -Ev '^\./usr/(games/rotavex|share/applications/rotavex\.desktop|share/man/man6/rotavex\.6\.gz|share/icons/hicolor/[0-9]+x[0-9]+/apps/rotavex\.png|share/doc/rotavex/(copyright|changelog\.gz))$' || true)
+             grep -Ev '^\./usr/(games/rotavex|share/applications/rotavex\.desktop|share/man/man6/rotavex\.6\.gz|share/icons/hicolor/[0-9]+x[0-9]+/apps/rotavex\.png|share/doc/rotavex/(copyright|changelog\.gz|rotavex\.epub)|share/metainfo/org\.example\.rotavex\.metainfo\.xml)$' || true)
 [ -z "$unexpected" ] || fail "the package holds more: $unexpected"
 
 # The installed program, headless.
@@ -128,6 +129,20 @@ grep -q '^Files: \*$' "$copyright" && grep -q '^Copyright: .*ROTAVEX developers'
 zcat "$root/usr/share/doc/rotavex/changelog.gz" | head -1 | grep -q "^rotavex ($number) " ||
   fail "changelog.gz does not start with version $number"
 
+# The book, as the installed program writes it, and the metainfo, as software centres read it.
+book="$root/usr/share/doc/rotavex/rotavex.epub"
+[ -f "$book" ] || fail "the package has no /usr/share/doc/rotavex/rotavex.epub"
+"$root/usr/games/rotavex" --book="$work/fresh.epub" || fail "installed rotavex --book failed"
+cmp -s "$book" "$work/fresh.epub" || fail "the packaged book is not the one the program writes"
+metainfo="$root/usr/share/metainfo/org.example.rotavex.metainfo.xml"
+[ -f "$metainfo" ] || fail "the package has no /usr/share/metainfo/org.example.rotavex.metainfo.xml"
+grep -q '<launchable type="desktop-id">rotavex.desktop</launchable>' "$metainfo" ||
+  fail "the metainfo does not launch rotavex.desktop"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.txt" 2>&1 ||
+    { cat "$work/appstream.txt" >&2; fail "appstreamcli finds the metainfo invalid"; }
+fi
+
 # lintian, its informational tags too: no errors, the program hardened and stripped as Debian's
 # packages are; the rest is printed.
 lintian -I --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
@@ -137,4 +152,4 @@ if grep -Eq 'hardening-|binary-has-unneeded-section' "$work/lintian.txt"; then
   fail "lintian finds the program not hardened or not stripped"
 fi
 
-echo "OK: $(basename "$deb") installs and runs; desktop entry, icons, manual page, copyright and changelog in place; lintian finds no error"
+echo "OK: $(basename "$deb") installs and runs; desktop entry, icons, manual page, metainfo, book, copyright and changelog in place; lintian finds no error"

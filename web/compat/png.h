@@ -24,6 +24,8 @@ using png_bytep = unsigned char*;
 using png_const_bytep = const unsigned char*;
 using png_const_charp = const char*;
 using png_error_ptr = void (*)(png_structp, png_const_charp);
+using png_rw_ptr = void (*)(png_structp, png_bytep, size_t);
+using png_flush_ptr = void (*)(png_structp);
 struct png_color {
   unsigned char red, green, blue;
 };
@@ -42,6 +44,8 @@ inline void png_destroy_write_struct(png_structp* png, png_infop* info) {
   if (info) *info = nullptr;
 }
 inline void png_init_io(png_structp, std::FILE*) {}
+inline void png_set_write_fn(png_structp, void*, png_rw_ptr, png_flush_ptr) {}
+inline void* png_get_io_ptr(png_structp) { return nullptr; }
 inline void png_set_IHDR(png_structp, png_infop, unsigned, unsigned, int, int, int, int, int) {}
 inline void png_set_PLTE(png_structp, png_infop, const png_color*, int) {}
 inline void png_set_filter(png_structp, int, int) {}
