@@ -154,6 +154,7 @@ function focusHere() {
   var at = now.getBoundingClientRect();
   if (heading) {
     var top = heading.getBoundingClientRect().top;
+    if (top >= room.top && at.bottom <= room.bottom) return;  // both in view as they are
     if (at.bottom - top <= room.height) {
       contentsPages.scrollTop += top - room.top;
       return;
