@@ -11,7 +11,7 @@
 # with ROTAVEX_PAGE_SINGLE, ROTAVEX_PAGE_HEAD and ROTAVEX_PAGE_SCRIPT set. OUT is written only
 # when it changes.
 set(ROTAVEX_PAGE_PARTS_DIR "${CMAKE_CURRENT_LIST_DIR}/page")
-set(ROTAVEX_PAGE_CODE_PARTS page.js options.js words.js keys.js strip.js end.js places.js links.js
+set(ROTAVEX_PAGE_CODE_PARTS page.js options.js picture.js words.js keys.js strip.js end.js places.js links.js
     contents.js program.js)
 set(ROTAVEX_PAGE_PARTS index.html.in style.css ${ROTAVEX_PAGE_CODE_PARTS})
 list(TRANSFORM ROTAVEX_PAGE_PARTS PREPEND "${ROTAVEX_PAGE_PARTS_DIR}/")

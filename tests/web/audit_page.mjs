@@ -1,6 +1,6 @@
-// Audits the web page with tools the project did not write: axe-core over the title, the menu and
-// the Text view, on a desktop's screen and a phone's (in headless Chromium through
-// playwright-core), must find no violation of any of its rules; Lighthouse, on its desktop and
+// Audits the web page with tools the project did not write: axe-core over the title, the menu,
+// the Text view and the contents (its map and its keys), on a desktop's screen and a phone's
+// (in headless Chromium through playwright-core), must find no violation of any of its rules; Lighthouse, on its desktop and
 // its mobile settings (a throttled phone), must score 100 in every category. Run through
 // run_audits.sh, which builds what this needs.
 //
@@ -114,6 +114,16 @@ async function runAxe(base) {
     else await page.keyboard.press('F2');
     await waitFor(page, () => document.body.classList.contains('text-on') && document.querySelectorAll('#words p').length > 0);
     await axeAt(page, `the Text view at the menu, ${name}`);
+    // The contents over the picture: its map, then its page of the player's keys.
+    if (phone) await page.tap('#key-contents');
+    else await page.keyboard.press('F1');
+    await waitFor(page, () => document.getElementById('contents').open &&
+                  document.querySelectorAll('#contents-map button[aria-current="true"]').length === 1);
+    await axeAt(page, `the contents' map at the menu, ${name}`);
+    if (phone) await page.tap('#contents-turn');
+    else await page.keyboard.press('F1');
+    await waitFor(page, () => !document.getElementById('contents-keys-page').hidden);
+    await axeAt(page, `the contents' keys, ${name}`);
     await context.close();
   }
 }

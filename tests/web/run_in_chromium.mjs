@@ -510,6 +510,11 @@ async function checkPhoneLayout(page, c, what) {
   else if (m.textOn)
     check(words.left >= canvas.right - 0.5 && words.right <= strip.left + 0.5 && words.width >= 150 && inside(words),
           `${what}: landscape, the words are between the picture and the strip (words ${JSON.stringify(words)})`);
+  // Landscape on a phone: the picture takes the whole height, the bar under the strip beside it.
+  else
+    check(canvas.height >= m.vh - 1 && bar.left >= canvas.right - 0.5 && bar.top >= strip.bottom - 0.5,
+          `${what}: landscape, the picture takes the screen's height and the bar is under the strip ` +
+          `(canvas ${JSON.stringify(canvas)}, strip ${JSON.stringify(strip)}, bar ${JSON.stringify(bar)}, height ${m.vh})`);
 }
 
 // On a phone, the Text button shows the words with the picture and the strip (checked as
@@ -840,6 +845,10 @@ async function runPlaces() {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  // Whether Continue is offered once the page's script has run, before the program has.
+  await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+    window.continueAtLoad = !document.getElementById('continue').hidden && !window.rotavex.place;
+  }));
   await page.goto(`${base}/index.html?speed=max`);
   await page.evaluate(() => localStorage.clear());
   await page.reload();
@@ -882,8 +891,8 @@ async function runPlaces() {
   await waitFor(page, () => document.getElementById('contents').open, null, 3000);
   const listed = await page.evaluate(() => ({
     open: document.getElementById('contents').open,
-    passed: Array.from(document.querySelectorAll('#contents-passed button'), (b) => b.textContent),
-    pictures: Array.from(document.querySelectorAll('#contents-passed img'), (i) => i.naturalWidth),
+    passed: Array.from(document.querySelectorAll('#contents-map li button'), (b) => b.textContent),
+    pictures: Array.from(document.querySelectorAll('#contents-map li img'), (i) => i.naturalWidth),
     current: document.activeElement.textContent,
     keys: document.getElementById('contents-keys').textContent,
     lines: Array.from(document.querySelectorAll('#contents-keys li'), (li) => li.textContent),
@@ -918,8 +927,11 @@ async function runPlaces() {
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('F1');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('F1');
+  await page.keyboard.press('Escape');
   check(!(await page.evaluate(() => document.getElementById('contents').open)) && await showsShot(page, c, 1),
-        `${c.name}: F1 closes the contents, and the arrows pressed in it never reached the program`);
+        `${c.name}: F1 turns the contents' pages, Esc closes it, and the arrows pressed in it never reached the program`);
 
   // A link opens at its screen.
   const linked = await page.context().newPage();
@@ -948,8 +960,9 @@ async function runPlaces() {
   await page.goto(`${base}/index.html?speed=max`);
   await atPlace(page, c, 1, 1, 'a new visit: the title');
   const offered = await page.evaluate(() => { const b = document.getElementById('continue');
-    return { shown: !b.hidden && b.getBoundingClientRect().width > 0, text: b.textContent }; });
-  check(offered.shown && offered.text === 'Continue where you left off', `${c.name}: the title offers to continue (${JSON.stringify(offered)})`);
+    return { shown: !b.hidden && b.getBoundingClientRect().width > 0, text: b.textContent, atLoad: window.continueAtLoad }; });
+  check(offered.shown && offered.text === 'Continue where you left off' && offered.atLoad === true,
+        `${c.name}: the title offers to continue, from the moment the page is loaded (${JSON.stringify(offered)})`);
   await page.click('#continue');
   await atPlace(page, c, 2, 2, 'Continue where you left off: the menu');
   check(await page.evaluate(() => document.getElementById('continue').hidden), `${c.name}: Continue is no longer offered there`);
@@ -977,31 +990,54 @@ async function runPlaces() {
   await page.keyboard.press('F1');
   await waitFor(page, () => document.getElementById('contents').open, null, 3000);
   const sections = await page.evaluate(() => ({
-    sections: Array.from(document.querySelectorAll('#contents-sections button'), (b) => b.textContent),
+    sections: Array.from(document.querySelectorAll('#contents-map h3 button'), (b) => b.textContent),
     accepts: document.getElementById('contents-accepts').textContent }));
   check(JSON.stringify(sections.sections) === JSON.stringify(['D. Nucleoform summary', 'E. Reference']) &&
         sections.accepts === 'This screen accepts: a letter, A to E or Q.',
         `${c.name}: the contents lists the menu's sections and what the screen accepts (${JSON.stringify(sections)})`);
-  await page.click('#contents-sections li:nth-child(2) button');
+  await page.click('#contents-map h3:nth-of-type(3) button');
   got = await atPlace(page, c, 3, 3, 'the contents\' section E: the reference screen');
   check(got.place.keys === '{Replay 3}{Enter}E', `${c.name}: the section went to the menu's place and its letter (${got.place.keys})`);
 
-  // Kept places that cannot be used: one line, and the essay starts from the title.
+  // Kept places that cannot be used: one line, which says where the page is (the title, or the
+  // screen a link names), and no Continue; one of another version is offered at once and
+  // withdrawn once the program has said its version. A Continue pressed before the program
+  // runs goes there once it does.
+  const version = JSON.parse(await page.evaluate(() => localStorage.getItem('rotavex.place'))).version;
+  const other = JSON.stringify({ version: '0.0.1-other', keys: '{Replay 2}{Enter}', trail: [] });
+  const menuLink = `&${keyAt('{Replay 2}{Enter}')}`;
   const refused = [
-    ['not JSON', '{"version": "1.0.0", "keys": "{Replay 3}', /damaged/],
-    ['no replay', JSON.stringify({ version: '1.0.0', keys: '{Enter}E', trail: [] }), /damaged/],
-    ['a trail of numbers', JSON.stringify({ version: '1.0.0', keys: '{Replay 2}{Enter}', trail: [1, 2] }), /damaged/],
-    ['another version', JSON.stringify({ version: '0.0.1-other', keys: '{Replay 2}{Enter}', trail: [] }), /another version/],
+    ['not JSON', '{"version": "1.0.0", "keys": "{Replay 3}', '', /^The place kept from the last visit is damaged and cannot be used; the essay starts from the title\.$/, false],
+    ['no replay', JSON.stringify({ version, keys: '{Enter}E', trail: [] }), '', /damaged.*starts from the title/, false],
+    ['a trail of numbers', JSON.stringify({ version, keys: '{Replay 2}{Enter}', trail: [1, 2] }), '', /damaged.*starts from the title/, false],
+    ['another version', other, '', /^The place kept from the last visit is of another version of ROTAVEX; the essay starts from the title\.$/, true],
+    ['damaged, a link opened', '{"version"', menuLink, /^The place kept from the last visit is damaged and cannot be used; the page opens at the screen its address names\.$/, false],
+    ['of another version, a link opened', other, menuLink, /another version.*the page opens at the screen its address names/, false],
   ];
-  for (const [name, value, line] of refused) {
+  for (const [name, value, link, line, atLoad] of refused) {
     await page.evaluate((v) => localStorage.setItem('rotavex.place', v), value);
-    await page.goto(`${base}/index.html?speed=max`);
-    await atPlace(page, c, 1, 1, `a kept place (${name}): the title`);
+    await page.goto(`${base}/index.html?speed=max${link}`);
+    await atPlace(page, c, link ? 2 : 1, link ? 2 : 1, `a kept place (${name}): ${link ? 'the menu' : 'the title'}`);
     const said = await page.evaluate(() => ({ line: window.rotavex.keptLine, said: document.getElementById('said').textContent,
-                                              offered: !document.getElementById('continue').hidden }));
-    check(line.test(said.line) && said.said === said.line && !said.offered && /starts from the title/.test(said.line),
-          `${c.name}: a kept place that is ${name} is refused in one line (${JSON.stringify(said)})`);
+                                              bar: document.getElementById('status').textContent,
+                                              offered: !document.getElementById('continue').hidden, atLoad: window.continueAtLoad }));
+    check(line.test(said.line) && said.said === said.line && said.bar === said.line && !said.offered && said.atLoad === atLoad,
+          `${c.name}: a kept place that is ${name} is refused in one line, on the bar and in the live region; ` +
+          `Continue ${atLoad ? 'offered at once, then withdrawn' : 'never offered'} (${JSON.stringify(said)})`);
   }
+  // The bar goes back to its hint on the next screen.
+  await page.keyboard.press('e');
+  await atPlace(page, c, 3, 3, 'after a refused kept place, E: the reference screen');
+  const bar = await page.evaluate(() => document.getElementById('status').textContent);
+  check(!/kept/.test(bar) && /^Type Enter/.test(bar), `${c.name}: the next screen's bar has the hint again (${JSON.stringify(bar)})`);
+  await page.evaluate((v) => localStorage.setItem('rotavex.place', v),
+                      JSON.stringify({ version, keys: '{Replay 3}{Enter}e', trail: [['{Replay 1}', 'ROTAVEX!'], ['{Replay 2}{Enter}', 'Press a Letter']] }));
+  const early = await page.context().newPage();
+  await early.addInitScript(() => document.addEventListener('DOMContentLoaded', () => document.getElementById('continue').click()));
+  await early.goto(`${base}/index.html?speed=max`);
+  got = await atPlace(early, c, 3, 3, 'Continue pressed before the program ran: the reference screen');
+  check(got.place.keys === '{Replay 3}{Enter}e' && got.goes === 1, `${c.name}: a Continue pressed at once goes there once the program runs (${JSON.stringify(got)})`);
+  await early.close();
   check(errors.length === 0, `${c.name}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
   await page.close();
 }
@@ -1035,10 +1071,279 @@ async function runPlacesPhone() {
     check(m.small.length === 0 && m.dialog.left >= 0 && m.dialog.top >= 0 && m.dialog.right <= m.vw + 0.5 && m.dialog.bottom <= m.vh + 0.5,
           `${device}: the contents is on the screen and its buttons are at least 44 x 44 CSS px (${JSON.stringify(m)})`);
     await page.screenshot({ path: path.join(outDir, `${device}-contents.png`) });
-    await page.tap('#contents-passed li:first-child button');
+    await page.tap('#contents-map li:first-child button');
     await atPlace(page, c, 1, 1, `${device}: a tap on the contents' first screen`);
     await page.close();
   }
+}
+
+// ---------------------------------------------------------------- what the reader is told
+// A notice over the picture for each control, as a table: [what, how, the words shown]. Each
+// shows in a box at the foot of the picture and in the live region; the last goes after its
+// two and a half seconds, and the bar keeps (or gets back) its hint. A first visit's hint on a
+// desktop names the keys of the contents and of Back, which are on the bar too.
+const noticeCases = [
+  ['Alt+Left at the title', (p) => p.keyboard.press('Alt+ArrowLeft'), 'Nothing before this screen: it is the first'],
+  ['the bar\'s Back at the title', (p) => p.click('#bar-back', { force: true }), 'Nothing before this screen: it is the first'],
+  ['Alt+Right with nothing undone', (p) => p.keyboard.press('Alt+ArrowRight'),
+   'Nothing to go forward to: Forward retraces only what Back undid'],
+  ['Ctrl+F11 at speed max', (p) => p.keyboard.press('Control+F11'), 'Speed 8x'],
+  ['the strip\'s Faster', async (p) => { await p.click('#show-keys'); await p.click('#key-faster'); await p.click('#show-keys'); },
+   'Speed max'],
+  ['Pause', (p) => p.keyboard.press('Pause'), 'Paused: the next key goes on, and is dropped'],
+  ['Ctrl+F5', async (p) => { await p.keyboard.press('x'); await p.keyboard.press('Control+F5'); },
+   /^Screen saved as rotavex-[0-9]{8}T[0-9]{6}\.png \(downloaded\)$/],
+  ['Link', (p) => p.click('#link'), 'Link copied'],
+  ['Link with no clipboard', async (p) => {
+    await p.evaluate(() => Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => Promise.reject(new Error('refused')) } }));
+    await p.click('#link');
+  }, 'The clipboard is not available: the address is selected on the bar, to copy'],
+  ['Alt+Left at a link\'s screen', (p) => p.keyboard.press('Alt+ArrowLeft'),
+   'Nothing to go back to: the page was opened at this screen', `&${keyAt('{Replay 2}{Enter}')}`],
+];
+async function runNotices() {
+  const c = { name: 'notices', native: ['--keys={Enter}Q'], exit: 0 };
+  makeReference(c);
+  const context = await contextFor('notices');
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`${base}/index.html?speed=max`);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await atPlace(page, c, 1, 1, 'a first visit: the title');
+  const first = await page.evaluate(() => ({
+    hint: document.getElementById('status').textContent,
+    shown: ['bar-back', 'bar-contents'].map((id) => document.getElementById(id).getBoundingClientRect().width > 0) }));
+  check(first.hint === 'Type Enter, letters, Space, arrows. F1 opens the contents; Alt+Left goes back a screen.' &&
+        first.shown.every((b) => b), `${c.name}: a first visit's hint names F1 and Alt+Left, Back and Contents on the bar (${JSON.stringify(first)})`);
+  let opened = '';
+  for (const [what, how, want, link] of noticeCases) {
+    if (link && link !== opened) {
+      await page.goto(`${base}/index.html?speed=max${link}`);
+      await atPlace(page, c, 2, 2, `${what}: the screen of the link`);
+      opened = link;
+    }
+    const before = await page.evaluate(() => window.rotavex.noticeMs || 0);
+    await how(page);
+    const came = await waitFor(page, (t) => (window.rotavex.noticeMs || 0) > t, before, 3000);
+    const got = await page.evaluate(() => {
+      const n = document.getElementById('notice'), r = n.getBoundingClientRect(), k = document.getElementById('screen').getBoundingClientRect();
+      return { text: n.textContent, said: document.getElementById('said').textContent, shown: !n.hidden && r.width > 0,
+               atFoot: r.left >= k.left && r.right <= k.right && r.bottom <= k.bottom && r.top >= k.top + k.height * 0.7 };
+    });
+    const matches = typeof want === 'string' ? got.text === want : want.test(got.text);
+    check(came && matches && got.said === got.text && got.shown && got.atFoot,
+          `${c.name}: ${what}: the notice at the foot of the picture and the live region say ${want} (${JSON.stringify(got)})`);
+    if (what === 'Ctrl+F11 at speed max') await page.screenshot({ path: path.join(outDir, 'notices-speed.png') });
+  }
+  await page.waitForTimeout(2800);
+  const after = await page.evaluate(() => ({ hidden: document.getElementById('notice').hidden,
+                                             bar: document.getElementById('status').textContent }));
+  check(after.hidden && /^Type Enter/.test(after.bar),
+        `${c.name}: the notice goes after its time, and the bar has its hint (${JSON.stringify(after)})`);
+  // Link copied on one screen is not on the bar of the next.
+  await page.goto(`${base}/index.html?speed=max`);
+  await atPlace(page, c, 1, 1, 'a later visit: the title');
+  await page.click('#link');
+  await waitFor(page, () => window.rotavex.notice === 'Link copied', null, 3000);
+  await page.keyboard.press('Enter');
+  await atPlace(page, c, 2, 2, 'after Link, Enter: the menu');
+  const later = await page.evaluate(() => document.getElementById('status').textContent);
+  check(later === 'Type Enter, letters, Space, arrows.', `${c.name}: a later visit's hint is the short one, and Link copied is not on the bar (${JSON.stringify(later)})`);
+  check(errors.length === 0, `${c.name}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+// The contents' map: the screens passed under the parts of the essay (the title and the menu,
+// then the menu's sections in its order, each heading a button that goes there), opened at the
+// screen the reader is at with its part's heading in view; F1 turns to the player's keys and
+// back, Esc closes. Screens kept by an older page (their first line, no part) are under the
+// part of the screen before them.
+async function contentsMap(page) {
+  return page.evaluate(() => {
+    const pages = document.getElementById('contents-pages').getBoundingClientRect();
+    const inView = (e) => { const r = e.getBoundingClientRect(); return r.top >= pages.top - 0.5 && r.bottom <= pages.bottom + 0.5; };
+    const parts = Array.from(document.querySelectorAll('#contents-map h3'), (h) => {
+      const list = h.nextElementSibling && h.nextElementSibling.tagName === 'OL' ? h.nextElementSibling : null;
+      return { heading: h.textContent, goes: !!h.querySelector('button'),
+               screens: list ? Array.from(list.querySelectorAll('button'), (b) => b.textContent) : [] };
+    });
+    const focused = document.activeElement;
+    const heading = focused.closest('ol') && focused.closest('ol').previousElementSibling;
+    return { parts, focused: focused.textContent, current: focused.getAttribute('aria-current'),
+             inView: inView(focused) && !!heading && inView(heading), heading: heading && heading.textContent,
+             map: !document.getElementById('contents-map').hidden, keys: !document.getElementById('contents-keys-page').hidden };
+  });
+}
+async function runMap() {
+  const c = { name: 'contents-map', native: ['--keys={Enter}E{Space}A'], exit: 2 };
+  const b = { name: 'contents-map-b', native: ['--keys={Enter}E{Space}B'], exit: 2 };
+  makeReference(c);
+  makeReference(b);
+  const page = await (await contextFor()).newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.addInitScript(() => localStorage.clear());
+  await page.goto(`${base}/index.html?speed=max`);
+  await atPlace(page, c, 1, 1, 'the title');
+  for (const [key, wait] of [['Enter', 2], ['e', 3], ['Space', 4], ['a', 5]]) {
+    await page.keyboard.press(key);
+    await atPlace(page, c, wait, wait, `${key}`);
+  }
+  await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('contents').open, null, 3000);
+  let m = await contentsMap(page);
+  const section5 = m.parts.find((p) => p.heading === 'A. Nucleoform stuff');
+  const five = section5 && section5.screens[0];
+  const want = [
+    { heading: 'The title and the menu', goes: false, screens: ['1. ROTAVEX!', '2. Press a Letter', '4. Press a Letter'] },
+    { heading: 'A. Nucleoform stuff', goes: true, screens: [five] },
+    { heading: 'B. Missing particle', goes: true, screens: [] },
+    { heading: 'C. Dambdest Mystery', goes: true, screens: [] },
+    { heading: 'D. Nucleoform summary', goes: true, screens: [] },
+    { heading: 'E. Reference', goes: true, screens: ['3. NUCLEOFORM'] },
+  ];
+  check(JSON.stringify(m.parts) === JSON.stringify(want) && /^5\. IT IS BEST/.test(five || '') && m.map && !m.keys,
+        `${c.name}: the map has the screens passed under the title and the menu's sections, in the menu's order ` +
+        `(${JSON.stringify(m.parts)})`);
+  check(m.focused === five && m.current === 'true' && m.inView && m.heading === 'A. Nucleoform stuff',
+        `${c.name}: the map opens at the screen shown, its part's heading in view (${JSON.stringify(m)})`);
+  await page.screenshot({ path: path.join(outDir, 'contents-map.png') });
+  await page.keyboard.press('F1');
+  m = await contentsMap(page);
+  const keys = await page.evaluate(() => document.getElementById('contents-keys-page').textContent);
+  check(!m.map && m.keys && /F1/.test(keys) && /Alt\+Left/.test(keys), `${c.name}: F1 again shows the player's keys on a page of their own`);
+  await page.screenshot({ path: path.join(outDir, 'contents-keys.png') });
+  await page.keyboard.press('F1');
+  m = await contentsMap(page);
+  check(m.map && !m.keys && m.focused === five, `${c.name}: F1 once more, the map again at the screen shown (${JSON.stringify(m)})`);
+  await page.keyboard.press('Escape');
+  check(await waitFor(page, () => !document.getElementById('contents').open, null, 2000) && await showsShot(page, c, 5),
+        `${c.name}: Esc closes the contents, the screen as it was`);
+  // A heading goes to its section: the menu's place and the section's letter.
+  await page.keyboard.press('F1');
+  await waitFor(page, () => document.getElementById('contents').open, null, 3000);
+  await page.click('#contents-map h3 button >> text="B. Missing particle"');
+  const got = await atPlace(page, b, 5, 5, 'the heading of section B: its first screen');
+  check(got.place.keys === '{Replay 5}{Enter}e{Space}B', `${c.name}: the heading went to the menu's place and B (${got.place.keys})`);
+  // A place kept by an older page: its screens by their first lines, under the part before them
+  // (the menu's choices are not kept, so the headings go nowhere).
+  const version = JSON.parse(await page.evaluate(() => localStorage.getItem('rotavex.place'))).version;
+  const older = await page.context().newPage();
+  await older.addInitScript((v) => localStorage.setItem('rotavex.place', v), JSON.stringify({
+    version, keys: '{Replay 3}{Enter}e', trail: [['{Replay 1}', 'ROTAVEX!'], ['{Replay 2}{Enter}', 'Press a Letter'], ['', '']] }));
+  await older.goto(`${base}/index.html?speed=max`);
+  await atPlace(older, c, 1, 1, 'an older page\'s kept place: the title');
+  await older.click('#continue');
+  await atPlace(older, c, 3, 3, 'Continue: the reference screen');
+  await older.keyboard.press('F1');
+  await waitFor(older, () => document.getElementById('contents').open, null, 3000);
+  m = await contentsMap(older);
+  check(JSON.stringify(m.parts.filter((p) => p.screens.length)) === JSON.stringify([
+          { heading: 'The title and the menu', goes: false, screens: ['1. ROTAVEX!', '2. Press a Letter'] },
+          { heading: 'E. Reference', goes: false, screens: ['3. NUCLEOFORM'] }]) && m.focused === '3. NUCLEOFORM',
+        `${c.name}: the screens an older page kept are in the map by their first lines (${JSON.stringify(m)})`);
+  await older.close();
+  check(errors.length === 0, `${c.name}: no script errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await page.close();
+}
+
+// Small screens: on a phone in landscape the picture takes the whole height with the strip
+// beside it and the bar under the strip; in portrait it keeps the whole width. Where the
+// picture has fewer of the display's pixels than the mode (a short window at one pixel a
+// point), a smoothed copy covers it in which every stroke one pixel thin still shows; where it
+// has more, none.
+async function smoothedPicture(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas'), s = document.getElementById('smooth');
+    const shown = getComputedStyle(s).display !== 'none';
+    const cr = c.getBoundingClientRect(), sr = s.getBoundingClientRect();
+    const result = { smoothed: window.rotavex.smoothed, shown, size: [s.width, s.height], mode: [c.width, c.height],
+                     covers: Math.abs(cr.left - sr.left) < 0.5 && Math.abs(cr.top - sr.top) < 0.5 &&
+                             Math.abs(cr.width - sr.width) < 0.5 && Math.abs(cr.height - sr.height) < 0.5 };
+    if (!shown) return result;
+    const src = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const dst = s.getContext('2d').getImageData(0, 0, s.width, s.height).data;
+    const at = (d, w, x, y) => 4 * (y * w + x);
+    // The background: the colour most pixels have.
+    const counts = new Map();
+    for (let i = 0; i < src.length; i += 4) {
+      const k = (src[i] << 16) | (src[i + 1] << 8) | src[i + 2];
+      counts.set(k, (counts.get(k) || 0) + 1);
+    }
+    const most = [...counts].sort((p, q) => q[1] - p[1])[0][0];
+    const bg = [most >> 16, (most >> 8) & 255, most & 255];
+    const isBg = (d, i, slack) => Math.abs(d[i] - bg[0]) + Math.abs(d[i + 1] - bg[1]) + Math.abs(d[i + 2] - bg[2]) <= slack;
+    // The pixels of strokes one or two pixels thin: ink with the background on both sides of
+    // them, across or up (shown without smoothing at this size, a fifth of them would go).
+    let thin = 0, kept = 0;
+    for (let y = 2; y < c.height - 2; ++y)
+      for (let x = 2; x < c.width - 2; ++x) {
+        const i = at(src, c.width, x, y);
+        if (isBg(src, i, 0)) continue;
+        const b = (dx, dy) => isBg(src, at(src, c.width, x + dx, y + dy), 0);
+        const across = (b(-1, 0) && (b(1, 0) || b(2, 0))) || (b(1, 0) && b(-2, 0));
+        const up = (b(0, -1) && (b(0, 1) || b(0, 2))) || (b(0, 1) && b(0, -2));
+        if (!across && !up) continue;
+        ++thin;
+        // The copy's pixel that holds the stroke's pixel's centre.
+        const j = at(dst, s.width, Math.floor((x + 0.5) * s.width / c.width), Math.floor((y + 0.5) * s.height / c.height));
+        if (!isBg(dst, j, 30)) ++kept;
+      }
+    return { ...result, thin, kept };
+  });
+}
+async function runSmallSizes() {
+  const c = { name: 'small-sizes', native: ['--keys={Enter}Q'], exit: 0 };
+  makeReference(c);
+  for (const device of ['phone-landscape', 'phone']) {
+    const page = await (await contextFor(device)).newPage();
+    // With a place kept, so that the bar offers Continue too (its longest row).
+    await page.goto(`${base}/index.html?speed=max`);
+    await atPlace(page, c, 1, 1, `${device}: the title`);
+    await page.tap('#keys [data-code="Enter"]');
+    await atPlace(page, c, 2, 2, `${device}: the menu`);
+    await page.goto(`${base}/index.html?speed=max`);
+    await atPlace(page, c, 1, 1, `${device}: the title, Continue offered`);
+    const m = await page.evaluate(() => {
+      const rect = (id) => { const r = document.getElementById(id).getBoundingClientRect();
+                             return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+      return { canvas: rect('canvas'), strip: rect('keys'), bar: rect('bar'), continued: rect('continue'), vw: innerWidth, vh: innerHeight,
+               wide: document.documentElement.scrollWidth, smoothed: window.rotavex.smoothed };
+    });
+    const [w, h] = device === 'phone' ? [390, 844] : [844, 390];
+    check(m.vw === w && m.vh === h && m.wide === w && m.continued.width > 0 && m.continued.right <= w + 0.5 && m.continued.bottom <= h + 0.5,
+          `${c.name}: ${device}: nothing widens the page, Continue on the bar among the rest (${JSON.stringify(m)})`);
+    if (device === 'phone-landscape')
+      check(m.canvas.height >= m.vh - 1 && m.strip.left >= m.canvas.right - 0.5 && m.bar.top >= m.strip.bottom - 0.5 &&
+            m.bar.left >= m.canvas.right - 0.5 && m.bar.bottom <= m.vh + 0.5 && !m.smoothed,
+            `${c.name}: ${device}: the picture takes the height (${m.canvas.height} of ${m.vh}), the strip beside it, the bar under the strip ` +
+            `(${JSON.stringify(m)})`);
+    else
+      check(Math.abs(m.canvas.width - m.vw) < 0.5 && m.strip.top >= m.canvas.bottom - 0.5 && !m.smoothed,
+            `${c.name}: ${device}: the picture keeps the whole width, the strip under it (${JSON.stringify(m)})`);
+    await page.screenshot({ path: path.join(outDir, `small-sizes-${device}.png`) });
+    await page.close();
+  }
+  const context = await contextFor('short-window');
+  const page = await context.newPage();
+  for (const [w, h, smaller] of [[844, 390, true], [1280, 800, false]]) {
+    await page.setViewportSize({ width: w, height: h });
+    await page.goto(`${base}/index.html?speed=max`);
+    await atPlace(page, c, 1, 1, `${w} x ${h}: the title`);
+    await page.waitForTimeout(200);
+    const s = await smoothedPicture(page);
+    if (smaller)
+      check(s.smoothed && s.shown && s.covers && s.size[0] < s.mode[0] && s.thin > 1000 && s.kept === s.thin,
+            `${c.name}: ${w} x ${h}, the picture smaller than the mode: a smoothed copy covers it, every thin stroke shown ` +
+            `(${s.kept} of ${s.thin} pixels of thin strokes; ${JSON.stringify({ ...s, thin: undefined, kept: undefined })})`);
+    else
+      check(!s.smoothed && !s.shown, `${c.name}: ${w} x ${h}, the picture larger than the mode: the canvas as it is (${JSON.stringify(s)})`);
+    await page.screenshot({ path: path.join(outDir, `small-sizes-${w}x${h}.png`) });
+  }
+  await page.close();
 }
 
 // rotavex.html served with the folder's worker is kept too: once it is in its cache, a reload
@@ -1345,6 +1650,9 @@ try {
   if (wanted('kept-speed')) await runKeptSpeed();
   if (wanted('places')) await runPlaces();
   if (wanted('places-phone')) await runPlacesPhone();
+  if (wanted('notices')) await runNotices();
+  if (wanted('contents-map')) await runMap();
+  if (wanted('small-sizes')) await runSmallSizes();
   if (wanted('versions')) {
     // The rebuild is another build: every versioned name and the version differ, and the
     // first build's script and program are gone from its folder.

@@ -12,6 +12,15 @@ function setting(name) {
 function keepSetting(name, value) {
   try { localStorage.setItem(name, value); } catch (e) {}
 }
+// A first visit: nothing of the page's is kept in the storage yet (or the storage is refused,
+// so nothing ever is).
+var firstVisit = (function() {
+  try {
+    for (var i = 0; i < localStorage.length; ++i)
+      if (/^rotavex\./.test(localStorage.key(i))) return false;
+  } catch (e) {}
+  return true;
+})();
 // A speed the program takes: max, or a number from 0.01 to 1000000 as the player's steps give.
 function keptSpeed() {
   var v = setting(kSpeedSetting);

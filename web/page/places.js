@@ -11,7 +11,8 @@ var createRotavex = null;  // the program's factory, once its script is here
 var compiled = null;       // the served program, compiled once (WebAssembly.Module)
 var instantiate = null;    // makes each instance of it
 var current = null;        // the config of the instance running
-var trail = [];            // trail[wait]: {wait, keys, firstLine, accepts, choices, thumb}
+var trail = [];            // trail[wait]: {wait, keys, firstLine, title, section, accepts,
+                           // choices, thumb}
 var place = null;          // the place shown now (trail[place.wait])
 var arrival = null;        // how the next place reached is entered in the history: 'push' or
                            // 'replace' after a go; null: the reader came by a key
@@ -95,8 +96,8 @@ function thumbnail() {
 
 function historyState(p) { return {rotavex: 1, wait: p.wait, keys: p.keys, depth: depth}; }
 function placeReached(info) {
-  var entry = {wait: info.wait, keys: info.keys, firstLine: info.firstLine, accepts: info.accepts,
-               choices: info.choices, thumb: ''};
+  var entry = {wait: info.wait, keys: info.keys, firstLine: info.firstLine, title: info.title || '',
+               section: info.section || '', accepts: info.accepts, choices: info.choices, thumb: ''};
   var known = trail[info.wait];
   // A place the reader comes to whose keys are not those of the screen Back undid ends what
   // Forward would go through.
@@ -124,8 +125,12 @@ function placeReached(info) {
   } catch (e) {}
   arrival = null;
   keepPlace(entry);
-  backKey.setAttribute('aria-disabled', String(!trail[entry.wait - 1]));
+  var noBack = String(!trail[entry.wait - 1]);
+  backKey.setAttribute('aria-disabled', noBack);
+  barBack.setAttribute('aria-disabled', noBack);
   continueButton.hidden = !(entry.wait === 1 && kept !== null && kept.keys !== entry.keys);
+  // A line said on the bar (a kept place refused) stays for its screen; the next has the hint.
+  if (!first && state.state === 'running') status.textContent = hint;
   if (contents.open) fillContents();
 }
 
@@ -135,14 +140,22 @@ function placeReached(info) {
 function goBack() {
   if (!place) return;
   var to = state.state === 'ended' ? place : trail[place.wait - 1];
-  if (!to) return;
+  if (!to) {
+    notice(place.wait === 1 ? 'nothing before this screen: it is the first'
+                            : 'nothing to go back to: the page was opened at this screen');
+    return;
+  }
   if (depth > 0 && entries[depth - 1] === to.keys && state.state !== 'ended') history.back();
   else goTo(to.keys, 'replace');
 }
 // Forward: again through what Back undid.
 function goForward() {
-  var to = place && state.state !== 'ended' && trail[place.wait + 1];
-  if (!to) return;
+  if (!place) return;
+  var to = state.state !== 'ended' && trail[place.wait + 1];
+  if (!to) {
+    notice('nothing to go forward to: Forward retraces only what Back undid');
+    return;
+  }
   if (entries[depth + 1] === to.keys) history.forward();
   else goTo(to.keys, 'push');
 }
@@ -173,4 +186,5 @@ function pageButton(b, action) {
   b.addEventListener('click', function() { action(); });
 }
 pageButton(backKey, goBack);
+var barBack = button('bar-back', goBack);
 

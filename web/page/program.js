@@ -26,13 +26,16 @@ function config(runArgs) {
       open: function(w, h) {
         state.mode = [w, h];
         screen.classList.add('graphics');
+        fitPicture();
         if (!contents.open) canvas.focus({preventScroll: true});
       },
       close: function() {
         state.mode = null;
         screen.classList.remove('graphics');
+        fitPicture();
       },
       presented: function() {
+        pictureChanged();
         var now = performance.now();
         if (state.firstPresentMs === null) state.firstPresentMs = now;
         state.lastPresentMs = now;
@@ -64,8 +67,13 @@ function config(runArgs) {
       },
       place: function(info) {
         if (m !== current) return;
-        if (version === null) checkKeptVersion(info.version);
+        if (version === null) checkKeptVersion(info.version, info.wait);
         placeReached(info);
+        continueIfWanted();
+      },
+      // What a player's control did, over the picture (picture.js).
+      notice: function(line) {
+        if (m === current) notice(line);
       },
       ended: function(code) {
         if (m !== current) return;

@@ -13,9 +13,10 @@ function press(b, repeat) {
     altKey: b.dataset.alt !== undefined, repeat: repeat,
     bubbles: true, cancelable: true }));
 }
-// The strip's player keys press the keys the table gives their controls, and their tips name
-// them: "{slower}" in a tip is the key of Slower ("Ctrl+F11").
-Array.prototype.forEach.call(document.querySelectorAll('#keys button[title]'), function(b) {
+// The strip's player keys press the keys the table gives their controls, and their tips (and
+// those of the bar's Back and Contents) name them: "{slower}" in a tip is the key of Slower
+// ("Ctrl+F11").
+Array.prototype.forEach.call(document.querySelectorAll('#keys button[title], #bar button.player'), function(b) {
   b.title = b.title.replace(/\{([a-z]+)\}/g, function(all, control) {
     var k = playerKeyFor(control);
     return k ? k.label : all;
@@ -56,10 +57,19 @@ Array.prototype.forEach.call(document.querySelectorAll('#keys button[data-key]')
   b.addEventListener('contextmenu', function(e) { e.preventDefault(); });
 });
 var showKeys = button('show-keys', function() { setStrip(!body.classList.contains('keys-on')); });
+// The bar's hint: the keys the essay reads, or the strip; on a first visit (nothing kept yet),
+// with no strip, also the keys of the contents and of Back, as the window's first run says
+// over the title. Back and Contents are on the bar while the strip, which has its own, is not
+// shown.
 function setStrip(on) {
   body.classList.toggle('keys-on', on);
   showKeys.setAttribute('aria-pressed', String(on));
-  hint = on ? 'Tap the keys of the strip, or type.' : 'Type Enter, letters, Space, arrows.';
+  var contentsKey = playerKeyFor('contents'), backKey = playerKeyFor('back');
+  hint = on ? 'Tap the keys of the strip, or type.' :
+         firstVisit && contentsKey && backKey ?
+           'Type Enter, letters, Space, arrows. ' + contentsKey.label + ' opens the contents; ' +
+           backKey.label + ' goes back a screen.' :
+           'Type Enter, letters, Space, arrows.';
   if (state.state === 'running') status.textContent = hint;
 }
 setStrip(matchMedia('(pointer: coarse)').matches);

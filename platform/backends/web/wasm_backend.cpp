@@ -107,17 +107,27 @@ EM_JS(void, rotavex_web_texts, (const char* joined), {
   if (page && page.texts) page.texts(UTF8ToString(joined));
 });
 
-// The player's screenshot (Ctrl+F5, PrintScreen): the canvas as shown, downloaded as a PNG.
-// (An EM_JS body goes through the C++ preprocessor: an empty string must be "", since '' is no
-// valid token there.)
+// The player's screenshot (Ctrl+F5, PrintScreen): the canvas as shown, downloaded as a PNG, and
+// the page's notice says under what name. (An EM_JS body goes through the C++ preprocessor: an
+// empty string must be "", since '' is no valid token there.)
 EM_JS(void, rotavex_web_save_screen, (), {
+  var name = 'rotavex-' + new Date().toISOString().replace(/[-:]/g, "").slice(0, 15) + '.png';
   Module['canvas'].toBlob(function(blob) {
     var a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
-    a.download = 'rotavex-' + new Date().toISOString().replace(/[-:]/g, "").slice(0, 15) + '.png';
+    a.download = name;
     a.click();
     setTimeout(function() { URL.revokeObjectURL(a.href); }, 1000);
+    var page = Module['rotavexPage'];
+    if (page && page.notice) page.notice('screen saved as ' + name + ' (downloaded)');
   }, 'image/png');
+});
+
+// What a player's control did ("speed 2x", "paused: ..."): the page shows it over the picture
+// for a moment and puts it into its live region.
+EM_JS(void, rotavex_web_notice, (const char* line), {
+  var page = Module['rotavexPage'];
+  if (page && page.notice) page.notice(UTF8ToString(line));
 });
 
 // Alt+Enter: the page's full screen on and off, as its button does.
@@ -144,10 +154,12 @@ EM_JS(void, rotavex_web_control, (int which), {
 });
 
 // A shown wait has begun (PlaceInfo): its number, its place as a key script, its first line of
-// words, what it accepts and the choices it offers ("A\tthe spinners" lines), and the program's
-// version, for the page's history, links, contents and the place kept for the next visit.
+// words, its title and its part of the essay as the contents' map names them, what it accepts
+// and the choices it offers ("A\tthe spinners" lines), and the program's version, for the
+// page's history, links, contents and the place kept for the next visit.
 EM_JS(void, rotavex_web_place, (double wait, const char* keys, const char* firstLine,
-                                const char* accepts, const char* choices, const char* version), {
+                                const char* title, const char* section, const char* accepts,
+                                const char* choices, const char* version), {
   var page = Module['rotavexPage'];
   if (!page || !page.place) return;
   var offered = UTF8ToString(choices);
@@ -155,6 +167,8 @@ EM_JS(void, rotavex_web_place, (double wait, const char* keys, const char* first
     wait: wait,
     keys: UTF8ToString(keys),
     firstLine: UTF8ToString(firstLine),
+    title: UTF8ToString(title),
+    section: UTF8ToString(section),
     accepts: UTF8ToString(accepts),
     choices: offered === "" ? [] : offered.split('\n').map(function(line) {
       return [line.charAt(0), line.slice(2)];
@@ -277,8 +291,16 @@ class WasmBackend final : public Backend {
     for (const auto& [letter, what] : place.choices)
       choices += (choices.empty() ? "" : "\n") + std::string(1, letter) + '\t' + what;
     rotavex_web_place(double(place.wait), place.keys().c_str(), place.firstLine.c_str(),
-                      place.accepts.c_str(), choices.c_str(), ROTAVEX_VERSION);
+                      place.title.c_str(), place.section.c_str(), place.accepts.c_str(),
+                      choices.c_str(), ROTAVEX_VERSION);
     placeToShow_ = true;
+  }
+
+  // The page shows the line over its picture and says it in its live region; it has no
+  // standard error a person reads (what the program writes there goes to its text screen, seen
+  // at the end), so the line goes to the page alone.
+  void ShowNotice(const std::string& line, bool /*said*/) override {
+    rotavex_web_notice(line.c_str());
   }
 
   void ShowPlayerState(double speed, bool paused) override {
