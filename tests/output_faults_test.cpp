@@ -288,11 +288,12 @@ TEST(OutputFaults, EveryRunEndsAndSaysWhereItStopped) {
        "on and on"},
       {"a file grown past its limit", "ulimit -f 4; " + program + walk + " --trace=t.txt", 2,
        "rotavex: --trace: cannot write 't.txt': File too large"},
+      // The whole tour's trace is far more than a pipe holds, so the program is still writing
+      // when the reader goes, however the two are scheduled.
       {"a reader gone from the pipe",
-       program + walk +
-           " --transcript=/dev/stdout --trace=t.txt | head -c1 >/dev/null; exit "
-           "\\${PIPESTATUS[0]}",
-       2, "rotavex: --transcript: cannot write '/dev/stdout': Broken pipe"},
+       program + " --headless --keys='" + TourKeys("vga") +
+           "' --trace=/dev/stdout | head -c1 >/dev/null; exit \\${PIPESTATUS[0]}",
+       2, "rotavex: --trace: cannot write '/dev/stdout': Broken pipe"},
       {"--help to a full disk", program + " --help >/dev/full", 2,
        "rotavex: --help: cannot write to standard output: No space left on device"},
       {"--version to a full disk", program + " --version >/dev/full", 2,
