@@ -13,7 +13,9 @@
 set(ROTAVEX_PAGE_PARTS_DIR "${CMAKE_CURRENT_LIST_DIR}/page")
 set(ROTAVEX_PAGE_CODE_PARTS page.js options.js words.js keys.js strip.js end.js places.js links.js
     contents.js program.js)
-set(ROTAVEX_PAGE_PARTS index.html.in style.css ${ROTAVEX_PAGE_CODE_PARTS})
+# The start of the served page's loading, which versioned_page.cmake puts into index.html's head.
+set(ROTAVEX_PAGE_HEAD_PART load.js)
+set(ROTAVEX_PAGE_PARTS index.html.in style.css ${ROTAVEX_PAGE_HEAD_PART} ${ROTAVEX_PAGE_CODE_PARTS})
 list(TRANSFORM ROTAVEX_PAGE_PARTS PREPEND "${ROTAVEX_PAGE_PARTS_DIR}/")
 
 function(rotavex_write_page player_keys out)
