@@ -86,6 +86,7 @@ set(ROTAVEX_PAGE_SCRIPT_NAME "${_script}")
 set(ROTAVEX_PAGE_PROGRAM_NAME "${_program}")
 file(READ "${ROTAVEX_PAGE_PARTS_DIR}/${ROTAVEX_PAGE_HEAD_PART}" _load)
 string(CONFIGURE "${_load}" _load @ONLY)
+rotavex_page_code_sent(_load)
 set(ROTAVEX_PAGE_HEAD "<script>\n'use strict';\n${_load}</script>
 <link rel=\"manifest\" href=\"manifest.webmanifest\">
 <link rel=\"icon\" type=\"image/png\" sizes=\"32x32\" href=\"icons/32x32/rotavex.png\">
