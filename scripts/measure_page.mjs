@@ -154,7 +154,6 @@ async function firstVisit(side) {
       }
     }
     headers['Content-Length'] = fs.statSync(body).size;
-    if (process.env.VISIT_LOG) console.error(side, name, headers['Content-Encoding'], headers['Content-Length']);
     res.writeHead(200, headers);
     fs.createReadStream(body).pipe(res);
   });

@@ -91,7 +91,8 @@ set(ROTAVEX_PAGE_HEAD "<script>\n'use strict';\n${_load}</script>
 <link rel=\"manifest\" href=\"manifest.webmanifest\">
 <link rel=\"icon\" type=\"image/png\" sizes=\"32x32\" href=\"icons/32x32/rotavex.png\">
 <link rel=\"apple-touch-icon\" href=\"icons/180x180/rotavex.png\">")
-set(ROTAVEX_PAGE_SCRIPT "<script>rotavexStart('${_script}', '${_program}');</script>")
+# The page's own script starts them (web/page/program.js).
+set(ROTAVEX_PAGE_SCRIPT "")
 rotavex_write_page("${PLAYER_KEYS}" "${WEB}/index.html")
 
 # The worker's set: the page, the manifest, the icons, the script and the program; its version

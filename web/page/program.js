@@ -122,14 +122,14 @@ window.rotavexStart = function(script, program) {
   // The head's part of the loader (load.js) asked for both with the page's first bytes. The
   // page sees every way they can fail: not there, not arriving, damaged, or the program not of
   // the script's build (a LinkError).
-  var load = window.rotavexLoad;
+  var load = window.rotavexFiles;
   function programFailed(e) {
     console.warn(program + ': ' + e);
     notLoaded(e instanceof WebAssembly.CompileError ? 'its program arrived damaged' :
               e instanceof WebAssembly.LinkError ? 'its program is not of the same build as its script' :
               'its program did not arrive');
   }
-  load.program.then(function(module) {
+  load.compiled.then(function(module) {
     compiled = module;
     // Kept for opening with no network later (sw.js). Registered once the program is here, so
     // that the worker's copy of it comes from the browser's cache, not down the network again.
@@ -139,13 +139,18 @@ window.rotavexStart = function(script, program) {
   // Each instance (the first, and one for each place gone to) is made from the program
   // compiled once.
   instantiate = function(imports, done) {
-    load.program.then(function(module) {
+    load.compiled.then(function(module) {
       return WebAssembly.instantiate(module, imports);
     }).then(function(instance) { done(instance, compiled); }, programFailed);
     return {};
   };
-  load.script.then(start, function() { notLoaded('its script did not arrive'); });
+  load.loaded.then(start, function() { notLoaded('its script did not arrive'); });
 };
+
+// The served page starts as soon as its script's parts have run, within this same script: a
+// script of its own after this one would wait for the page's first layout and paint. The head
+// named the files (load.js). rotavex.html starts after its program's script, which follows.
+if (!single) rotavexStart(window.rotavexFiles.script, window.rotavexFiles.program);
 
 // rotavex.html served by a web server, with the folder's sw.js beside it, is kept for opening
 // with no network as the split page is: once the worker is ready the page puts itself into
