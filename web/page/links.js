@@ -45,12 +45,23 @@ var keptLine = null;
   if (!good) keptLine = 'The place kept from the last visit is damaged and cannot be used; the essay starts from the title.';
   else kept = p;
 })();
+// The place is written at the browser's next turn rather than at once: places passed in a row
+// at full speed are written once, the last of them, and a page left before then writes it as
+// it goes.
+var placeToKeep = null;
 function keepPlace(entry) {
   if (entry.wait < 2) return;
   var t = [];
   for (var w = 1; w <= entry.wait; ++w) t.push(trail[w] ? [trail[w].keys, trail[w].firstLine] : ['', '']);
-  keepSetting(kPlaceSetting, JSON.stringify({version: placeVersion(), keys: entry.keys, trail: t}));
+  if (placeToKeep === null) setTimeout(writeKeptPlace, 0);
+  placeToKeep = {version: placeVersion(), keys: entry.keys, trail: t};
 }
+function writeKeptPlace() {
+  if (placeToKeep === null) return;
+  keepSetting(kPlaceSetting, JSON.stringify(placeToKeep));
+  placeToKeep = null;
+}
+window.addEventListener('pagehide', writeKeptPlace);
 var version = null;
 function placeVersion() { return version; }
 var continueButton = button('continue', function() {
