@@ -137,11 +137,12 @@ window.rotavexStart = function(script, program) {
       navigator.serviceWorker.register('sw.js').catch(function() {});
   }, programFailed);
   // Each instance (the first, and one for each place gone to) is made from the program
-  // compiled once.
+  // compiled once (a program that did not compile is said above).
   instantiate = function(imports, done) {
     load.compiled.then(function(module) {
-      return WebAssembly.instantiate(module, imports);
-    }).then(function(instance) { done(instance, compiled); }, programFailed);
+      WebAssembly.instantiate(module, imports).then(function(instance) { done(instance, module); },
+                                                    programFailed);
+    }, function() {});
     return {};
   };
   load.loaded.then(start, function() { notLoaded('its script did not arrive'); });
