@@ -8,6 +8,12 @@
 // in milliseconds of page time: `first` (the first screen put into the canvas, after
 // navigation), `start` and `end` (the program's start and end), and the exit code. The times are
 // read with hooks put in before the page's own script runs, so a build of any age can be timed.
+// Besides, under "first visit": the bytes each build's server sent (headers and bodies, as
+// they went over the wire) for RUNS first visits of the page's address in a browser with
+// nothing kept, served as scripts/web_server.py serves it (brotli or gzip copies as the browser
+// takes them, its caching headers, the service worker), from the navigation until the program
+// shows its first screen and the worker has kept the page, and the network has been quiet for
+// a second.
 // Needs PLAYWRIGHT_CORE_DIR (playwright-core, as tests/web/run_in_chromium.sh installs it);
 // EXTRA_CHROMIUM_ARGS adds switches of Chromium's, space-separated (--js-flags=... for V8's).
 import http from 'node:http';
@@ -112,7 +118,75 @@ async function open(side, query) {
   return got;
 }
 
+// One first visit of build `side`: its own server (a new origin, so nothing of an earlier
+// visit is kept) and a new browser context; the bytes all its connections carried.
+async function firstVisit(side) {
+  const root = roots[side];
+  const sockets = new Set();
+  let last = Date.now();
+  const visit = http.createServer((req, res) => {
+    last = Date.now();
+    const name = new URL(req.url, 'http://localhost').pathname.slice(1) || 'index.html';
+    const file = path.join(root, name);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                      'Cache-Control': /^rotavex-[0-9a-f]{16}\.(js|wasm)$/.test(name) ?
+                        'public, max-age=31536000, immutable' : 'no-cache',
+                      'Last-Modified': modified.toUTCString(), 'Vary': 'Accept-Encoding' };
+    const since = Date.parse(req.headers['if-modified-since'] || '');
+    if (since >= modified.getTime()) {
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
+    const accepts = req.headers['accept-encoding'] || '';
+    let body = file;
+    for (const [enc, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (new RegExp('\\b' + enc + '\\b').test(accepts) && fs.existsSync(file + ext)) {
+        body = file + ext;
+        headers['Content-Encoding'] = enc;
+        break;
+      }
+    }
+    headers['Content-Length'] = fs.statSync(body).size;
+    res.writeHead(200, headers);
+    fs.createReadStream(body).pipe(res);
+  });
+  visit.on('connection', (socket) => sockets.add(socket));
+  await new Promise((resolve) => visit.listen(0, '127.0.0.1', resolve));
+  const visitor = await browser.newContext({ viewport: { width: 1024, height: 800 } });
+  const page = await visitor.newPage();
+  await page.goto(`http://127.0.0.1:${visit.address().port}/index.html`);
+  await page.waitForFunction(() => window.rotavex && window.rotavex.firstPresentMs !== null, null,
+                             { timeout: 120000, polling: 50 });
+  await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
+  while (Date.now() - last < 1000) await new Promise((resolve) => setTimeout(resolve, 100));
+  const bytes = [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+  await visitor.close();
+  await new Promise((resolve) => visit.close(resolve));
+  for (const socket of sockets) socket.destroy();
+  return bytes;
+}
+const browser = await chromium.launch({
+  executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
+  headless: true,
+  chromiumSandbox: !(process.getuid && process.getuid() === 0),
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+});
+
 const result = {};
+result['first visit'] = { a: [], b: [] };
+for (let i = 0; i < runs; ++i) {
+  result['first visit'].a.push(await firstVisit('a'));
+  result['first visit'].b.push(await firstVisit('b'));
+}
+await browser.close();
 for (const query of queries) {
   result[query] = { a: [], b: [] };
   await open('a', query);   // not counted: the browser's own first start

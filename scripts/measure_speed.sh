@@ -30,6 +30,7 @@
 #   - the page's unpaced tour (speed=max): its time from the program's start to its end, less
 #     the Delays' own milliseconds, and that against the native headless tour's wall time
 #   - the page's first screen in the canvas, after navigation (no keys, speed 1)
+#   - a first visit of the page: the bytes its server sent, as they went over the wire
 #   - the size of the page's program (rotavex.wasm, or rotavex-*.wasm), as built and with brotli
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -202,6 +203,7 @@ rows.append(('start-up (--version), wall', ms(v['b']['wall']), ms(v['a']['wall']
 
 if page_json:
     page = json.load(open(page_json))
+    visits = page.pop('first visit')
     queries = list(page)
     def med(side, query, f):
         runs_ = page[query][side]
@@ -218,8 +220,8 @@ if page_json:
     a_beyond, b_beyond = med('a', tour_q, beyond), med('b', tour_q, beyond)
     native_tour = t['a']['wall']
     rows.append(('page, unpaced tour beyond its %d ms of Delays' % delay_ms, ms(b_beyond), ms(a_beyond),
-                 ratio(page_ratio(a_beyond, b_beyond)), 'within 5x native (%s)' % ms(native_tour),
-                 a_beyond is not None and native_tour is not None and a_beyond <= 5 * native_tour))
+                 ratio(page_ratio(a_beyond, b_beyond)), 'within 4x native (%s)' % ms(native_tour),
+                 a_beyond is not None and native_tour is not None and a_beyond <= 4 * native_tour))
     rows.append(('  the same against the native tour', ratio(page_ratio(b_beyond, t['b']['wall'])),
                  ratio(page_ratio(a_beyond, native_tour)), '', '', None))
     a_replay, b_replay = med('a', replay_q, span), med('b', replay_q, span)
@@ -227,18 +229,24 @@ if page_json:
                  ratio(page_ratio(a_replay, b_replay)), 'under 200 ms',
                  a_replay is not None and a_replay < 0.200))
     a_first, b_first = med('a', first_q, 'first'), med('b', first_q, 'first')
-    rows.append(('page, first screen after navigation', ms(b_first), ms(a_first),
-                 ratio(page_ratio(a_first, b_first)), 'under 60 ms', a_first is not None and a_first < 0.060))
+    first_ratio = page_ratio(a_first, b_first)
+    rows.append(('page, first screen after navigation', ms(b_first), ms(a_first), ratio(first_ratio),
+                 'ahead of previous, under 50 ms', a_first is not None and a_first < 0.050 and
+                 first_ratio is not None and first_ratio < 1))
     def size(d, suffix):
         names = sorted(n for n in os.listdir(d) if n.startswith('rotavex') and n.endswith(suffix))
         return os.path.getsize(os.path.join(d, names[0])) if names else None
     def kb(v):
         return 'n/a' if v is None else '%.0f KB' % (v / 1000)
+    a_visit, b_visit = statistics.median(visits['a']), statistics.median(visits['b'])
+    rows.append(('page, a first visit over the wire', kb(b_visit), kb(a_visit),
+                 ratio(page_ratio(a_visit, b_visit)), 'under 160 KB', a_visit < 160_000))
     a_wasm, b_wasm = size(a_web, '.wasm'), size(b_web, '.wasm')
     rows.append(("page, the program's .wasm as built", kb(b_wasm), kb(a_wasm), ratio(page_ratio(a_wasm, b_wasm)),
                  'under 450 KB', a_wasm is not None and a_wasm < 450_000))
     a_br, b_br = size(a_web, '.wasm.br'), size(b_web, '.wasm.br')
-    rows.append(('  with brotli', kb(b_br), kb(a_br), ratio(page_ratio(a_br, b_br)), '', None))
+    rows.append(('  with brotli', kb(b_br), kb(a_br), ratio(page_ratio(a_br, b_br)), 'under 130 KB',
+                 a_br is not None and a_br < 130_000))
 
 print('previous: %s; now: this tree (%d native runs each; medians)' % (b_name, runs))
 head = ('figure', 'previous', 'now', 'now/previous', 'goal', 'met')

@@ -60,7 +60,12 @@ set(_rotavex_web_link
   # The page writes no files (its output goes to the text screen): half the script goes.
   -sFILESYSTEM=0
   # The smaller allocator: the program allocates its images once and little else.
-  -sMALLOC=emmalloc)
+  -sMALLOC=emmalloc
+  # Binaryen inlines every function that has one caller, whatever its size, which made the
+  # whole essay one function of 100 KB in main. The browser compiles each function when it is
+  # first called, so the page's start waited for all of it; kept apart, the start compiles
+  # only what it runs (the first screen 5-10 ms sooner), and the program is no larger.
+  -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=1000)
 
 # The page keeps the place reached with the program's version, and refuses one of another.
 if(PROJECT_VERSION)

@@ -13,17 +13,40 @@
 set(ROTAVEX_PAGE_PARTS_DIR "${CMAKE_CURRENT_LIST_DIR}/page")
 set(ROTAVEX_PAGE_CODE_PARTS page.js options.js picture.js words.js keys.js strip.js end.js places.js links.js
     contents.js program.js)
-set(ROTAVEX_PAGE_PARTS index.html.in style.css ${ROTAVEX_PAGE_CODE_PARTS})
+# The start of the served page's loading, which versioned_page.cmake puts into index.html's head.
+set(ROTAVEX_PAGE_HEAD_PART load.js)
+set(ROTAVEX_PAGE_PARTS index.html.in style.css ${ROTAVEX_PAGE_HEAD_PART} ${ROTAVEX_PAGE_CODE_PARTS})
 list(TRANSFORM ROTAVEX_PAGE_PARTS PREPEND "${ROTAVEX_PAGE_PARTS_DIR}/")
+
+# The page as sent leaves out what only its reader needs: the lines of the script that are
+# comments alone, and every line's indentation (a fifth of the page compressed). Comments that
+# end a line of code stay: taking them out would need the script parsed.
+function(rotavex_page_code_sent var)
+  string(REGEX REPLACE "\n[ ]+" "\n" _code "\n${${var}}")
+  string(REGEX REPLACE "\n//[^\n]*" "" _code "${_code}")
+  string(REGEX REPLACE "\n\n+" "\n" _code "${_code}")
+  string(REGEX REPLACE "^\n" "" _code "${_code}")
+  set(${var} "${_code}" PARENT_SCOPE)
+endfunction()
+# And the style's comments and indentation.
+function(rotavex_page_style_sent var)
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" _style "${${var}}")
+  string(REGEX REPLACE "\n[ ]+" "\n" _style "\n${_style}")
+  string(REGEX REPLACE "\n\n+" "\n" _style "${_style}")
+  string(REGEX REPLACE "^\n" "" _style "${_style}")
+  set(${var} "${_style}" PARENT_SCOPE)
+endfunction()
 
 function(rotavex_write_page player_keys out)
   file(READ "${ROTAVEX_PAGE_PARTS_DIR}/style.css" ROTAVEX_PAGE_STYLE)
+  rotavex_page_style_sent(ROTAVEX_PAGE_STYLE)
   file(READ "${player_keys}" ROTAVEX_PAGE_CODE)
   foreach(_part ${ROTAVEX_PAGE_CODE_PARTS})
     file(READ "${ROTAVEX_PAGE_PARTS_DIR}/${_part}" _code)
     string(CONFIGURE "${_code}" _code @ONLY)
     string(APPEND ROTAVEX_PAGE_CODE "\n${_code}")
   endforeach()
+  rotavex_page_code_sent(ROTAVEX_PAGE_CODE)
   # An inline script ends at the first "</script" in it, whatever the JavaScript means there.
   string(FIND "${ROTAVEX_PAGE_CODE}" "</script" _end)
   if(NOT _end EQUAL -1)

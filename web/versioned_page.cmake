@@ -81,10 +81,18 @@ endforeach()
 
 # index.html, naming them (configure_file writes a file only when it changes).
 set(ROTAVEX_PAGE_SINGLE false)
-set(ROTAVEX_PAGE_HEAD "<link rel=\"manifest\" href=\"manifest.webmanifest\">
+# The head starts loading the two (web/page/load.js) before the rest of the page has arrived.
+set(ROTAVEX_PAGE_SCRIPT_NAME "${_script}")
+set(ROTAVEX_PAGE_PROGRAM_NAME "${_program}")
+file(READ "${ROTAVEX_PAGE_PARTS_DIR}/${ROTAVEX_PAGE_HEAD_PART}" _load)
+string(CONFIGURE "${_load}" _load @ONLY)
+rotavex_page_code_sent(_load)
+set(ROTAVEX_PAGE_HEAD "<script>\n'use strict';\n${_load}</script>
+<link rel=\"manifest\" href=\"manifest.webmanifest\">
 <link rel=\"icon\" type=\"image/png\" sizes=\"32x32\" href=\"icons/32x32/rotavex.png\">
 <link rel=\"apple-touch-icon\" href=\"icons/180x180/rotavex.png\">")
-set(ROTAVEX_PAGE_SCRIPT "<script>rotavexStart('${_script}', '${_program}');</script>")
+# The page's own script starts them (web/page/program.js).
+set(ROTAVEX_PAGE_SCRIPT "")
 rotavex_write_page("${PLAYER_KEYS}" "${WEB}/index.html")
 
 # The worker's set: the page, the manifest, the icons, the script and the program; its version

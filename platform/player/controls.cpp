@@ -73,13 +73,26 @@ void Player::Apply(Control c) {
     case Control::kPause: HoldUntilKey(); break;
     case Control::kSlower:
     case Control::kFaster: ApplySpeedStep(c); break;
-    case Control::kSaveScreen: SaveScreen(); break;
-    case Control::kRecording: ToggleRecording(); break;
     case Control::kFullScreen: break;  // the backend's own
+#if defined(__EMSCRIPTEN__)
+    // The page saves the screen, goes back and forward and shows its contents itself, and
+    // records nothing and leaves copying the address to the browser (its key map,
+    // platform/backends/web/wasm_keymap.cpp): these never come here, and their code stays out
+    // of the page's program.
+    case Control::kRecording:
+    case Control::kSaveScreen:
+    case Control::kBack:
+    case Control::kForward:
+    case Control::kContents:
+    case Control::kCopyLink: static_cast<void>(session_); break;
+#else
+    case Control::kRecording: ToggleRecording(); break;
+    case Control::kSaveScreen: SaveScreen(); break;
     case Control::kBack: GoBack(session_); break;
     case Control::kForward: GoForward(session_); break;
     case Control::kContents: ShowContents(session_); break;
     case Control::kCopyLink: CopyPlace(); break;
+#endif
   }
 }
 

@@ -1,11 +1,11 @@
 // The saved place (saved_place.h).
 #include "platform/player/saved_place.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/config/key_script.h"
 #include "platform/config/options.h"
@@ -63,13 +63,16 @@ std::string PlaceText(const std::string& adapter, const std::string& keys,
 
 bool ReadPlaceText(const std::string& text, std::string& adapter, std::string& keys,
                    std::string& error) {
-  std::istringstream in(text);
+  // Its first five lines, each up to its newline (the last may lack one). A string stream
+  // would do the same but bring the C++ locales into the page's program.
   std::string lines[5];
   std::string body;
   int got = 0;
-  while (got < 5 && std::getline(in, lines[got])) {
+  for (size_t at = 0; got < 5 && at < text.size(); ++got) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines[got] = text.substr(at, end - at);
+    at = end + 1;
     if (got < 4) body += lines[got] + "\n";
-    ++got;
   }
   // The heading and the version come first: a place saved by another version is said to be
   // one, whatever that version's file holds after them.

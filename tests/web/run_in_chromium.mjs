@@ -227,7 +227,7 @@ function buildOf(dir) {
   const worker = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
   const list = (name) => JSON.parse(worker.match(new RegExp(`const ${name} = (\\[.*\\]);`))[1].replace(/'/g, '"'));
   const page = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
-  const [, script, program] = page.match(/rotavexStart\('([^']+)', '([^']+)'\);/);
+  const [, script, program] = page.match(/rotavexLoad\('([^']+)', '([^']+)'\);/);
   return { dir, version: worker.match(/const VERSION = '([0-9a-f]+)';/)[1],
            count: list('FILES').length + list('VERSIONED').length, files: [script, program] };
 }

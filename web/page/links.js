@@ -49,13 +49,24 @@ var keptProblem = null;    // why the kept place cannot be used, once known
   if (!good) keptProblem = 'is damaged and cannot be used';
   else kept = p;
 })();
+// The place is written at the browser's next turn rather than at once: places passed in a row
+// at full speed are written once, the last of them, and a page left before then writes it as
+// it goes.
+var placeToKeep = null;
 function keepPlace(entry) {
   if (entry.wait < 2) return;
   var t = [];
   for (var w = 1; w <= entry.wait; ++w)
     t.push(trail[w] ? [trail[w].keys, trail[w].firstLine, trail[w].title, trail[w].section] : ['', '']);
-  keepSetting(kPlaceSetting, JSON.stringify({version: placeVersion(), keys: entry.keys, trail: t}));
+  if (placeToKeep === null) setTimeout(writeKeptPlace, 0);
+  placeToKeep = {version: placeVersion(), keys: entry.keys, trail: t};
 }
+function writeKeptPlace() {
+  if (placeToKeep === null) return;
+  keepSetting(kPlaceSetting, JSON.stringify(placeToKeep));
+  placeToKeep = null;
+}
+window.addEventListener('pagehide', writeKeptPlace);
 var version = null;
 function placeVersion() { return version; }
 // Continue is offered at once when a place is kept and the address opens at the title (it

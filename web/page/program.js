@@ -127,53 +127,39 @@ window.rotavexStart = function(script, program) {
     return;
   }
   state.files = [script, program];
-  // The page fetches the program itself, so that every way it can fail is seen: not there,
-  // not arriving, damaged, or not of the script's build (a LinkError).
+  // The head's part of the loader (load.js) asked for both with the page's first bytes. The
+  // page sees every way they can fail: not there, not arriving, damaged, or the program not of
+  // the script's build (a LinkError).
+  var load = window.rotavexFiles;
+  function programFailed(e) {
+    console.warn(program + ': ' + e);
+    notLoaded(e instanceof WebAssembly.CompileError ? 'its program arrived damaged' :
+              e instanceof WebAssembly.LinkError ? 'its program is not of the same build as its script' :
+              'its program did not arrive');
+  }
+  load.compiled.then(function(module) {
+    compiled = module;
+    // Kept for opening with no network later (sw.js). Registered once the program is here, so
+    // that the worker's copy of it comes from the browser's cache, not down the network again.
+    if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol))
+      navigator.serviceWorker.register('sw.js').catch(function() {});
+  }, programFailed);
+  // Each instance (the first, and one for each place gone to) is made from the program
+  // compiled once (a program that did not compile is said above).
   instantiate = function(imports, done) {
-    // Later runs (another place) make their instance from the program compiled the first time.
-    if (compiled) {
-      WebAssembly.instantiate(compiled, imports).then(function(instance) { done(instance, compiled); });
-      return {};
-    }
-    fetch(program, {credentials: 'same-origin'}).then(function(response) {
-      if (!response.ok) throw new Error(program + ': ' + response.status);
-      // Compiled while it arrives when served as WebAssembly, else once it is all here.
-      if (/^application\/wasm\b/.test(response.headers.get('Content-Type') || ''))
-        return WebAssembly.instantiateStreaming(response, imports);
-      return response.arrayBuffer().then(function(bytes) { return WebAssembly.instantiate(bytes, imports); });
-    }).then(function(result) {
-      compiled = result.module;
-      done(result.instance, result.module);
-    }, function(e) {
-      console.warn(program + ': ' + e);
-      notLoaded(e instanceof WebAssembly.CompileError ? 'its program arrived damaged' :
-                e instanceof WebAssembly.LinkError ? 'its program is not of the same build as its script' :
-                'its program did not arrive');
-    });
+    load.compiled.then(function(module) {
+      WebAssembly.instantiate(module, imports).then(function(instance) { done(instance, module); },
+                                                    programFailed);
+    }, function() {});
     return {};
   };
-  // The script and the program are fetched once the page has been painted ("Loading
-  // ROTAVEX..." is up), so that nothing of theirs is on the way before the first paint: a slow
-  // phone's connection then carries the page alone until it shows (Lighthouse's simulation of
-  // one counts every download begun before the largest paint as needed for it). A tab in the
-  // background, which paints nothing, loads them after a moment all the same.
-  var begun = false;
-  function load() {
-    if (begun) return;
-    begun = true;
-    var s = document.createElement('script');
-    s.src = script;
-    s.async = true;
-    s.onerror = function() { notLoaded('its script did not arrive'); };
-    s.onload = start;
-    document.body.appendChild(s);
-    // Kept for opening with no network later (sw.js).
-    if (!single && 'serviceWorker' in navigator && /^https?:$/.test(location.protocol))
-      navigator.serviceWorker.register('sw.js').catch(function() {});
-  }
-  requestAnimationFrame(function() { requestAnimationFrame(load); });
-  setTimeout(load, 500);
+  load.loaded.then(start, function() { notLoaded('its script did not arrive'); });
 };
+
+// The served page starts as soon as its script's parts have run, within this same script: a
+// script of its own after this one would wait for the page's first layout and paint. The head
+// named the files (load.js). rotavex.html starts after its program's script, which follows.
+if (!single) rotavexStart(window.rotavexFiles.script, window.rotavexFiles.program);
 
 // rotavex.html served by a web server, with the folder's sw.js beside it, is kept for opening
 // with no network as the split page is: once the worker is ready the page puts itself into
