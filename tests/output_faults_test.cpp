@@ -7,6 +7,7 @@
 #include <gif_lib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -26,8 +27,10 @@ namespace {
 // The title, the menu and the reference screen, then Q.
 const char kWalk[] = "{Enter}E{Space}Q";
 
+// A folder of this process's own: suites of other builds may run this test at the same time.
 std::string Folder(const std::string& name) {
-  const std::string dir = testing::TempDir() + "rotavex-faults-" + name;
+  const std::string dir =
+      testing::TempDir() + "rotavex-faults-" + name + "-" + std::to_string(::getpid());
   EXPECT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
   return dir;
 }
