@@ -183,7 +183,7 @@ TEST(OutputFaults, TwoOutputsNamingOneFileAreRefused) {
   };
   const Case cases[] = {
       {dir + "/x.gif", "", dir + "/x.gif", "--trace and --record name one file"},
-      {dir + "/t.txt", dir + "/../" + "rotavex-faults-same/t.txt", "",
+      {dir + "/t.txt", dir + "/../" + dir.substr(dir.rfind('/') + 1) + "/t.txt", "",
        "--trace and --transcript name one file"},
       {"", dir + "/w.gif", dir + "/./w.gif", "--transcript and --record name one file"},
   };
