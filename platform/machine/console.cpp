@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/config/options.h"
@@ -336,6 +337,19 @@ void EndProgram(int code) {
 #endif
 }
 
+namespace {
+
+// Memory the system refuses, met as operator new meets it.
+[[noreturn]] void NoMemory() {
+#if defined(__cpp_exceptions)
+  throw std::bad_alloc();
+#else
+  std::abort();
+#endif
+}
+
+}  // namespace
+
 void* Allocate(unsigned size) {
   Machine& m = M();
   Heap& heap = m.heap;
@@ -348,10 +362,10 @@ void* Allocate(unsigned size) {
     std::fputs("Runtime error 203 at 0001:02C4.\n", stdout);
     EndProgram(203);
   }
-  Heap::Block b{
-      std::make_unique<uint8_t[]>(size ? size : 1), size ? size : 1, size, heap.nextId++, {}};
-  std::memset(b.bytes.get(), 0, b.size);
-  uint8_t* p = b.bytes.get();
+  const size_t bytes = size ? size : 1;
+  uint8_t* p = static_cast<uint8_t*>(std::calloc(bytes, 1));
+  if (!p) NoMemory();
+  Heap::Block b{std::unique_ptr<uint8_t[], Heap::FreeBytes>(p), bytes, size, heap.nextId++, {}};
   int id = b.id;
   heap.blocks.emplace(p, std::move(b));
   heap.used += size;
