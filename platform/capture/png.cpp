@@ -13,13 +13,15 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
-#include <cstdlib>
+#elif defined(ROTAVEX_FILE_LIBRARIES)
+#include "platform/capture/file_libraries.h"
 #else
 #include <png.h>
 #endif
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -89,7 +91,10 @@ bool Encode(std::FILE* f, const ShownScreen& s) {
 
 // libpng's errors end the write (the caller says why, once, in its own words); its own
 // handlers would print a line of their own.
-[[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void Failed(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+  std::abort();  // never reached: the jump does not come back
+}
 void Warned(png_structp, png_const_charp) {}
 
 // The PNG of `s` into `f`, a row at a time through `row` ((width + 1) / 2 bytes); false when
@@ -137,7 +142,11 @@ bool Encode(std::FILE* f, const ShownScreen& s) {
 bool WritePng(const std::string& path, const ShownScreen& s, std::string* error) {
   std::string why = "no screen";
   OutputFile out;
+#if defined(ROTAVEX_FILE_LIBRARIES)
+  bool ok = s.width != 0 && file_libraries::LoadPng(why) && out.Create(path, why);
+#else
   bool ok = s.width != 0 && out.Create(path, why);
+#endif
   if (ok) {
     std::FILE* f = out.Stream("wb");
     errno = 0;
