@@ -142,6 +142,7 @@ class Pen {
   explicit Pen(int c)
       : area_(DrawArea()),
         screen_(G().screen.data()),
+        bytes_(G().screen.size()),
         width_(G().width),
         xor_(G().writeMode == 1),
         mask_(G().colourMask),
@@ -176,9 +177,56 @@ class Pen {
     FillBytes(screen_ + size_t(y) * width_ + x1, uint8_t(c_), size_t(x2 - x1 + 1));
     return x2 - x1 + 1;
   }
+  // Pixels at offsets (dx, dy) from (x, y), all known to be visible and inside a rectangle given
+  // to Touch.
+  void PutAll(int x, int y, const std::vector<std::pair<int16_t, int16_t>>& offsets) {
+    uint8_t* const centre = screen_ + size_t(y) * width_ + x;
+    const ptrdiff_t w = width_;
+    if (xor_) {
+      for (const auto& [dx, dy] : offsets) {
+        uint8_t& p = centre[dy * w + dx];
+        p = uint8_t((p ^ c_) & mask_);
+      }
+    } else {
+      const uint8_t c = uint8_t(c_);
+      for (const auto& [dx, dy] : offsets) centre[dy * w + dx] = c;
+    }
+  }
   // The span [x1, x2] of row y, known to be visible and inside a rectangle given to Touch.
   void Fill(int y, int x1, int x2) {
     FillBytes(screen_ + size_t(y) * width_ + x1, uint8_t(c_), size_t(x2 - x1 + 1));
+  }
+  // Rows of pixels from (x, y) down, each `chunks` chunks of 16 pixels whose bytes in `masks`
+  // are 0xFF where the pen draws and 0 where the screen stays as it is. They must be visible and
+  // inside a rectangle given to Touch; the chunks may reach past the rectangle's right edge, and
+  // into the next row, but not past the screen's last byte (Blends says where they may go). The
+  // bytes outside the mask are written back as they were.
+  void Blend(int x, int y, const uint8_t* masks, int rows, int chunks) {
+    uint8_t* row = screen_ + size_t(y) * width_ + x;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi8(char(c_));
+    for (int r = 0; r < rows; ++r, row += width_)
+      for (int k = 0; k < chunks; ++k, masks += 16) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks));
+        __m128i* at = reinterpret_cast<__m128i*>(row + 16 * k);
+        const __m128i was = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(m, was), _mm_and_si128(m, colour)));
+      }
+#else
+    const uint64_t colour = 0x0101010101010101ull * uint8_t(c_);
+    for (int r = 0; r < rows; ++r, row += width_)
+      for (int k = 0; k < 2 * chunks; ++k, masks += 8) {
+        uint64_t m, eight;
+        std::memcpy(&m, masks, 8);
+        std::memcpy(&eight, row + 8 * k, 8);
+        eight = (eight & ~m) | (colour & m);
+        std::memcpy(row + 8 * k, &eight, 8);
+      }
+#endif
+  }
+  // Whether `rows` rows of `chunks` chunks from (x, y) end inside the screen's bytes.
+  bool Blends(int x, int y, int rows, int chunks) const {
+    return size_t(y + rows - 1) * width_ + x + 16 * size_t(chunks) <= bytes_;
   }
   // The rectangle (x1, y1)-(x2, y2) has been drawn on.
   void Touch(int x1, int y1, int x2, int y2) {
@@ -191,6 +239,7 @@ class Pen {
  private:
   const Area area_;
   uint8_t* const screen_;
+  const size_t bytes_;
   const int width_;
   const bool xor_;
   const int mask_, c_;
@@ -526,7 +575,7 @@ long Arc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
   if (s.points.empty()) return n;
   if (pen.area().Holds(cx + s.x1, cy + s.y1, cx + s.x2, cy + s.y2)) {
     pen.Touch(cx + s.x1, cy + s.y1, cx + s.x2, cy + s.y2);
-    for (const auto& [dx, dy] : s.points) pen.Put(cx + dx, cy + dy);
+    pen.PutAll(cx, cy, s.points);
   } else {
     for (const auto& [dx, dy] : s.points) pen.Plot(cx + dx, cy + dy);
   }
@@ -731,13 +780,21 @@ struct GlyphRuns {
   long strokePixels = 0, blockPixels = 0;
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // the extent of `runs`
   int advance = 0;
+  // The same pixels as masks of 16 at a time (Pen::Blend), for a glyph up to kMaskPixels wide:
+  // the rows from y1 to y2, `chunks` chunks of 16 bytes each from x1.
+  static constexpr int kMaskPixels = 32;
+  std::vector<uint8_t> masks;
+  int chunks = 0;
 
   // Draws the character with its cell's top left at (x, y); returns the pixels it counts.
   long DrawAt(Pen& pen, int x, int y) const {
     if (runs.empty()) return strokePixels;
     if (pen.area().Holds(x + x1, y + y1, x + x2, y + y2)) {
       pen.Touch(x + x1, y + y1, x + x2, y + y2);
-      for (const Run& r : runs) pen.Fill(y + r.dy, x + r.dx1, x + r.dx2);
+      if (chunks && pen.Blends(x + x1, y + y1, y2 - y1 + 1, chunks))
+        pen.Blend(x + x1, y + y1, masks.data(), y2 - y1 + 1, chunks);
+      else
+        for (const Run& r : runs) pen.Fill(y + r.dy, x + r.dx1, x + r.dx2);
       return strokePixels + blockPixels;
     }
     for (const Run& r : runs) pen.Span(y + r.dy, x + r.dx1, x + r.dx2);
@@ -808,6 +865,13 @@ struct GlyphRaster : plat::TextSink {
     }
     g.y1 = g.runs.front().dy;
     g.y2 = g.runs.back().dy;
+    if (g.x2 - g.x1 + 1 <= GlyphRuns::kMaskPixels) {
+      g.chunks = (g.x2 - g.x1 + 1 + 15) / 16;
+      g.masks.assign(size_t(g.chunks) * 16 * (g.y2 - g.y1 + 1), 0);
+      for (const GlyphRuns::Run& r : g.runs)
+        for (int x = r.dx1; x <= r.dx2; ++x)
+          g.masks[size_t(r.dy - g.y1) * g.chunks * 16 + size_t(x - g.x1)] = 0xFF;
+    }
     return g;
   }
 };
