@@ -144,4 +144,21 @@ TEST(KeptShapes, ArcsEllipsesAndFilledEllipses) {
         }
 }
 
+TEST(KeptShapes, ThinArcsOfEveryRadiusUpToAHundredAndFifty) {
+  // A kept thin arc's points come from turning the last one a step, not from a sine and cosine
+  // of each: every radius, whole and in part, flat and round, must give the sampled pixels.
+  for (int r = 1; r <= 150; ++r)
+    ExpectAlike(
+        "vga",
+        [r] {
+          SetColor(15);
+          Circle(320, 240, r);
+          SetColor(9);
+          Ellipse(320, 240, 30, 250, r, r * 2 / 3);
+          SetColor(12);
+          Ellipse(320, 240, 300, 75, r / 3, r);
+        },
+        "radius " + std::to_string(r));
+}
+
 }  // namespace
