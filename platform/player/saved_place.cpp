@@ -1,11 +1,11 @@
 // The saved place (saved_place.h).
 #include "platform/player/saved_place.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/config/key_script.h"
 #include "platform/config/options.h"
@@ -63,14 +63,18 @@ std::string PlaceText(const std::string& adapter, const std::string& keys,
 
 bool ReadPlaceText(const std::string& text, std::string& adapter, std::string& keys,
                    std::string& error) {
-  std::istringstream in(text);
+  // Its first five lines, the last of which may lack its line end.
   std::string lines[5];
   std::string body;
+  size_t at = 0;
   for (int i = 0; i < 5; ++i) {
-    if (!std::getline(in, lines[i])) {
+    if (at >= text.size()) {
       error = "it is cut short";
       return false;
     }
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines[i] = text.substr(at, end - at);
+    at = end + 1;
     if (i < 4) body += lines[i] + "\n";
   }
   if (lines[0] != kHeading) {
