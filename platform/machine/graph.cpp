@@ -1238,7 +1238,7 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   if (side) {
     // Every byte is written below: the copy starts unzeroed.
     if (size_t(side->width) * side->height != size_t(w) * h)
-      side->index = std::make_unique_for_overwrite<uint8_t[]>(size_t(w) * h);
+      side->index.reset(new uint8_t[size_t(w) * h]);
     side->width = w;
     side->height = h;
     side->planesPending = true;
