@@ -9,6 +9,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
+
 #include "platform/config/options.h"
 #include "platform/machine/internal.h"
 #include "platform/machine/pacing.h"
@@ -348,7 +352,37 @@ namespace {
 #endif
 }
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#define ROTAVEX_MAPPED_BLOCKS 1
+// Blocks from this size up are mapped (Heap::FreeBytes).
+constexpr size_t kMappedBytes = 16384;
+#endif
+
+// `n` bytes of 0 for a heap block.
+std::unique_ptr<uint8_t[], Heap::FreeBytes> ZeroedBytes(size_t n) {
+#if defined(ROTAVEX_MAPPED_BLOCKS)
+  if (n >= kMappedBytes) {
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) NoMemory();
+    return {static_cast<uint8_t*>(p), Heap::FreeBytes{n}};
+  }
+#endif
+  uint8_t* p = static_cast<uint8_t*>(std::calloc(n, 1));
+  if (!p) NoMemory();
+  return {p, Heap::FreeBytes{0}};
+}
+
 }  // namespace
+
+void Heap::FreeBytes::operator()(uint8_t* p) const {
+#if defined(ROTAVEX_MAPPED_BLOCKS)
+  if (mapped) {
+    munmap(p, mapped);
+    return;
+  }
+#endif
+  std::free(p);
+}
 
 void* Allocate(unsigned size) {
   Machine& m = M();
@@ -363,9 +397,8 @@ void* Allocate(unsigned size) {
     EndProgram(203);
   }
   const size_t bytes = size ? size : 1;
-  uint8_t* p = static_cast<uint8_t*>(std::calloc(bytes, 1));
-  if (!p) NoMemory();
-  Heap::Block b{std::unique_ptr<uint8_t[], Heap::FreeBytes>(p), bytes, size, heap.nextId++, {}};
+  Heap::Block b{ZeroedBytes(bytes), bytes, size, heap.nextId++, {}};
+  uint8_t* p = b.bytes.get();
   int id = b.id;
   heap.blocks.emplace(p, std::move(b));
   heap.used += size;

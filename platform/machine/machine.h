@@ -107,10 +107,13 @@ struct ImagePixels {
 
 // The heap of stored images, with a limit.
 struct Heap {
-  // A block's bytes come from calloc: zeroed once, and a large block by the system as it
-  // hands out fresh pages, without a pass over them.
+  // A block's bytes are zeroed once. One of some pages is mapped from the system, whose pages
+  // come zeroed as they are first touched: an image's block, whose bit planes are written only
+  // when read (WriteImageBytes), costs no more than the page of its header. A smaller one comes
+  // from calloc (console.cpp).
   struct FreeBytes {
-    void operator()(uint8_t* p) const { std::free(p); }
+    size_t mapped = 0;  // the bytes mapped, or 0 for calloc's
+    void operator()(uint8_t* p) const;
   };
   struct Block {
     std::unique_ptr<uint8_t[], FreeBytes> bytes;
