@@ -115,13 +115,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries' packages (libpng16-16, libgif7, libc6, ...) as dpkg-shlibdeps (dpkg-dev) finds
-# them in the program. SDL is loaded when the window opens (platform/backends/sdl/sdl_library.h),
-# so shlibdeps does not see it: its package is named here, at the version of the functions the
-# window calls.
+# The libraries' packages (libc6, ...) as dpkg-shlibdeps (dpkg-dev) finds them in the program.
+# libpng and giflib are loaded when a PNG or GIF file is written (capture/file_libraries.h) and
+# SDL when the window opens (platform/backends/sdl/sdl_library.h), so shlibdeps sees none of
+# them: their packages are named here, at the versions of the functions the program calls.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16 (>= 1.6.2), libgif7 (>= 5.1)")
 if(TARGET rotavex_backend_sdl)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12)")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsdl2-2.0-0 (>= 2.0.12)")
 endif()
 # Control files with the permissions dpkg expects (0644 and 0755).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -107,17 +107,20 @@ elseif(WIN32)
   target_compile_definitions(rotavex_backend_win32 PUBLIC ROTAVEX_HAVE_WIN32=1)
   target_compile_options(rotavex_backend_win32 PRIVATE -Wall -Wextra)
 else()
+  # PNG files through libpng, GIF recording (--record) through giflib (libpng-dev, libgif-dev):
+  # their headers only. The libraries are loaded when a file of theirs is first written
+  # (capture/file_libraries.h), so that a run that writes none never loads them.
   find_package(PNG REQUIRED)
-  target_link_libraries(rotavex_platform PUBLIC PNG::PNG)
-  # GIF recording (--record) through Debian's giflib (libgif-dev).
   find_path(ROTAVEX_GIF_INCLUDE_DIR gif_lib.h)
   find_library(ROTAVEX_GIF_LIBRARY gif)
   if(NOT ROTAVEX_GIF_INCLUDE_DIR OR NOT ROTAVEX_GIF_LIBRARY)
     message(FATAL_ERROR "giflib not found: apt-get install libgif-dev")
   endif()
-  target_include_directories(rotavex_platform PRIVATE ${ROTAVEX_GIF_INCLUDE_DIR})
-  target_compile_definitions(rotavex_platform PUBLIC ROTAVEX_HAVE_GIF=1)
-  target_link_libraries(rotavex_platform PUBLIC ${ROTAVEX_GIF_LIBRARY})
+  target_sources(rotavex_platform PRIVATE ${_rp}/capture/file_libraries.cpp)
+  target_include_directories(rotavex_platform PRIVATE ${PNG_INCLUDE_DIRS} ${ROTAVEX_GIF_INCLUDE_DIR})
+  target_compile_definitions(rotavex_platform PUBLIC ROTAVEX_HAVE_GIF=1
+    PRIVATE ROTAVEX_FILE_LIBRARIES=1)
+  target_link_libraries(rotavex_platform PUBLIC ${CMAKE_DL_LIBS})
 
   if(ROTAVEX_WITH_SDL)
     find_package(SDL2 REQUIRED)

@@ -59,6 +59,7 @@ struct PlatformOptions {
   bool firstRun = false;           // no settings remembered yet: the window shows a hint
   bool keepTraceInMemory = false;  // the trace lines go into RunResult::trace
   bool keepShotsInMemory = false;  // and the shots into RunResult::shots
+  bool keepEndScreen = false;      // and the screen the run leaves into RunResult::screen
   // Tests: a run that makes this many drawing operations (and Delays) in a row without reading
   // the keyboard is stuck; it ends with kStuckExitCode. 0: no limit.
   uint64_t drawingBudget = 0;
@@ -92,7 +93,7 @@ struct RunCounts {
 struct RunResult {
   int exitCode = 0;  // 0 when the program returned, else EndProgram's code
   RunCounts counts;
-  Shot screen;                     // the screen as the run left it (width 0 without a mode)
+  Shot screen;  // with keepEndScreen, the screen as the run left it (width 0 without a mode)
   std::vector<std::string> trace;  // with PlatformOptions::keepTraceInMemory, one line per call
   std::vector<Shot> shots;         // with keepShotsInMemory, one per wait shown
   // Where the run went: every key that reached the program with its place, as a key script
@@ -108,6 +109,10 @@ struct RunResult {
 // The screen as it is now, inside a run (what a program that draws for a tool reads, as
 // tools/icongen does); width 0 outside a run or without a mode.
 Shot CurrentScreen();
+// The stored bytes of an image GetImage put into the heap block that holds `p`, written out now
+// if they are not yet: the graphics calls write them when they first read them, and a program
+// that reads an image's bytes itself calls this first. No-op outside a run and for other memory.
+void WriteImageBytes(const void* p);
 // Writes `shot` as a 16-colour palette PNG; false when the file cannot be written.
 bool WriteShotPng(const std::string& path, const Shot& shot);
 

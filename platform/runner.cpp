@@ -175,7 +175,7 @@ RunResult RunPlatform(const PlatformOptions& given, void (*program)(),
   }
   result.exitCode = code;
   result.counts = machine->counts;
-  result.screen = plat::ScreenShot();
+  if (options.keepEndScreen) result.screen = plat::ScreenShot();
   result.trace = capture.TakeTraceLines();
   result.shots = capture.TakeShots();
   plat::SetCurrentMachine(outer);

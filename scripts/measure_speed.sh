@@ -7,8 +7,8 @@
 #                            [--no-page]
 #
 #   --previous       the previous program: a git revision, built into build/measure/<commit>/
-#                    (kept for the next run), or the path of a program; default: the newest tag,
-#                    else main
+#                    (kept for the next run), or the path of a program; default: ce7dd50, the
+#                    build the goals of the tour and of the page are set against
 #   --previous-page  the previous page: a git revision, built likewise (scripts/build_web.sh of
 #                    that revision), or a folder holding index.html and its program (rotavex.js
 #                    and rotavex.wasm, or versioned names rotavex-*.js and rotavex-*.wasm);
@@ -26,7 +26,9 @@
 #   - the headless VGA tour (the walk of tests/golden/tour.keys), CPU time
 #   - a replay of that tour to its last wait (--replay), natively and on the page (from the
 #     program's start to its end; the previous build has no replay mode when it says n/a)
-#   - start-up: --version, wall time
+#   - start-up: --version, wall time, and its CPU time against an empty C program compiled and
+#     linked with the program's flags (rotavex_empty_program, built with the benchmarks beside
+#     the program)
 #   - the page's unpaced tour (speed=max): its time from the program's start to its end, less
 #     the Delays' own milliseconds, and that against the native headless tour's wall time
 #   - the page's first screen in the canvas, after navigation (no keys, speed 1)
@@ -53,14 +55,13 @@ done
 
 program=$(readlink -f "${ROTAVEX:-build/rotavex}")
 [ -x "$program" ] || die "no program at $program: build it first (cmake --preset default -B build && cmake --build build)"
+empty_program=$(dirname "$program")/rotavex_empty_program
+[ -x "$empty_program" ] ||
+  die "no empty program at $empty_program: build it beside the program (cmake --build build --target rotavex_empty_program)"
 web_dir=${BUILD_WEB_DIR:-build-web}
 case "$web_dir" in /*) ;; *) web_dir="$root/$web_dir" ;; esac
 
-default_revision() {
-  local tag
-  tag=$(git describe --tags --abbrev=0 2>/dev/null) && { echo "$tag"; return; }
-  echo main
-}
+default_revision() { echo ce7dd50; }
 
 # The previous build of revision $1 in build/measure/<commit>/: its source, its program
 # (build/) and, when asked for with $2 = page, its page (build-web/). Prints the folder.
@@ -141,10 +142,10 @@ fi
 
 echo "timing the program: $runs runs of each figure, this build's and the previous one's in turn" >&2
 python3 - "$runs" "$program" "$previous_program" "$keys" "$last_wait" "$delay_ms" \
-  "${page_json:-}" "$web_dir/web" "${previous_web:-}" "$previous_name" <<'EOF'
+  "${page_json:-}" "$web_dir/web" "${previous_web:-}" "$previous_name" "$empty_program" <<'EOF'
 import json, os, statistics, subprocess, sys, time
 
-runs, a_prog, b_prog, keys, last_wait, delay_ms, page_json, a_web, b_web, b_name = sys.argv[1:]
+runs, a_prog, b_prog, keys, last_wait, delay_ms, page_json, a_web, b_web, b_name, empty = sys.argv[1:]
 runs, last_wait, delay_ms = int(runs), int(last_wait), int(delay_ms)
 
 def once(argv):
@@ -158,10 +159,11 @@ def once(argv):
     wall = time.perf_counter() - start
     return wall, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
 
-def pair(a_args, b_args, what):
+def pair(a_args, b_args, what, b_program=None):
     """Runs A and B in turn, after one run of each not counted: the medians of each (None for a
-    build whose runs do not end with exit code 0) and the median of the ratios pair by pair."""
-    a_argv, b_argv = [a_prog] + a_args, [b_prog] + b_args
+    build whose runs do not end with exit code 0) and the median of the ratios pair by pair. B is
+    the previous build, or b_program."""
+    a_argv, b_argv = [a_prog] + a_args, [b_program or b_prog] + b_args
     once(a_argv), once(b_argv)
     got = {'a': [], 'b': []}
     for _ in range(runs):
@@ -182,6 +184,7 @@ native = {
     'tour': pair(tour, tour, 'tour'),
     'replay': pair(tour + ['--replay=%d' % last_wait], tour + ['--replay=%d' % last_wait], 'replay'),
     'version': pair(['--version'], ['--version'], 'version'),
+    'empty': pair(['--version'], [], 'empty', empty),
 }
 
 rows = []   # figure, previous, now, now/previous, goal, met
@@ -192,7 +195,7 @@ def ratio(r):
 
 t = native['tour']
 rows.append(('headless VGA tour, CPU', ms(t['b']['cpu']), ms(t['a']['cpu']), ratio(t['ratio']['cpu']),
-             'at most 0.6x', t['ratio']['cpu'] is not None and t['ratio']['cpu'] <= 0.6))
+             'at most 0.2x', t['ratio']['cpu'] is not None and t['ratio']['cpu'] <= 0.2))
 r = native['replay']
 rows.append(('replay of the tour to wait %d, native, wall' % last_wait, ms(r['b']['wall']),
              ms(r['a']['wall']), ratio(r['ratio']['wall']), 'under 20 ms',
@@ -200,6 +203,9 @@ rows.append(('replay of the tour to wait %d, native, wall' % last_wait, ms(r['b'
 v = native['version']
 rows.append(('start-up (--version), wall', ms(v['b']['wall']), ms(v['a']['wall']),
              ratio(v['ratio']['wall']), 'under 3 ms', v['a']['wall'] is not None and v['a']['wall'] < 0.003))
+e = native['empty']
+rows.append(('start-up (--version), CPU; previous: an empty C program', ms(e['b']['cpu']), ms(e['a']['cpu']),
+             ratio(e['ratio']['cpu']), 'within 1.5x', e['ratio']['cpu'] is not None and e['ratio']['cpu'] <= 1.5))
 
 if page_json:
     page = json.load(open(page_json))

@@ -20,11 +20,13 @@ struct CapturedRun : RunResult {
   std::string errors;  // what it wrote on standard error
 };
 
-// Runs `program` under `o` (headless, trace and shots kept in memory) and collects what it did.
+// Runs `program` under `o` (headless; the trace, the shots and the last screen kept in memory)
+// and collects what it did.
 inline CapturedRun RunCollecting(PlatformOptions o, void (*program)()) {
   o.headless = true;
   o.keepTraceInMemory = true;
   o.keepShotsInMemory = true;
+  o.keepEndScreen = true;
   CapturedRun r;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();

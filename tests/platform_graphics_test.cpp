@@ -29,6 +29,7 @@ Shot Draw(const std::string& adapter, std::function<void()> draw, int* exitCode 
   o.headless = true;
   o.adapter = adapter;
   o.keepTraceInMemory = true;
+  o.keepEndScreen = true;
   RunResult run = RunPlatform(o, Program, nullptr);
   if (exitCode) *exitCode = run.exitCode;
   return run.screen;
@@ -351,6 +352,7 @@ TEST(Images, EveryOperationActsAlikeFromAHeapBlockAndFromOtherMemory) {
         unsigned size = ImageSize(0, 0, 9, 9);
         void* img = Allocate(size);
         GetImage(0, 0, 9, 9, img);
+        WriteImageBytes(img);
         std::vector<uint8_t> copy(static_cast<uint8_t*>(img), static_cast<uint8_t*>(img) + size);
         PutImage(100, 100, heap ? img : copy.data(), c.op);
       });

@@ -197,7 +197,8 @@ std::vector<uint8_t> Reference(const std::vector<uint8_t>& screen, int sw, int s
 
 TEST(Images, StoredBytesAreThePlanesOfThePixels) {
   // Widths around the 8-pixel groups, images reaching off every edge, in both layouts; from a
-  // heap block (with its unpacked copy) and from other memory (without).
+  // heap block (with its unpacked copy, the bytes written when read) and from other memory
+  // (without).
   struct Case {
     const char* adapter;
     int x1, y1, w, h;
@@ -218,6 +219,7 @@ TEST(Images, StoredBytesAreThePlanesOfThePixels) {
         std::vector<uint8_t> other(size);
         void* img = heap ? Allocate(size) : other.data();
         GetImage(c.x1, c.y1, c.x1 + c.w - 1, c.y1 + c.h - 1, img);
+        WriteImageBytes(img);
         const uint8_t* got = static_cast<const uint8_t*>(img);
         EXPECT_EQ(got[0] | got[1] << 8, c.w - 1);
         EXPECT_EQ(got[2] | got[3] << 8, c.h - 1);
@@ -229,6 +231,48 @@ TEST(Images, StoredBytesAreThePlanesOfThePixels) {
       });
     }
   }
+}
+
+TEST(Images, AnImageInsideABlockFindsTheBytesOfTheBlocksOwnImage) {
+  // A heap block's planes are written when first read. An image taken into the middle of a block
+  // whose own image is not written out yet, or put from there, must find the block's bytes as if
+  // every image had been packed when it was taken.
+  const unsigned size = 6 + 4 * 2 * 10;  // a 16 x 10 image
+  const size_t at = 4 + 8 * 6;           // its seventh row, where the second image starts
+  InMode("vga", [&] {
+    std::mt19937 rng(7);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) PutPixel(x, y, int(rng() % 16));
+    const Shot screen = CurrentScreen();
+    uint8_t* block = static_cast<uint8_t*>(Allocate(size));
+    GetImage(0, 0, 15, 9, block);
+    GetImage(20, 20, 27, 20, block + at);  // 8 x 1: a header and 4 bytes
+    WriteImageBytes(block);
+    std::vector<uint8_t> want = {15, 0, 9, 0};
+    const std::vector<uint8_t> first = Reference(screen.index, 640, 480, false, 0, 0, 16, 10);
+    want.insert(want.end(), first.begin(), first.end());
+    want.resize(size);
+    const std::vector<uint8_t> second = Reference(screen.index, 640, 480, false, 20, 20, 8, 1);
+    const uint8_t header[4] = {7, 0, 0, 0};
+    std::memcpy(want.data() + at, header, 4);
+    std::memcpy(want.data() + at + 4, second.data(), second.size());
+    EXPECT_TRUE(std::memcmp(block, want.data(), size) == 0);
+  });
+  // Row 6 of the block's image, packed, reads as the header of an 8 x 1 image (bytes 7, 0, 0, 0:
+  // pixels 5 to 7 in plane 0) whose planes are the rest of the row: pixel 0 in the two bytes of
+  // plane 2 and pixel 1 in the first of plane 3.
+  InMode("vga", [&] {
+    for (int x : {5, 6, 7}) PutPixel(x, 6, 1);
+    PutPixel(0, 6, 4);
+    PutPixel(8, 6, 4);
+    PutPixel(1, 6, 8);
+    uint8_t* block = static_cast<uint8_t*>(Allocate(size));
+    GetImage(0, 0, 15, 9, block);
+    PutImage(100, 100, block + at, 0);
+    EXPECT_EQ(GetPixel(100, 100), 3);
+    EXPECT_EQ(GetPixel(101, 100), 4);
+    for (int x = 102; x < 108; ++x) EXPECT_EQ(GetPixel(x, 100), 0) << x;
+  });
 }
 
 // ---------------------------------------------------------------- the scaler

@@ -71,6 +71,7 @@ RunResult Replay(const std::string& keys, const std::string& adapter, uint64_t t
   o.replayTo = to;
   o.keepTraceInMemory = true;
   o.keepShotsInMemory = true;
+  o.keepEndScreen = true;
   ResetProgramState();
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();

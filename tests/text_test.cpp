@@ -197,6 +197,7 @@ Shot Screen(const std::function<void()>& draw) {
   PlatformOptions o;
   o.headless = true;
   o.adapter = "vga";
+  o.keepEndScreen = true;
   return RunPlatform(
              o, [] { body(); }, nullptr)
       .screen;

@@ -9,8 +9,13 @@
 
 #if defined(ROTAVEX_HAVE_GIF)
 #include <fcntl.h>
-#include <gif_lib.h>
 #include <unistd.h>
+
+#if defined(ROTAVEX_FILE_LIBRARIES)
+#include "platform/capture/file_libraries.h"
+#else
+#include <gif_lib.h>
+#endif
 
 #include <cerrno>
 #elif defined(ROTAVEX_OWN_GIF)
@@ -154,6 +159,12 @@ void GifWriter::Put(const Screen& frame, int delay) {
 bool GifWriter::Open(const std::string& path, std::string& error) {
   // Opened here rather than by giflib, which would make the file readable by its owner only.
   std::string why;
+#if defined(ROTAVEX_FILE_LIBRARIES)
+  if (!file_libraries::LoadGif(why)) {
+    error = "cannot write '" + path + "': " + why;
+    return false;
+  }
+#endif
   if (!file_.Create(path, why)) {
     error = "cannot write '" + path + "': " + why;
     return false;

@@ -13,13 +13,15 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
-#include <cstdlib>
+#elif defined(ROTAVEX_FILE_LIBRARIES)
+#include "platform/capture/file_libraries.h"
 #else
 #include <png.h>
 #endif
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -89,7 +91,10 @@ bool Encode(std::vector<uint8_t>& out, const ShownScreen& s) {
 
 // libpng's errors end the write (the caller says why, once, in its own words); its own
 // handlers would print a line of their own.
-[[noreturn]] void Failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void Failed(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+  std::abort();  // never reached: the jump does not come back
+}
 void Warned(png_structp, png_const_charp) {}
 
 void Append(png_structp png, png_bytep data, size_t n) {
@@ -142,13 +147,21 @@ bool Encode(std::vector<uint8_t>& out, const ShownScreen& s) {
 }  // namespace
 
 bool EncodePng(const ShownScreen& screen, std::vector<uint8_t>& out) {
+#if defined(ROTAVEX_FILE_LIBRARIES)
+  std::string why;
+  if (!file_libraries::LoadPng(why)) return false;
+#endif
   return screen.width != 0 && Encode(out, screen);
 }
 
 bool WritePng(const std::string& path, const ShownScreen& s, std::string* error) {
   std::string why = "no screen";
   OutputFile out;
+#if defined(ROTAVEX_FILE_LIBRARIES)
+  bool ok = s.width != 0 && file_libraries::LoadPng(why) && out.Create(path, why);
+#else
   bool ok = s.width != 0 && out.Create(path, why);
+#endif
   if (ok) {
     std::vector<uint8_t> bytes;
     std::FILE* f = out.Stream("wb");

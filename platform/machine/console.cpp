@@ -6,7 +6,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
 
 #include "platform/config/options.h"
 #include "platform/machine/internal.h"
@@ -338,6 +343,49 @@ void EndProgram(int code) {
 #endif
 }
 
+namespace {
+
+// Memory the system refuses, met as operator new meets it.
+[[noreturn]] void NoMemory() {
+#if defined(__cpp_exceptions)
+  throw std::bad_alloc();
+#else
+  std::abort();
+#endif
+}
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#define ROTAVEX_MAPPED_BLOCKS 1
+// Blocks from this size up are mapped (Heap::FreeBytes).
+constexpr size_t kMappedBytes = 16384;
+#endif
+
+// `n` bytes of 0 for a heap block.
+std::unique_ptr<uint8_t[], Heap::FreeBytes> ZeroedBytes(size_t n) {
+#if defined(ROTAVEX_MAPPED_BLOCKS)
+  if (n >= kMappedBytes) {
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) NoMemory();
+    return {static_cast<uint8_t*>(p), Heap::FreeBytes{n}};
+  }
+#endif
+  uint8_t* p = static_cast<uint8_t*>(std::calloc(n, 1));
+  if (!p) NoMemory();
+  return {p, Heap::FreeBytes{0}};
+}
+
+}  // namespace
+
+void Heap::FreeBytes::operator()(uint8_t* p) const {
+#if defined(ROTAVEX_MAPPED_BLOCKS)
+  if (mapped) {
+    munmap(p, mapped);
+    return;
+  }
+#endif
+  std::free(p);
+}
+
 void* Allocate(unsigned size) {
   Machine& m = M();
   Heap& heap = m.heap;
@@ -350,9 +398,8 @@ void* Allocate(unsigned size) {
     std::fputs("Runtime error 203 at 0001:02C4.\n", stdout);
     EndProgram(203);
   }
-  Heap::Block b{
-      std::make_unique<uint8_t[]>(size ? size : 1), size ? size : 1, size, heap.nextId++, {}};
-  std::memset(b.bytes.get(), 0, b.size);
+  const size_t bytes = size ? size : 1;
+  Heap::Block b{ZeroedBytes(bytes), bytes, size, heap.nextId++, {}};
   uint8_t* p = b.bytes.get();
   int id = b.id;
   heap.blocks.emplace(p, std::move(b));

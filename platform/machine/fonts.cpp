@@ -338,4 +338,14 @@ void FontDrawText(int font, int size, int x, int y, const std::string& text, Tex
   }
 }
 
+int FontDrawGlyph(int font, int size, unsigned char c, TextSink& sink) {
+  if (!IsStroked(font)) {
+    DrawBitmap(size, 0, 0, std::string(1, char(c)), sink);
+    return 8 * ClampSize(size);
+  }
+  const GlyphMarkList& glyph = GlyphMarks(font, size, c);
+  glyph.DrawAt(0, 0, sink);
+  return glyph.advance;
+}
+
 }  // namespace plat

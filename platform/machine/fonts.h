@@ -20,5 +20,9 @@ int FontTextWidth(int font, int size, const std::string& text);
 int FontTextHeight(int font, int size);
 // Draws `text` with the top-left corner of its first character cell at (x, y).
 void FontDrawText(int font, int size, int x, int y, const std::string& text, TextSink& sink);
+// The marks of the character `c` alone, its cell's top left at (0, 0), and how far it advances:
+// FontDrawText draws each character of a text so, one cell after another, and so do marks
+// kept from it.
+int FontDrawGlyph(int font, int size, unsigned char c, TextSink& sink);
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -96,6 +97,41 @@ Area DrawArea() {
   return a;
 }
 
+// n bytes of value c from p. Most spans the essay draws are a few pixels long (the rows of
+// text, of thin outlines), where a call to memset costs more than the bytes: those are written
+// here with two overlapping stores.
+inline void FillBytes(uint8_t* p, uint8_t c, size_t n) {
+  if (n >= 16) {
+    std::memset(p, c, n);
+    return;
+  }
+  const uint64_t v = 0x0101010101010101ull * c;
+  if (n >= 8) {
+    std::memcpy(p, &v, 8);
+    std::memcpy(p + n - 8, &v, 8);
+  } else if (n >= 4) {
+    const uint32_t w = uint32_t(v);
+    std::memcpy(p, &w, 4);
+    std::memcpy(p + n - 4, &w, 4);
+  } else if (n > 0) {
+    p[0] = c;
+    p[n - 1] = c;
+    p[n / 2] = c;
+  }
+}
+
+// v rounded to the nearest whole number, halves away from zero, as std::lround rounds, for
+// |v| < 2^52, without the call: v less its whole part is exact there.
+inline long RoundHalfAway(double v) {
+  long whole = long(v);
+  const double rest = v - double(whole);
+  if (rest >= 0.5)
+    ++whole;
+  else if (rest <= -0.5)
+    --whole;
+  return whole;
+}
+
 // Writes pixels of one colour for one drawing operation. The screen and the settings a pixel
 // needs are read once, when the operation starts (a byte written through a pointer may alias
 // any of them, so read at every pixel they would be loaded again each time), and the pixels
@@ -106,6 +142,7 @@ class Pen {
   explicit Pen(int c)
       : area_(DrawArea()),
         screen_(G().screen.data()),
+        bytes_(G().screen.size()),
         width_(G().width),
         xor_(G().writeMode == 1),
         mask_(G().colourMask),
@@ -137,8 +174,59 @@ class Pen {
     x2 = std::min(x2, area_.x2);
     if (x1 > x2) return 0;
     Touch(x1, y, x2, y);
-    std::memset(screen_ + size_t(y) * width_ + x1, c_, size_t(x2 - x1 + 1));
+    FillBytes(screen_ + size_t(y) * width_ + x1, uint8_t(c_), size_t(x2 - x1 + 1));
     return x2 - x1 + 1;
+  }
+  // Pixels at offsets (dx, dy) from (x, y), all known to be visible and inside a rectangle given
+  // to Touch.
+  void PutAll(int x, int y, const std::vector<std::pair<int16_t, int16_t>>& offsets) {
+    uint8_t* const centre = screen_ + size_t(y) * width_ + x;
+    const ptrdiff_t w = width_;
+    if (xor_) {
+      for (const auto& [dx, dy] : offsets) {
+        uint8_t& p = centre[dy * w + dx];
+        p = uint8_t((p ^ c_) & mask_);
+      }
+    } else {
+      const uint8_t c = uint8_t(c_);
+      for (const auto& [dx, dy] : offsets) centre[dy * w + dx] = c;
+    }
+  }
+  // The span [x1, x2] of row y, known to be visible and inside a rectangle given to Touch.
+  void Fill(int y, int x1, int x2) {
+    FillBytes(screen_ + size_t(y) * width_ + x1, uint8_t(c_), size_t(x2 - x1 + 1));
+  }
+  // Rows of pixels from (x, y) down, each `chunks` chunks of 16 pixels whose bytes in `masks`
+  // are 0xFF where the pen draws and 0 where the screen stays as it is. They must be visible and
+  // inside a rectangle given to Touch; the chunks may reach past the rectangle's right edge, and
+  // into the next row, but not past the screen's last byte (Blends says where they may go). The
+  // bytes outside the mask are written back as they were.
+  void Blend(int x, int y, const uint8_t* masks, int rows, int chunks) {
+    uint8_t* row = screen_ + size_t(y) * width_ + x;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi8(char(c_));
+    for (int r = 0; r < rows; ++r, row += width_)
+      for (int k = 0; k < chunks; ++k, masks += 16) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks));
+        __m128i* at = reinterpret_cast<__m128i*>(row + 16 * k);
+        const __m128i was = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(m, was), _mm_and_si128(m, colour)));
+      }
+#else
+    const uint64_t colour = 0x0101010101010101ull * uint8_t(c_);
+    for (int r = 0; r < rows; ++r, row += width_)
+      for (int k = 0; k < 2 * chunks; ++k, masks += 8) {
+        uint64_t m, eight;
+        std::memcpy(&m, masks, 8);
+        std::memcpy(&eight, row + 8 * k, 8);
+        eight = (eight & ~m) | (colour & m);
+        std::memcpy(row + 8 * k, &eight, 8);
+      }
+#endif
+  }
+  // Whether `rows` rows of `chunks` chunks from (x, y) end inside the screen's bytes.
+  bool Blends(int x, int y, int rows, int chunks) const {
+    return size_t(y + rows - 1) * width_ + x + 16 * size_t(chunks) <= bytes_;
   }
   // The rectangle (x1, y1)-(x2, y2) has been drawn on.
   void Touch(int x1, int y1, int x2, int y2) {
@@ -151,6 +239,7 @@ class Pen {
  private:
   const Area area_;
   uint8_t* const screen_;
+  const size_t bytes_;
   const int width_;
   const bool xor_;
   const int mask_, c_;
@@ -158,6 +247,8 @@ class Pen {
 };
 
 inline void Plot(int ax, int ay, int c) { Pen(c).Plot(ax, ay); }
+
+bool keptShapes = true;  // DrawFromKeptShapes
 
 // The pixels of a line from (x1, y1) to (x2, y2) with a brush of `thick` pixels across the
 // line's direction, in drawing order: put(x, y) for each, visible or not. Returns how many.
@@ -258,18 +349,53 @@ struct ArcRange {
 
 // A thin arc: the parametric ellipse sampled finely enough that successive rounded points
 // touch, joined by one-pixel lines. Handles flat ellipses (a radius of 0) as lines.
+//
+// The points are sampled at evenly spaced angles, and where no shape is kept, or one is made,
+// a sine and a cosine at every step would be most of the work. So each point is the last one
+// turned through one step, started afresh from the sampled angle's own cosine and sine every
+// kTurnSeed steps. Turned, a point lies within about 1e-14 of the one sampled (5.4e-15 at most,
+// measured over every range and count of steps up to 200,000); a point whose coordinate lies
+// within kTurnError times its radius of a half, where that could round the other way, is
+// sampled instead. So the pixels are those of sampling every point, at a few multiplications a
+// step.
+constexpr int kTurnSeed = 32;
+constexpr double kTurnError = 1e-12;
+
+// Whether v rounds to the same whole number as every value within `error` of it.
+inline bool RoundsClear(double v, double error) {
+  return std::fabs(std::fabs(v - double(long(v))) - 0.5) > error;
+}
+
 template <class Put>
 long ThinArcPixels(int a0, int a1, int rx, int ry, Put&& put) {
   ArcRange range(a0, a1);
   double t0 = range.full ? 0.0 : range.start;
   double span = range.full ? 360.0 : range.span;
   int steps = std::max(8, int(std::ceil(span / 360.0 * 2 * M_PI * std::max(rx, ry) * 1.5)));
+  const double turn = span / steps * M_PI / 180.0;
+  const double turnCos = std::cos(turn), turnSin = std::sin(turn);
+  const double errorX = (rx + 1) * kTurnError, errorY = (ry + 1) * kTurnError;
   long n = 0;
   int lastX = 0, lastY = 0;
+  double c = 0, s = 0;
   for (int i = 0; i <= steps; ++i) {
-    double t = (t0 + span * i / steps) * M_PI / 180.0;
-    int x = int(std::lround(rx * std::cos(t)));
-    int y = -int(std::lround(ry * std::sin(t)));
+    auto sample = [&] {
+      const double t = (t0 + span * i / steps) * M_PI / 180.0;
+      c = std::cos(t);
+      s = std::sin(t);
+    };
+    if (!keptShapes || i % kTurnSeed == 0) {
+      sample();
+    } else {
+      const double turned = c * turnCos - s * turnSin;
+      s = s * turnCos + c * turnSin;
+      c = turned;
+      if (!RoundsClear(rx * c, errorX) || !RoundsClear(ry * s, errorY)) {
+        sample();  // this point only: the turning goes on from it
+      }
+    }
+    int x = int(RoundHalfAway(rx * c));
+    int y = -int(RoundHalfAway(ry * s));
     if (i == 0) {
       put(x, y);
       ++n;
@@ -345,7 +471,8 @@ struct ArcShape {
   };
   std::vector<std::pair<int16_t, int16_t>> points;
   std::vector<Row> rows;
-  int x1 = INT_MAX, y1 = INT_MAX, x2 = INT_MIN, y2 = INT_MIN;  // the extent of `points`
+  int x1 = INT_MAX, y1 = INT_MAX, x2 = INT_MIN, y2 = INT_MIN;              // the extent of `points`
+  int rowX1 = INT_MAX, rowY1 = INT_MAX, rowX2 = INT_MIN, rowY2 = INT_MIN;  // and of `rows`
 };
 
 // Arcs are drawn again and again in the same few shapes (a sphere's outlines at every frame of
@@ -383,7 +510,12 @@ const ArcShape& ArcShapeFor(int a0, int a1, int rx, int ry, int thick) {
   };
   if (thick > 1) {
     auto row = [&s](int dy, int dx1, int dx2) {
+      if (dx1 > dx2) std::swap(dx1, dx2);  // as Pen::Span takes a row
       s.rows.push_back({int16_t(dy), int16_t(dx1), int16_t(dx2)});
+      s.rowX1 = std::min(s.rowX1, dx1);
+      s.rowY1 = std::min(s.rowY1, dy);
+      s.rowX2 = std::max(s.rowX2, dx2);
+      s.rowY2 = std::max(s.rowY2, dy);
       return 0L;
     };
     ThickArcPixels(a0, a1, rx, ry, thick, row, put);
@@ -403,7 +535,7 @@ long Arc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
   rx = std::abs(rx);
   ry = std::abs(ry);
   const int thick = G().thickness > 1 ? G().thickness : 1;
-  if (std::max(rx, ry) > kMemoRadius) {
+  if (!keptShapes || std::max(rx, ry) > kMemoRadius) {
     Pen pen(c);
     auto put = [&](int dx, int dy) { pen.Plot(cx + dx, cy + dy); };
     if (thick == 1) return ThinArcPixels(a0, a1, rx, ry, put);
@@ -413,11 +545,20 @@ long Arc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
   const ArcShape& s = ArcShapeFor(a0, a1, rx, ry, thick);
   Pen pen(c);
   long n = 0;
-  for (const ArcShape::Row& r : s.rows) n += pen.Span(cy + r.dy, cx + r.dx1, cx + r.dx2);
+  if (s.rows.empty()) {
+  } else if (pen.area().Holds(cx + s.rowX1, cy + s.rowY1, cx + s.rowX2, cy + s.rowY2)) {
+    pen.Touch(cx + s.rowX1, cy + s.rowY1, cx + s.rowX2, cy + s.rowY2);
+    for (const ArcShape::Row& r : s.rows) {
+      pen.Fill(cy + r.dy, cx + r.dx1, cx + r.dx2);
+      n += r.dx2 - r.dx1 + 1;
+    }
+  } else {
+    for (const ArcShape::Row& r : s.rows) n += pen.Span(cy + r.dy, cx + r.dx1, cx + r.dx2);
+  }
   if (s.points.empty()) return n;
   if (pen.area().Holds(cx + s.x1, cy + s.y1, cx + s.x2, cy + s.y2)) {
     pen.Touch(cx + s.x1, cy + s.y1, cx + s.x2, cy + s.y2);
-    for (const auto& [dx, dy] : s.points) pen.Put(cx + dx, cy + dy);
+    pen.PutAll(cx, cy, s.points);
   } else {
     for (const auto& [dx, dy] : s.points) pen.Plot(cx + dx, cy + dy);
   }
@@ -425,6 +566,31 @@ long Arc(int cx, int cy, int a0, int a1, int rx, int ry, int c) {
 }
 
 int Masked(int c) { return c & G().colourMask; }
+
+// A filled ellipse's row dy runs from -w to w about its centre, w its half width here.
+int FillHalfWidth(int rx, int ry, int dy) {
+  double f = ry == 0 ? 1.0 : 1.0 - double(dy) * dy / (double(ry) * ry);
+  return int(RoundHalfAway(rx * std::sqrt(std::max(0.0, f))));
+}
+
+// The half widths of the rows of a filled ellipse, kept as arc shapes are: w(|dy|) for dy from
+// 0 to ry (the rows above the centre mirror those below), or null for one larger than
+// kMemoRadius (worked out row by row).
+const int16_t* FillHalfWidths(int rx, int ry) {
+  static std::unordered_map<uint64_t, std::vector<int16_t>> memo;
+  static size_t memoRows = 0;
+  if (!keptShapes || std::max(rx, ry) > kMemoRadius) return nullptr;
+  const uint64_t key = uint64_t(uint32_t(rx)) << 32 | uint32_t(ry);
+  if (auto it = memo.find(key); it != memo.end()) return it->second.data();
+  std::vector<int16_t> widths(size_t(ry) + 1);
+  for (int dy = 0; dy <= ry; ++dy) widths[size_t(dy)] = int16_t(FillHalfWidth(rx, ry, dy));
+  if (memoRows + widths.size() > kMemoPixels) {
+    memo.clear();
+    memoRows = 0;
+  }
+  memoRows += widths.size();
+  return memo.emplace(key, std::move(widths)).first->second.data();
+}
 
 // dst ^= src over one row; the rows never overlap, which lets the compiler use wide registers.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -566,6 +732,7 @@ void PackCgaRow(const uint8_t* pixels, int w, uint8_t* out) {
   }
 }
 
+// Text drawn mark by mark: each block as its spans, each stroke as a one-pixel line.
 struct TextMarks : plat::TextSink {
   int colour;
   long pixels = 0;
@@ -578,7 +745,137 @@ struct TextMarks : plat::TextSink {
   }
 };
 
+// The pixels of one character at one size, from the top left of its cell: its marks drawn once
+// into a small bitmap of its own, kept as the runs of each row, so that drawing the character
+// again copies runs. Text is drawn in one colour over whatever is there, so a pixel two strokes
+// cross is the same pixel drawn once. What the drawing counts for the pacer is kept too: every
+// pixel of every stroke, seen or not and crossed or not (as LineAbs counts), and the pixels of
+// the blocks that are seen (as Pen::Span counts).
+struct GlyphRuns {
+  struct Run {
+    int16_t dy, dx1, dx2;
+  };
+  struct Rect {
+    int16_t x1, y1, x2, y2;
+  };
+  std::vector<Run> runs;
+  std::vector<Rect> blocks;  // the blocks' pixels, for counting the part seen when clipped
+  long strokePixels = 0, blockPixels = 0;
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // the extent of `runs`
+  int advance = 0;
+  // The same pixels as masks of 16 at a time (Pen::Blend), for a glyph up to kMaskPixels wide:
+  // the rows from y1 to y2, `chunks` chunks of 16 bytes each from x1.
+  static constexpr int kMaskPixels = 32;
+  std::vector<uint8_t> masks;
+  int chunks = 0;
+
+  // Draws the character with its cell's top left at (x, y); returns the pixels it counts.
+  long DrawAt(Pen& pen, int x, int y) const {
+    if (runs.empty()) return strokePixels;
+    if (pen.area().Holds(x + x1, y + y1, x + x2, y + y2)) {
+      pen.Touch(x + x1, y + y1, x + x2, y + y2);
+      if (chunks && pen.Blends(x + x1, y + y1, y2 - y1 + 1, chunks))
+        pen.Blend(x + x1, y + y1, masks.data(), y2 - y1 + 1, chunks);
+      else
+        for (const Run& r : runs) pen.Fill(y + r.dy, x + r.dx1, x + r.dx2);
+      return strokePixels + blockPixels;
+    }
+    for (const Run& r : runs) pen.Span(y + r.dy, x + r.dx1, x + r.dx2);
+    const Area& a = pen.area();
+    long seen = 0;
+    for (const Rect& b : blocks) {
+      const int w = std::min(x + b.x2, a.x2) - std::max(x + b.x1, a.x1) + 1;
+      const int h = std::min(y + b.y2, a.y2) - std::max(y + b.y1, a.y1) + 1;
+      if (w > 0 && h > 0) seen += long(w) * h;
+    }
+    return strokePixels + seen;
+  }
+};
+
+// Takes the marks of a character and makes its runs.
+struct GlyphRaster : plat::TextSink {
+  struct Mark {
+    bool block;
+    int x1, y1, x2, y2;  // a block's pixels, or a stroke's ends
+  };
+  std::vector<Mark> marks;
+  void Block(int x, int y, int w, int h) override {
+    if (h <= 0) return;  // no rows: nothing drawn
+    // The spans of its rows run from x to x + w - 1, whichever way round (Pen::Span).
+    marks.push_back({true, std::min(x, x + w - 1), y, std::max(x, x + w - 1), y + h - 1});
+  }
+  void Stroke(int x1, int y1, int x2, int y2) override { marks.push_back({false, x1, y1, x2, y2}); }
+
+  GlyphRuns Runs(int advance) const {
+    GlyphRuns g;
+    g.advance = advance;
+    if (marks.empty()) return g;
+    int bx1 = INT_MAX, by1 = INT_MAX, bx2 = INT_MIN, by2 = INT_MIN;
+    for (const Mark& m : marks) {
+      bx1 = std::min({bx1, m.x1, m.x2});
+      by1 = std::min({by1, m.y1, m.y2});
+      bx2 = std::max({bx2, m.x1, m.x2});
+      by2 = std::max({by2, m.y1, m.y2});
+    }
+    const int w = bx2 - bx1 + 1, h = by2 - by1 + 1;
+    std::vector<uint8_t> ink(size_t(w) * h, 0);
+    auto put = [&](int x, int y) { ink[size_t(y - by1) * w + (x - bx1)] = 1; };
+    for (const Mark& m : marks) {
+      if (m.block) {
+        for (int y = m.y1; y <= m.y2; ++y)
+          for (int x = m.x1; x <= m.x2; ++x) put(x, y);
+        g.blocks.push_back({int16_t(m.x1), int16_t(m.y1), int16_t(m.x2), int16_t(m.y2)});
+        g.blockPixels += long(m.x2 - m.x1 + 1) * (m.y2 - m.y1 + 1);
+      } else {
+        g.strokePixels += LinePixels(m.x1, m.y1, m.x2, m.y2, 1, put);
+      }
+    }
+    g.x1 = bx2;
+    g.x2 = bx1;
+    for (int r = 0; r < h; ++r) {
+      const uint8_t* row = &ink[size_t(r) * w];
+      for (int c = 0; c < w;) {
+        if (!row[c]) {
+          ++c;
+          continue;
+        }
+        const int from = c;
+        while (c < w && row[c]) ++c;
+        g.runs.push_back({int16_t(by1 + r), int16_t(bx1 + from), int16_t(bx1 + c - 1)});
+        g.x1 = std::min(g.x1, bx1 + from);
+        g.x2 = std::max(g.x2, bx1 + c - 1);
+      }
+    }
+    g.y1 = g.runs.front().dy;
+    g.y2 = g.runs.back().dy;
+    if (g.x2 - g.x1 + 1 <= GlyphRuns::kMaskPixels) {
+      g.chunks = (g.x2 - g.x1 + 1 + 15) / 16;
+      g.masks.assign(size_t(g.chunks) * 16 * (g.y2 - g.y1 + 1), 0);
+      for (const GlyphRuns::Run& r : g.runs)
+        for (int x = r.dx1; x <= r.dx2; ++x)
+          g.masks[size_t(r.dy - g.y1) * g.chunks * 16 + size_t(x - g.x1)] = 0xFF;
+    }
+    return g;
+  }
+};
+
+// The runs of every character of every font at every size are kept once made: at most
+// 5 fonts x 10 sizes x 256 codes, each a few hundred bytes, and they follow from the font
+// tables alone, so one memo serves every run of the process.
+const GlyphRuns& GlyphRunsFor(int font, int size, unsigned char c) {
+  static std::vector<std::unique_ptr<GlyphRuns>> memo(size_t(5 * 10 * 256));
+  std::unique_ptr<GlyphRuns>& g = memo[(size_t(font) * 10 + size_t(size - 1)) * 256 + c];
+  if (!g) {
+    GlyphRaster raster;
+    const int advance = plat::FontDrawGlyph(font, size, c, raster);
+    g = std::make_unique<GlyphRuns>(raster.Runs(advance));
+  }
+  return *g;
+}
+
 }  // namespace
+
+void plat::DrawFromKeptShapes(bool keep) { keptShapes = keep; }
 
 // ================================================================= set-up
 
@@ -845,10 +1142,19 @@ void FillEllipse(int x, int y, int rx, int ry) {
   long fill = 0;
   {
     Pen pen(fc);  // done with before the pacer may show the screen
-    for (int dy = -ry; dy <= ry; ++dy) {
-      double f = ry == 0 ? 1.0 : 1.0 - double(dy) * dy / (double(ry) * ry);
-      int hw = int(std::lround(rx * std::sqrt(std::max(0.0, f))));
-      fill += pen.Span(cy + dy, cx - hw, cx + hw);
+    const int16_t* kept = FillHalfWidths(rx, ry);
+    if (kept && pen.area().Holds(cx - kept[0], cy - ry, cx + kept[0], cy + ry)) {
+      pen.Touch(cx - kept[0], cy - ry, cx + kept[0], cy + ry);
+      for (int dy = -ry; dy <= ry; ++dy) {
+        const int hw = kept[std::abs(dy)];
+        pen.Fill(cy + dy, cx - hw, cx + hw);
+        fill += 2 * hw + 1;
+      }
+    } else {
+      for (int dy = -ry; dy <= ry; ++dy) {
+        const int hw = kept ? kept[std::abs(dy)] : FillHalfWidth(rx, ry, dy);
+        fill += pen.Span(cy + dy, cx - hw, cx + hw);
+      }
     }
   }
   PaceCharge(PaceKind::Fill, fill);
@@ -873,13 +1179,24 @@ void OutTextXY(int x, int y, const std::string& text) {
   else if (G().vjust == 1)
     ay -= h / 2;
   plat::NoteTextDrawn(text, ax, ay, w, h);
-  TextMarks marks;
-  marks.colour = Masked(G().colour);
   int saved = G().writeMode;
   G().writeMode = 0;
-  plat::FontDrawText(G().font, G().size, ax, ay, text, marks);
+  long pixels = 0;
+  if (keptShapes) {
+    Pen pen(Masked(G().colour));  // done with before the pacer may show the screen
+    for (unsigned char c : text) {
+      const GlyphRuns& glyph = GlyphRunsFor(G().font, G().size, c);
+      pixels += glyph.DrawAt(pen, ax, ay);
+      ax += glyph.advance;
+    }
+  } else {
+    TextMarks marks;
+    marks.colour = Masked(G().colour);
+    plat::FontDrawText(G().font, G().size, ax, ay, text, marks);
+    pixels = marks.pixels;
+  }
   G().writeMode = saved;
-  PaceCharge(PaceKind::Pen, marks.pixels);
+  PaceCharge(PaceKind::Pen, pixels);
 }
 
 // ================================================================= images
@@ -906,23 +1223,29 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
   if (room < 6) return;
   if (6 + size_t(rb) * h > room) h = int((room - 6) / rb);
   if (h <= 0) return;
+  // Into the start of a heap block the rows are taken unpacked (indices, 0 off the screen) into
+  // its side copy, and packed only when read; anywhere else they are packed at once, 8 pixels
+  // (4 in CGA) at a time, over whatever they land on, which is written out first.
+  plat::ImagePixels* side = plat::BlockPixels(buffer);
+  if (!side) ::WriteImageBytes(buffer);
   uint8_t* out = static_cast<uint8_t*>(buffer);
   out[0] = uint8_t((w - 1) & 0xFF);
   out[1] = uint8_t((w - 1) >> 8);
   out[2] = uint8_t((h - 1) & 0xFF);
   out[3] = uint8_t((h - 1) >> 8);
-  // Each row is first taken unpacked (indices, 0 off the screen), into the block's side copy when
-  // it has one, then packed from there 8 pixels (4 in CGA) at a time.
-  plat::ImagePixels* side = plat::BlockPixels(buffer);
   std::vector<uint8_t> scratch;
+  const bool cga = G().colourMask == 3;
   if (side) {
+    // Every byte is written below: the copy starts unzeroed.
+    if (size_t(side->width) * side->height != size_t(w) * h)
+      side->index.reset(new uint8_t[size_t(w) * h]);
     side->width = w;
     side->height = h;
-    side->index.resize(size_t(w) * h);
+    side->planesPending = true;
+    side->cga = cga;
   } else {
     scratch.resize(size_t(w));
   }
-  const bool cga = G().colourMask == 3;
   const int ax0 = G().vx1 + x1;
   const int from = std::clamp(-ax0, 0, w), to = std::clamp(G().width - ax0, from, w);
   uint8_t* row = out + 4;
@@ -937,12 +1260,32 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
     } else {
       std::memset(pixels, 0, size_t(w));
     }
-    if (cga)
+    if (side)
+      continue;
+    else if (cga)
       PackCgaRow(pixels, w, row);
     else
       PackPlanarRow(pixels, w, row);
   }
   PaceCharge(PaceKind::Block, long(w) * h);
+}
+
+void WriteImageBytes(const void* p) {
+  if (!plat::InRun()) return;
+  plat::Heap::Block* b = plat::BlockHolding(p);
+  if (!b || !b->pixels.planesPending) return;
+  plat::ImagePixels& side = b->pixels;
+  side.planesPending = false;
+  const int w = side.width;
+  const int rb = side.cga ? (2 * w + 7) / 8 : 4 * ((w + 7) / 8);
+  uint8_t* row = b->bytes.get() + 4;
+  for (int r = 0; r < side.height; ++r, row += rb) {
+    const uint8_t* pixels = &side.index[size_t(r) * w];
+    if (side.cga)
+      PackCgaRow(pixels, w, row);
+    else
+      PackPlanarRow(pixels, w, row);
+  }
 }
 
 void PutImage(int x, int y, const void* buffer, int op) {
@@ -951,6 +1294,9 @@ void PutImage(int x, int y, const void* buffer, int op) {
   if (!buffer) return;
   size_t room = plat::BlockRoom(buffer);
   if (room < 4) return;  // not even the header is in the block
+  const plat::ImagePixels* side = plat::BlockPixels(buffer);
+  // An image in a block's side copy needs no bytes but its header; any other is read from them.
+  if (!side) ::WriteImageBytes(buffer);
   const uint8_t* in = static_cast<const uint8_t*>(buffer);
   int w = (in[0] | (in[1] << 8)) + 1, h = (in[2] | (in[3] << 8)) + 1;
   int ax = G().vx1 + x, ay = G().vy1 + y;
@@ -960,8 +1306,7 @@ void PutImage(int x, int y, const void* buffer, int op) {
   const int lastRow = std::min(ay + h - 1, G().height - 1);
   if (lastRow >= ay) G().changed.Add(ax, ay, ax + w - 1, lastRow);
   long n = 0;
-  const plat::ImagePixels* side = plat::BlockPixels(buffer);
-  if (side && side->width == w && side->height >= h && !side->index.empty()) {
+  if (side && side->width == w && side->height >= h && side->index) {
     for (int r = 0; r < h; ++r) {
       int py = ay + r;
       if (py > G().height - 1) break;
@@ -982,6 +1327,7 @@ void PutImage(int x, int y, const void* buffer, int op) {
     PaceCharge(PaceKind::Block, n);
     return;
   }
+  ::WriteImageBytes(buffer);
   bool cga = G().colourMask == 3;
   int planeBytes = (w + 7) / 8;
   const uint8_t* row = in + 4;

@@ -56,9 +56,15 @@ inline Script PlaceNow() { return M().keyboard.PlaceNow(); }
 void NoteOperation();
 void NoteKeyboardRead(bool blocking);
 
+// Whether text and arcs are drawn from the pixels kept of each glyph and arc shape (the default)
+// or worked out again at every drawing, from the strokes and points the kept pixels were made
+// from: for the tests that compare the two.
+void DrawFromKeptShapes(bool keep);
+
 // Heap blocks.
-ImagePixels* BlockPixels(const void* p);  // null when p is not the start of a heap block
-std::string BlockName(const void* p);     // "#3", "#0" for null, "#?" for no block
+Heap::Block* BlockHolding(const void* p);  // the block that holds p, or null
+ImagePixels* BlockPixels(const void* p);   // null when p is not the start of a heap block
+std::string BlockName(const void* p);      // "#3", "#0" for null, "#?" for no block
 size_t BlockRoom(const void* p);  // bytes from p to the end of its block; SIZE_MAX if not a block
 
 // ---------------------------------------------------------------- trace lines

@@ -196,10 +196,8 @@ void WaitInput(int timeoutMs) {
 
 // ================================================================= heap blocks
 
-namespace {
-
 // The block that holds `p`, or null.
-const Heap::Block* BlockHolding(const void* p) {
+Heap::Block* BlockHolding(const void* p) {
   auto& blocks = M().heap.blocks;
   auto it = blocks.upper_bound(static_cast<const uint8_t*>(p));
   if (it == blocks.begin()) return nullptr;
@@ -207,8 +205,6 @@ const Heap::Block* BlockHolding(const void* p) {
   if (static_cast<const uint8_t*>(p) >= it->first + it->second.size) return nullptr;
   return &it->second;
 }
-
-}  // namespace
 
 std::string BlockName(const void* p) {
   if (!p) return "#0";

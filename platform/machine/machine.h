@@ -13,6 +13,7 @@
 #include "platform/private.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,17 +93,30 @@ struct Graph {
 };
 
 // An image taken with GetImage into the start of a heap block also keeps its pixels unpacked
-// beside the block, so PutImage can copy rows at memory speed; the block itself holds the
-// planar bytes. Images are never written into after they are taken.
+// beside the block, so PutImage can copy rows at memory speed. The block holds the image's
+// header at once, and its planar bytes once they are read (WriteImageBytes): the essay only
+// ever hands an image back to PutImage, so most are never packed, and the pages of a block
+// whose planes are never written are never touched. Images are never written into after they
+// are taken.
 struct ImagePixels {
   int width = 0, height = 0;
-  std::vector<uint8_t> index;
+  std::unique_ptr<uint8_t[]> index;  // width * height, row by row; null before an image
+  bool planesPending = false;        // the block's bytes after the header are not written yet
+  bool cga = false;                  // packed 2 bits a pixel, else as four bit planes
 };
 
 // The heap of stored images, with a limit.
 struct Heap {
+  // A block's bytes are zeroed once. One of some pages is mapped from the system, whose pages
+  // come zeroed as they are first touched: an image's block, whose bit planes are written only
+  // when read (WriteImageBytes), costs no more than the page of its header. A smaller one comes
+  // from calloc (console.cpp).
+  struct FreeBytes {
+    size_t mapped = 0;  // the bytes mapped, or 0 for calloc's
+    void operator()(uint8_t* p) const;
+  };
   struct Block {
-    std::unique_ptr<uint8_t[]> bytes;
+    std::unique_ptr<uint8_t[], FreeBytes> bytes;
     size_t size;       // bytes held (at least 1)
     uint64_t charged;  // bytes counted against the limit
     int id;

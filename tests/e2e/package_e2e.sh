@@ -56,12 +56,18 @@ grep -q '^ *;' <<<"$description" && fail "a description line starts with ';': $d
 awk 'length($0) > 80 { exit 1 }' <<<"$description" || fail "a description line is longer than 80"
 depends=$(field Depends)
 echo "Depends: $depends"
-# The libraries the program is linked with, as Debian 12 packages them.
-for lib in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libgif7; do
+# The libraries the program is linked with or loads, as Debian 12 packages them (the C++ runtime
+# is linked into it).
+for lib in libc6 libsdl2-2.0-0 libpng16-16 libgif7; do
   [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib"
 done
+# Those it loads when it needs them, and the C++ runtime linked into it, are not loaded at start.
+needed=$(objdump -p "$ROTAVEX" | awk '$1 == "NEEDED" { print $2 }')
+for lib in libstdc++ libgcc_s libpng libgif libz libSDL2; do
+  if grep -q "^$lib" <<<"$needed"; then fail "the program loads $lib at start: $(tr '\n' ' ' <<<"$needed")"; fi
+done
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-for lib in $(objdump -p "$ROTAVEX" | awk '$1 == "NEEDED" { print $2 }'); do
+for lib in $needed; do
   owner=$(dpkg -S "*/$multiarch/$lib" 2>/dev/null | head -1 | cut -d: -f1)
   [ -n "$owner" ] || continue
   [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||

@@ -589,6 +589,7 @@ void DoGetImage() {
   const std::vector<uint8_t> old(im.base, im.base + im.bytes);
 
   GetImage(x1, y1, x2, y2, im.Start());
+  WriteImageBytes(im.Start());
   CheckUnchanged("GetImage");
 
   // What it must have written: the header, then the rows that fit, nothing more.
@@ -821,6 +822,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   o.headless = true;
   o.adapter = kAdapters[options & 3];
   o.keepTraceInMemory = (options & 4) != 0;
+  o.keepEndScreen = true;
   if (showFile) o.traceFile = "/dev/stderr";
   o.heapLimit = kHeapLimits[(options >> 3) & 3];
   st = Expected();
