@@ -14,6 +14,7 @@
 #include <map>
 #include <regex>
 
+#include "platform/capture/crc32.h"
 #include "platform/capture/png.h"
 #include "platform/files/output_file.h"
 
@@ -475,25 +476,12 @@ const char kStyle[] =
 
 // ----------------------------------------------------------------- the zip of an EPUB
 
-uint32_t Crc32(const std::string& data) {
-  static uint32_t table[256];
-  if (table[1] == 0)
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
-    }
-  uint32_t crc = ~0u;
-  for (unsigned char b : data) crc = table[(crc ^ b) & 0xff] ^ (crc >> 8);
-  return ~crc;
-}
-
 // A zip of stored entries (an EPUB's pictures are compressed already, and its mimetype must be
 // stored), each dated 1980-01-01, so that the same book gives the same bytes.
 class Zip {
  public:
   void Add(const std::string& name, std::string data) {
-    Entry e{name, Crc32(data), uint32_t(data.size()), uint32_t(bytes_.size())};
+    Entry e{name, Crc32(reinterpret_cast<const uint8_t*>(data.data()), data.size()), uint32_t(data.size()), uint32_t(bytes_.size())};
     Header(0x04034b50, e, false);
     bytes_ += name;
     bytes_ += data;

@@ -25,24 +25,14 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/capture/crc32.h"
+
 namespace plat {
 
 namespace {
 
 #if defined(ROTAVEX_PNG_STB)
 
-uint32_t Crc(const uint8_t* data, size_t n, uint32_t crc = 0) {
-  static uint32_t table[256];
-  if (table[1] == 0)
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
-    }
-  crc = ~crc;
-  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
-  return ~crc;
-}
 
 void Big32(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
@@ -54,7 +44,7 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, siz
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data, data + n);
-  Big32(out, Crc(&out[start], n + 4));
+  Big32(out, Crc32(&out[start], n + 4));
 }
 
 // The file libpng writes for the same screen: a 4-bit palette image of the 16 colours, no
