@@ -189,7 +189,7 @@ class Backend {
   // title).
   virtual void ShowPlayerState(double /*speed*/, bool /*paused*/) {}
   // Tells the person at the player what a control did ("screen saved as ...", "speed 2x"):
-  // where there is a picture, the words over it for a moment (NoticePicture below), never drawn
+  // where there is a picture, the words over it for a moment (platform/notice.h), never drawn
   // into the program's screen; and when `said`, one line on standard error (PlainLine), which
   // is all the default does. The speed and the pause, which the title shows, are not said.
   virtual void ShowNotice(const std::string& line, bool said);
@@ -208,18 +208,6 @@ class Backend {
 };
 
 // ================================================================= what a backend may call
-// A notice as a window draws it over its picture: the words in the 8 x 8 font, wrapped to
-// the mode's width (at most four lines, the last cut with "..."), on a ground box with a
-// border, centred at the foot of a mode of `width` x `height`.
-struct NoticePicture {
-  ScreenRect box = ScreenRect::Nothing();  // where it goes; empty for no words or no room
-  std::vector<uint8_t> ink;                // the box's pixels row by row: 1 ink, 0 ground
-  // Writes the box into `screen`, a mode's pixels `width` wide, in the two colours of `rgb`
-  // farthest apart in brightness: the darker for the ground, the brighter for the ink.
-  void Stamp(uint8_t* screen, int width, const uint8_t rgb[16][3]) const;
-};
-NoticePicture DrawNotice(const std::string& text, int width, int height);
-
 // Says on standard error, in today's words, why the program cannot go on or what the player's
 // key did: "rotavex: " and `text`, one line. Every such line of the platform goes through here
 // (PlainLineText is the line itself, for a text that goes on with more lines).

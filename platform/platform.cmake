@@ -27,6 +27,7 @@ get_filename_component(ROTAVEX_ROOT_DIR "${_rp}/.." ABSOLUTE)
 set(ROTAVEX_PLATFORM_SOURCES
   # the public headers' own definitions, and the runner over all of it
   ${_rp}/backend.cpp
+  ${_rp}/notice.cpp
   ${_rp}/player_keys.cpp
   ${_rp}/runner.cpp
   # the emulated PC

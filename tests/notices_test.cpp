@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backends/window/window_backend.h"
+#include "platform/notice.h"
 #include "tests/harness.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/backends/shown_copy.h"
 #include "platform/backends/window/presenter.h"
 #include "platform/host.h"
+#include "platform/notice.h"
 
 class WindowBackend : public Backend {
  public:
