@@ -113,8 +113,9 @@ Shot CurrentScreen();
 // if they are not yet: the graphics calls write them when they first read them, and a program
 // that reads an image's bytes itself calls this first. No-op outside a run and for other memory.
 void WriteImageBytes(const void* p);
-// Writes `shot` as a 16-colour palette PNG; false when the file cannot be written.
-bool WriteShotPng(const std::string& path, const Shot& shot);
+// Writes `shot` as a 16-colour palette PNG, packed quickly or, with `smallest`, tightly (as
+// plat::WritePng); false when the file cannot be written.
+bool WriteShotPng(const std::string& path, const Shot& shot, bool smallest = false);
 
 // ================================================================= running
 // Parses argv into `out` (in the web page: the page's address options, passed as

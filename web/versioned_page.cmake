@@ -110,7 +110,11 @@ string(SUBSTRING "${_version}" 0 16 ROTAVEX_PAGE_VERSION)
 list(JOIN _files "', '" ROTAVEX_PAGE_FILES)
 set(ROTAVEX_PAGE_FILES "'${ROTAVEX_PAGE_FILES}'")
 set(ROTAVEX_PAGE_VERSIONED "'${_script}', '${_program}'")
-configure_file("${WORKER}" "${WEB}/sw.js" @ONLY)
+# Sent without the comments and indentation, as the page's own script is.
+file(READ "${WORKER}" _worker)
+string(CONFIGURE "${_worker}" _worker @ONLY)
+rotavex_page_code_sent(_worker)
+file(WRITE "${WEB}/sw.js" "${_worker}")
 # Both are outputs of the build's step, so they are newer than what it read even when unchanged.
 file(TOUCH "${WEB}/index.html" "${WEB}/sw.js")
 compress("${WEB}/index.html")

@@ -49,7 +49,7 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, siz
 
 // The file libpng writes for the same screen: a 4-bit palette image of the 16 colours, no
 // filter on its rows (each row starts with filter byte 0), one IDAT chunk.
-bool Encode(std::vector<uint8_t>& out, const ShownScreen& s) {
+bool Encode(std::vector<uint8_t>& out, const ShownScreen& s, bool smallest) {
   // Each row: filter byte 0, then two pixels a byte.
   const size_t rowBytes = size_t(s.width + 1) / 2;
   std::vector<uint8_t> raw((rowBytes + 1) * size_t(s.height), 0);
@@ -61,7 +61,7 @@ bool Encode(std::vector<uint8_t>& out, const ShownScreen& s) {
     if (s.width % 2) row[rowBytes - 1] = uint8_t((src[s.width - 1] & 15) << 4);
   }
   int packedSize = 0;
-  unsigned char* packed = stbi_zlib_compress(raw.data(), int(raw.size()), &packedSize, 8);
+  unsigned char* packed = stbi_zlib_compress(raw.data(), int(raw.size()), &packedSize, smallest ? 64 : 8);
   if (!packed) return false;
   out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<uint8_t> header;
@@ -96,7 +96,7 @@ void NoFlush(png_structp) {}
 // The PNG of `s` onto `out`, a row at a time through `row` ((width + 1) / 2 bytes); false when
 // libpng gave up. libpng leaves by a long jump to the setjmp below, so nothing here has a
 // destructor: the row and the bytes are the caller's.
-bool EncodeRows(std::vector<uint8_t>* out, const ShownScreen& s, uint8_t* row) {
+bool EncodeRows(std::vector<uint8_t>* out, const ShownScreen& s, uint8_t* row, bool smallest) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Failed, Warned);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -105,14 +105,15 @@ bool EncodeRows(std::vector<uint8_t>* out, const ShownScreen& s, uint8_t* row) {
   }
   png_set_write_fn(png, out, Append, NoFlush);
   // Two pixels a byte through the 16 colours as shown. A screen of few colours in long runs
-  // compresses well without filters, and zlib's fastest level loses little on it.
+  // compresses well without filters, and zlib's fastest level loses little on it (a third of
+  // an icon's bytes, which the smallest level saves).
   png_set_IHDR(png, info, s.width, s.height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = {s.rgb[i][0], s.rgb[i][1], s.rgb[i][2]};
   png_set_PLTE(png, info, palette, 16);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
+  png_set_compression_level(png, smallest ? 9 : 1);
   png_write_info(png, info);
   for (int y = 0; y < s.height; ++y) {
     const uint8_t* src = s.pixels + size_t(y) * s.width;
@@ -126,10 +127,10 @@ bool EncodeRows(std::vector<uint8_t>* out, const ShownScreen& s, uint8_t* row) {
   return true;
 }
 
-bool Encode(std::vector<uint8_t>& out, const ShownScreen& s) {
+bool Encode(std::vector<uint8_t>& out, const ShownScreen& s, bool smallest) {
   std::vector<uint8_t> row(size_t(s.width + 1) / 2);
   out.clear();
-  return EncodeRows(&out, s, row.data());
+  return EncodeRows(&out, s, row.data(), smallest);
 }
 
 #endif
@@ -141,10 +142,10 @@ bool EncodePng(const ShownScreen& screen, std::vector<uint8_t>& out) {
   std::string why;
   if (!file_libraries::LoadPng(why)) return false;
 #endif
-  return screen.width != 0 && Encode(out, screen);
+  return screen.width != 0 && Encode(out, screen, false);
 }
 
-bool WritePng(const std::string& path, const ShownScreen& s, std::string* error) {
+bool WritePng(const std::string& path, const ShownScreen& s, std::string* error, bool smallest) {
   std::string why = "no screen";
   OutputFile out;
 #if defined(ROTAVEX_FILE_LIBRARIES)
@@ -156,7 +157,7 @@ bool WritePng(const std::string& path, const ShownScreen& s, std::string* error)
     std::vector<uint8_t> bytes;
     std::FILE* f = out.Stream("wb");
     errno = 0;
-    ok = f && Encode(bytes, s);
+    ok = f && Encode(bytes, s, smallest);
     if (!ok) why = "the PNG could not be made";
     ok = ok && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (!ok && errno) why = std::strerror(errno);
@@ -170,12 +171,12 @@ bool WritePng(const std::string& path, const ShownScreen& s, std::string* error)
 
 // A Shot keeps each pixel's index and RGB; the PNG is written from the indices and a colour
 // table rebuilt from the RGB (a shot's pixels of one index all share one colour).
-bool WriteShotPng(const std::string& path, const Shot& shot) {
+bool WriteShotPng(const std::string& path, const Shot& shot, bool smallest) {
   ShownScreen s;
   s.width = shot.width;
   s.height = shot.height;
   s.pixels = shot.index.data();
   for (size_t i = 0; i < shot.index.size(); ++i)
     std::memcpy(s.rgb[shot.index[i] & 15], &shot.rgb[i * 3], 3);
-  return plat::WritePng(path, s);
+  return plat::WritePng(path, s, nullptr, smallest);
 }

@@ -7,8 +7,8 @@
 // others): a shaded spinner of seven spheres in the essay's purple shades and yellow outlines on
 // the title's blue. Each size is drawn afresh at its own sphere radius on the headless screen
 // (no scaling, so the pixels stay sharp, as the essay's are) and written through the platform
-// layer's PNG writer. A size taller than the screen is drawn at half the size with each pixel
-// doubled.
+// layer's PNG writer, packed as tightly as it can (the page sends them on its first visit). A
+// size taller than the screen is drawn at half the size with each pixel doubled.
 //
 // With --header it writes instead FILE, a C++ header holding the N x N icon's pixels as RGBA
 // bytes, for the window to set as its own icon (the SDL backend includes it).
@@ -147,7 +147,7 @@ void IconProgram() {
     const std::string path = !headerPath.empty() ? headerPath
                                                  : outDir + "/" + std::to_string(n) + "x" +
                                                        std::to_string(n) + "/rotavex.png";
-    if (!(headerPath.empty() ? WriteShotPng(path, icon) : WriteHeader(path, icon))) {
+    if (!(headerPath.empty() ? WriteShotPng(path, icon, /*smallest=*/true) : WriteHeader(path, icon))) {
       std::fprintf(stderr, "icongen: cannot write %s\n", path.c_str());
       allWritten = false;
     }

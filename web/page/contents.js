@@ -110,7 +110,7 @@ function fillMap() {
     var list = document.createElement('ol');
     p.screens.forEach(function(t) {
       var li = document.createElement('li');
-      li.appendChild(goButton(t.wait + '. ' + (t.title || t.firstLine || '(no words)'), t.thumb, t.keys,
+      li.appendChild(goButton(t.wait + '. ' + (t.title || t.firstLine || '(no words)'), thumbOf(t), t.keys,
                               place && t.wait === place.wait));
       list.appendChild(li);
     });

@@ -12,7 +12,7 @@ var compiled = null;       // the served program, compiled once (WebAssembly.Mod
 var instantiate = null;    // makes each instance of it
 var current = null;        // the config of the instance running
 var trail = [];            // trail[wait]: {wait, keys, firstLine, title, section, accepts,
-                           // choices, thumb}
+                           // choices, thumb, shot (its picture not yet made a PNG)}
 var place = null;          // the place shown now (trail[place.wait])
 var arrival = null;        // how the next place reached is entered in the history: 'push' or
                            // 'replace' after a go; null: the reader came by a key
@@ -82,16 +82,26 @@ function start() {
   createRotavex(current);
 }
 
-// A small picture of the screen as shown, for the contents.
-var thumbCanvas = document.createElement('canvas');
-thumbCanvas.width = 128;
-thumbCanvas.height = 96;
+// A small picture of the screen as shown, for the contents: a copy of the canvas when the
+// screen is shown, made into a PNG (thumbOf) only when the contents first lists it, so that a
+// run that never opens the contents spends no time compressing pictures.
 function thumbnail() {
-  if (!state.mode) return '';
-  var c = thumbCanvas.getContext('2d');
+  if (!state.mode) return null;
+  var shot = document.createElement('canvas');
+  shot.width = 128;
+  shot.height = 96;
+  var c = shot.getContext('2d');
   c.imageSmoothingEnabled = true;
   c.drawImage(canvas, 0, 0, 128, 96);
-  return thumbCanvas.toDataURL('image/png');
+  return shot;
+}
+// The place's small picture as an image address ('' when there is none).
+function thumbOf(p) {
+  if (p.shot) {
+    p.thumb = p.shot.toDataURL('image/png');
+    p.shot = null;
+  }
+  return p.thumb;
 }
 
 function historyState(p) { return {rotavex: 1, wait: p.wait, keys: p.keys, depth: depth}; }

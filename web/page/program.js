@@ -63,7 +63,8 @@ function config(runArgs) {
       // The place's screen is in the canvas: its small picture, for the contents.
       placeShown: function() {
         if (m !== current || !place) return;
-        place.thumb = thumbnail();
+        place.shot = thumbnail();
+        place.thumb = '';
       },
       place: function(info) {
         if (m !== current) return;
