@@ -569,8 +569,8 @@ std::string XhtmlPage(const std::string& title, const std::string& body) {
 
 // Writes `bytes` as the file `path`, in a folder of the book's own; false with the reason.
 bool WriteWhole(const fs::path& path, const std::string& bytes, std::string& error) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
   errno = 0;
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
   bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = (f && std::fclose(f) == 0) && ok;
   if (!ok) error = SystemReason();

@@ -8,7 +8,6 @@
 // player's keys (F1 or Tab turns between them, Esc closes). While it is open the program stands
 // still, as under Pause, and the keys it reads are its own.
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 

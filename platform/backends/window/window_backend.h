@@ -76,7 +76,7 @@ class WindowBackend : public Backend {
     if (!presenter_ || screen.width != modeW_ || screen.height != modeH_) return;
     ScreenRect changed = shown_.TakeChanged(screen);
     if (changed.Empty()) return;  // nothing changed since the last time it was shown
-    if (noticeUntil_) changed = Compose(changed);
+    if (noticeUntil_) changed = Compose(screen, changed);
     const std::optional<ScreenRect> reached = presenter_->Convert(Picture(), changed);
     if (!reached) return;
     flipRect_.Add(*reached);
@@ -145,7 +145,7 @@ class WindowBackend : public Backend {
     if (!presenter_ || modeW_ <= 0) return;  // drawn when a mode opens
     notice_ = DrawNotice(text, modeW_, modeH_);
     if (!shown_.have) return;  // stamped over the first screen
-    composed_.Take(CopyOf(shown_));
+    composed_ = shown_;
     notice_.Stamp(composed_.pixels.data(), modeW_, composed_.rgb);
     ScreenRect area = ScreenRect::Nothing();
     if (!was.Empty()) area.Add(was);
@@ -157,33 +157,18 @@ class WindowBackend : public Backend {
   // The copy of the screen the window shows: with the notice over it while there is one.
   const ShownCopy& Picture() const { return noticeUntil_ ? composed_ : shown_; }
 
-  static ShownScreen CopyOf(const ShownCopy& c) {
-    ShownScreen s;
-    s.pixels = c.pixels.data();
-    std::copy(&c.rgb[0][0], &c.rgb[0][0] + 48, &s.rgb[0][0]);
-    return s;
-  }
-
-  // The part `changed` of the screen just taken, into the copy with the notice; returns what
-  // the window must convert: `changed`, and the notice's box when it was drawn over.
-  ScreenRect Compose(ScreenRect changed) {
+  // `screen`, whose `changed` part the copy of the screen has just taken, into the copy with
+  // the notice too (its rows under the notice differ, so they are taken, and the notice is
+  // drawn over them again); returns what the window must convert: `changed`, and the notice's
+  // box when it was drawn over.
+  ScreenRect Compose(const ShownScreen& screen, ScreenRect changed) {
+    composed_.TakeChanged(screen);
     const ScreenRect& b = notice_.box;
-    const bool all = changed.x1 == 0 && changed.y1 == 0 && changed.x2 == modeW_ - 1 &&
-                     changed.y2 == modeH_ - 1;
-    if (all || !composed_.have) {
-      composed_.Take(CopyOf(shown_));
-    } else {
-      const size_t span = size_t(changed.x2 - changed.x1 + 1);
-      for (int y = changed.y1; y <= changed.y2; ++y) {
-        const size_t at = size_t(y) * modeW_ + changed.x1;
-        std::copy_n(&shown_.pixels[at], span, &composed_.pixels[at]);
-      }
-    }
-    if (b.Empty()) return changed;
-    if (all || !(changed.x2 < b.x1 || changed.x1 > b.x2 || changed.y2 < b.y1 || changed.y1 > b.y2)) {
-      notice_.Stamp(composed_.pixels.data(), modeW_, composed_.rgb);
-      changed.Add(b.x1, b.y1, b.x2, b.y2);
-    }
+    if (b.Empty() || changed.x2 < b.x1 || changed.x1 > b.x2 || changed.y2 < b.y1 ||
+        changed.y1 > b.y2)
+      return changed;
+    notice_.Stamp(composed_.pixels.data(), modeW_, composed_.rgb);
+    changed.Add(b);
     return changed;
   }
 
@@ -205,7 +190,6 @@ class WindowBackend : public Backend {
   }
 
  protected:
-
   PlatformOptions options_;
   bool ready_ = false, reported_ = false, quit_ = false, fullscreen_ = false;
   std::string error_;          // why the window system cannot be reached
