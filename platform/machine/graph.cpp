@@ -179,17 +179,18 @@ class Pen {
   }
   // Pixels at offsets (dx, dy) from (x, y), all known to be visible and inside a rectangle given
   // to Touch.
+  // The centre itself may lie off the screen (a shape whose visible part is all that is drawn),
+  // so each pixel's place is worked out as a signed offset before it is indexed.
   void PutAll(int x, int y, const std::vector<std::pair<int16_t, int16_t>>& offsets) {
-    uint8_t* const centre = screen_ + size_t(y) * width_ + x;
-    const ptrdiff_t w = width_;
+    const ptrdiff_t w = width_, centre = ptrdiff_t(y) * w + x;
     if (xor_) {
       for (const auto& [dx, dy] : offsets) {
-        uint8_t& p = centre[dy * w + dx];
+        uint8_t& p = screen_[centre + dy * w + dx];
         p = uint8_t((p ^ c_) & mask_);
       }
     } else {
       const uint8_t c = uint8_t(c_);
-      for (const auto& [dx, dy] : offsets) centre[dy * w + dx] = c;
+      for (const auto& [dx, dy] : offsets) screen_[centre + dy * w + dx] = c;
     }
   }
   // The span [x1, x2] of row y, known to be visible and inside a rectangle given to Touch.

@@ -4,6 +4,9 @@
 Each seed is a short program in the harness's input format (tests/fuzz/graphics_fuzz.cpp):
 one byte of run options, two bytes for the first InitGraph, then calls. The seeds only give the
 fuzzer a start in each mode with every kind of call; it finds the rest itself.
+
+Files of the corpus named found_* are inputs the fuzzer found faults with, kept as they came so
+that every run tries them again; this script leaves them alone.
 """
 import os
 
