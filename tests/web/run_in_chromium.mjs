@@ -765,8 +765,10 @@ async function runParagraphs() {
   await waitFor(page, () => window.rotavex && window.rotavex.state === 'running' && window.rotavex.presents > 0, null, 20000);
   await page.keyboard.press('F2');
   for (const [lines, want] of paragraphCases) {
-    const got = await page.evaluate((lines) => {
+    const got = await page.evaluate(async (lines) => {
       Module.rotavexPage.texts(lines.join('\n'));
+      // The page fills both just after the program's call has returned.
+      await null;
       return { said: Array.from(document.getElementById('said').children, (e) => e.textContent),
                words: Array.from(document.querySelectorAll('#words p'), (p) => p.textContent) };
     }, lines);

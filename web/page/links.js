@@ -55,16 +55,18 @@ var keptProblem = null;    // why the kept place cannot be used, once known
 var placeToKeep = null;
 function keepPlace(entry) {
   if (entry.wait < 2) return;
-  var t = [];
-  for (var w = 1; w <= entry.wait; ++w)
-    t.push(trail[w] ? [trail[w].keys, trail[w].firstLine, trail[w].title, trail[w].section] : ['', '']);
   if (placeToKeep === null) setTimeout(writeKeptPlace, 0);
-  placeToKeep = {version: placeVersion(), keys: entry.keys, trail: t};
+  placeToKeep = entry;
 }
+// The place is written once for however many screens were passed since the last write, with
+// the trail to it as it is then.
 function writeKeptPlace() {
   if (placeToKeep === null) return;
-  keepSetting(kPlaceSetting, JSON.stringify(placeToKeep));
+  var entry = placeToKeep, t = [];
   placeToKeep = null;
+  for (var w = 1; w <= entry.wait; ++w)
+    t.push(trail[w] ? [trail[w].keys, trail[w].firstLine, trail[w].title, trail[w].section] : ['', '']);
+  keepSetting(kPlaceSetting, JSON.stringify({version: placeVersion(), keys: entry.keys, trail: t}));
 }
 window.addEventListener('pagehide', writeKeptPlace);
 var version = null;

@@ -2,6 +2,23 @@
 // (Module.rotavexPage), and rotavexStart, which loads the script and the program and starts
 // them. The last part of the page's script.
 
+// What the page does for a place, the words of a screen and the end runs just after the
+// program's call, once the program has handed the browser its event loop: the program draws on
+// at once, and the page's share falls into the pause that follows (a Delay's, or a key's wait),
+// where it costs the program nothing. A microtask keeps the calls in their order and runs
+// before any event is handled, so a key, Back, a link or a look at the page finds it all done.
+var afterCall = [];
+function later(fn) {
+  if (afterCall.push(fn) === 1) queueMicrotask(runLater);
+}
+function runLater() {
+  var due = afterCall;
+  afterCall = [];
+  for (var i = 0; i < due.length; i++) {
+    try { due[i](); } catch (e) { console.error(e); }
+  }
+}
+
 // The program's instance of each run: the page makes a new one to go to another place
 // (goTo), from the program it compiled once, and stops the one before. Each instance hears
 // its own hooks, which do nothing once it is stopped.
@@ -54,48 +71,37 @@ function config(runArgs) {
         else if (stage.requestFullscreen) stage.requestFullscreen();
       },
       texts: function(joined) {
-        showWords(joined === '' ? [] : joined.split('\n'));
+        later(function() { if (m === current) showWords(joined === '' ? [] : joined.split('\n')); });
       },
       control: function(which) {
         // Out of the program's key handler first: the page stops this program to go elsewhere.
         setTimeout(function() { if (m === current) playerControl(which); }, 0);
       },
-      // The place's screen is in the canvas: its small picture, for the contents.
+      // The place's screen is in the canvas: its small picture, for the contents, copied now,
+      // while the canvas holds it.
       placeShown: function() {
-        if (m !== current || !place) return;
-        place.shot = thumbnail();
-        place.thumb = '';
+        if (m !== current) return;
+        var shot = thumbnail();
+        later(function() {
+          if (m !== current || !place) return;
+          place.shot = shot;
+          place.thumb = '';
+        });
       },
       place: function(info) {
-        if (m !== current) return;
-        if (version === null) checkKeptVersion(info.version, info.wait);
-        placeReached(info);
-        continueIfWanted();
+        later(function() {
+          if (m !== current) return;
+          if (version === null) checkKeptVersion(info.version, info.wait);
+          placeReached(info);
+          continueIfWanted();
+        });
       },
       // What a player's control did, over the picture (picture.js).
       notice: function(line) {
         if (m === current) notice(line);
       },
       ended: function(code) {
-        if (m !== current) return;
-        arrival = null;
-        state.exitCode = code;
-        state.state = 'ended';
-        body.dataset.exitCode = code;
-        // A refused option: Start again opens the page without it.
-        var refused = code === 2 ? refusedOption(state.output) : -1;
-        if (refused >= 0) again = state.again = addressWithout(refused);
-        // The end is said in plain words, on the bar and on the text screen under what the
-        // program wrote, and the page leaves full screen so that it is seen with the button
-        // that starts again.
-        var end = ending(code);
-        status.textContent = end[0];
-        text.textContent += (text.textContent ? '\n' : '') + end.join(' ') + '\n';
-        showWords(text.textContent.split('\n'));
-        if (document.fullscreenElement) document.exitFullscreen();
-        full.textContent = 'Start again';
-        full.title = 'Reload the page';
-        started = false;
+        later(function() { if (m === current) programEnded(code); });
       }
     },
     onAbort: function(what) {
@@ -105,6 +111,27 @@ function config(runArgs) {
       status.textContent = 'ROTAVEX stopped: ' + what;
     }
   };
+  // The program has ended with `code`.
+  function programEnded(code) {
+    arrival = null;
+    state.exitCode = code;
+    state.state = 'ended';
+    body.dataset.exitCode = code;
+    // A refused option: Start again opens the page without it.
+    var refused = code === 2 ? refusedOption(state.output) : -1;
+    if (refused >= 0) again = state.again = addressWithout(refused);
+    // The end is said in plain words, on the bar and on the text screen under what the
+    // program wrote, and the page leaves full screen so that it is seen with the button
+    // that starts again.
+    var end = ending(code);
+    status.textContent = end[0];
+    text.textContent += (text.textContent ? '\n' : '') + end.join(' ') + '\n';
+    showWords(text.textContent.split('\n'));
+    if (document.fullscreenElement) document.exitFullscreen();
+    full.textContent = 'Start again';
+    full.title = 'Reload the page';
+    started = false;
+  }
   if (instantiate) m.instantiateWasm = instantiate;
   return m;
 }
