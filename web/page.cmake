@@ -39,10 +39,15 @@ set(ROTAVEX_WEB_OPT -O3 CACHE STRING "Optimisation of the page's program (-O3, -
 # Without exceptions: emscripten's take a call through the page's script for every call that
 # could unwind one, and a good part of the program's code. EndProgram ends the run where it
 # stands instead of unwinding (EndRunInPlace, platform/machine/machine.h). Link-time optimisation takes
-# another 7% off the code. Asyncify lets the blocking waits hand the browser its event loop.
-foreach(_t rotavex_platform rotavex_backend_web rotavex_backends rotavex_essay)
+# another 7% off the platform's code. The essay is compiled without it: across its files the
+# optimiser folded every section into the menu, one function of 49 KB that a browser compiles
+# whole at its first call, and that each wait unwinds and winds up again as a whole. Kept apart,
+# the program is 28 KB smaller and an unpaced run about a third quicker on the page (docs/web.md).
+# Asyncify lets the blocking waits hand the browser its event loop.
+foreach(_t rotavex_platform rotavex_backend_web rotavex_backends)
   target_compile_options(${_t} PRIVATE -fno-exceptions -flto ${ROTAVEX_WEB_OPT})
 endforeach()
+target_compile_options(rotavex_essay PRIVATE -fno-exceptions ${ROTAVEX_WEB_OPT})
 
 set(_rotavex_web_link
   -fno-exceptions
