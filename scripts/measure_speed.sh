@@ -30,7 +30,10 @@
 #     linked with the program's flags (rotavex_empty_program, built with the benchmarks beside
 #     the program)
 #   - the page's unpaced tour (speed=max): its time from the program's start to its end, less
-#     the Delays' own milliseconds, and that against the native headless tour's wall time
+#     the Delays' own milliseconds, and that against the native headless tour's wall time; and
+#     the same tour with Chromium compiling the whole program as it loads
+#     (--js-flags=--no-wasm-lazy-compilation), which shows what compiling each function at its
+#     first call costs the tour (a switch of the browser's: a page cannot ask for it)
 #   - the page's first screen in the canvas, after navigation (no keys, speed 1)
 #   - a first visit of the page: the bytes its server sent, as they went over the wire
 #   - the size of the page's program (rotavex.wasm, or rotavex-*.wasm), as built and with brotli
@@ -115,7 +118,7 @@ status=0
 last_wait=$(find "$work/shots" -name '*.png' | wc -l)
 delay_ms=$(sed -n 's/^Delay(\([0-9]*\))$/\1/p' "$work/trace.txt" | awk '{s += $1} END {print s + 0}')
 
-page_json=""
+page_json="" eager_json=""
 if [ $page -eq 1 ]; then
   if [ -d "$previous_page" ] && has_program "$previous_page"; then
     previous_web=$(readlink -f "$previous_page")
@@ -138,14 +141,22 @@ if [ $page -eq 1 ]; then
     "$page_runs" "$web_dir/web" "$previous_web" "?speed=max&keys=$query_keys" \
     "?speed=max&replay=$last_wait&keys=$query_keys" "" >"$work/page.json"
   page_json="$work/page.json"
+  # The unpaced tour again, with Chromium compiling each function of a program as it loads
+  # rather than at its first call: what the first calls' compiling costs the tour. A switch of
+  # the browser's, which a page cannot set.
+  echo "timing the page's tour again, with every function compiled as the program loads" >&2
+  EXTRA_CHROMIUM_ARGS="${EXTRA_CHROMIUM_ARGS:+$EXTRA_CHROMIUM_ARGS }--js-flags=--no-wasm-lazy-compilation" \
+    PLAYWRIGHT_CORE_DIR="$npm_dir/node_modules/playwright-core" node scripts/measure_page.mjs \
+    "$page_runs" "$web_dir/web" "$previous_web" "?speed=max&keys=$query_keys" >"$work/page_eager.json"
+  eager_json="$work/page_eager.json"
 fi
 
 echo "timing the program: $runs runs of each figure, this build's and the previous one's in turn" >&2
 python3 - "$runs" "$program" "$previous_program" "$keys" "$last_wait" "$delay_ms" \
-  "${page_json:-}" "$web_dir/web" "${previous_web:-}" "$previous_name" "$empty_program" <<'EOF'
+  "${page_json:-}" "$web_dir/web" "${previous_web:-}" "$previous_name" "$empty_program" "${eager_json:-}" <<'EOF'
 import json, os, statistics, subprocess, sys, time
 
-runs, a_prog, b_prog, keys, last_wait, delay_ms, page_json, a_web, b_web, b_name, empty = sys.argv[1:]
+runs, a_prog, b_prog, keys, last_wait, delay_ms, page_json, a_web, b_web, b_name, empty, eager_json = sys.argv[1:]
 runs, last_wait, delay_ms = int(runs), int(last_wait), int(delay_ms)
 
 def once(argv):
@@ -230,6 +241,18 @@ if page_json:
                  a_beyond is not None and native_tour is not None and a_beyond <= 4 * native_tour))
     rows.append(('  the same against the native tour', ratio(page_ratio(b_beyond, t['b']['wall'])),
                  ratio(page_ratio(a_beyond, native_tour)), '', '', None))
+    if eager_json:
+        eager = json.load(open(eager_json))
+        eager.pop('first visit')
+        eager_q = list(eager)[0]
+        def med_eager(side):
+            runs_ = eager[eager_q][side]
+            return None if any(x['exit'] != 0 for x in runs_) else statistics.median(beyond(x) for x in runs_) / 1000
+        e_a, e_b = med_eager('a'), med_eager('b')
+        rows.append(('  the same, compiled whole as it loads (a switch of the browser\'s)', ms(e_b), ms(e_a),
+                     ratio(page_ratio(e_a, e_b)), '', None))
+        rows.append(('    against the native tour', ratio(page_ratio(e_b, t['b']['wall'])),
+                     ratio(page_ratio(e_a, native_tour)), '', '', None))
     a_replay, b_replay = med('a', replay_q, span), med('b', replay_q, span)
     rows.append(('page, replay of the tour to wait %d' % last_wait, ms(b_replay), ms(a_replay),
                  ratio(page_ratio(a_replay, b_replay)), 'under 200 ms',
