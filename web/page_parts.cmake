@@ -19,21 +19,23 @@ set(ROTAVEX_PAGE_PARTS index.html.in style.css ${ROTAVEX_PAGE_HEAD_PART} ${ROTAV
 list(TRANSFORM ROTAVEX_PAGE_PARTS PREPEND "${ROTAVEX_PAGE_PARTS_DIR}/")
 
 # The page as sent leaves out what only its reader needs: the lines of the script that are
-# comments alone, and every line's indentation (a fifth of the page compressed). Comments that
-# end a line of code stay: taking them out would need the script parsed.
+# comments alone, the style's comments, and every line's indentation (a fifth of the page
+# compressed). Comments that end a line of code stay: taking them out would need the script
+# parsed. Each function rewrites the text in the variable named `var`.
+function(rotavex_page_layout_dropped var)
+  string(REGEX REPLACE "\n[ ]+" "\n" _text "\n${${var}}")
+  string(REGEX REPLACE "\n\n+" "\n" _text "${_text}")
+  string(REGEX REPLACE "^\n" "" _text "${_text}")
+  set(${var} "${_text}" PARENT_SCOPE)
+endfunction()
 function(rotavex_page_code_sent var)
-  string(REGEX REPLACE "\n[ ]+" "\n" _code "\n${${var}}")
-  string(REGEX REPLACE "\n//[^\n]*" "" _code "${_code}")
-  string(REGEX REPLACE "\n\n+" "\n" _code "${_code}")
-  string(REGEX REPLACE "^\n" "" _code "${_code}")
+  string(REGEX REPLACE "\n[ ]*//[^\n]*" "" _code "\n${${var}}")
+  rotavex_page_layout_dropped(_code)
   set(${var} "${_code}" PARENT_SCOPE)
 endfunction()
-# And the style's comments and indentation.
 function(rotavex_page_style_sent var)
   string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" _style "${${var}}")
-  string(REGEX REPLACE "\n[ ]+" "\n" _style "\n${_style}")
-  string(REGEX REPLACE "\n\n+" "\n" _style "${_style}")
-  string(REGEX REPLACE "^\n" "" _style "${_style}")
+  rotavex_page_layout_dropped(_style)
   set(${var} "${_style}" PARENT_SCOPE)
 endfunction()
 
