@@ -15,7 +15,8 @@
 // shows its first screen and the worker has kept the page, and the network has been quiet for
 // a second.
 // Needs PLAYWRIGHT_CORE_DIR (playwright-core, as tests/web/run_in_chromium.sh installs it);
-// EXTRA_CHROMIUM_ARGS adds switches of Chromium's, space-separated (--js-flags=... for V8's).
+// EXTRA_CHROMIUM_ARGS adds switches of Chromium's, space-separated (--js-flags=... for V8's);
+// FIRST_VISITS=0 leaves out the first visits (their bytes do not change with the switches).
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -181,10 +182,12 @@ const browser = await chromium.launch({
 });
 
 const result = {};
-result['first visit'] = { a: [], b: [] };
-for (let i = 0; i < runs; ++i) {
-  result['first visit'].a.push(await firstVisit('a'));
-  result['first visit'].b.push(await firstVisit('b'));
+if (process.env.FIRST_VISITS !== '0') {
+  result['first visit'] = { a: [], b: [] };
+  for (let i = 0; i < runs; ++i) {
+    result['first visit'].a.push(await firstVisit('a'));
+    result['first visit'].b.push(await firstVisit('b'));
+  }
 }
 await browser.close();
 for (const query of queries) {

@@ -146,7 +146,7 @@ if [ $page -eq 1 ]; then
   # the browser's, which a page cannot set.
   echo "timing the page's tour again, with every function compiled as the program loads" >&2
   EXTRA_CHROMIUM_ARGS="${EXTRA_CHROMIUM_ARGS:+$EXTRA_CHROMIUM_ARGS }--js-flags=--no-wasm-lazy-compilation" \
-    PLAYWRIGHT_CORE_DIR="$npm_dir/node_modules/playwright-core" node scripts/measure_page.mjs \
+    FIRST_VISITS=0 PLAYWRIGHT_CORE_DIR="$npm_dir/node_modules/playwright-core" node scripts/measure_page.mjs \
     "$page_runs" "$web_dir/web" "$previous_web" "?speed=max&keys=$query_keys" >"$work/page_eager.json"
   eager_json="$work/page_eager.json"
 fi
@@ -243,7 +243,6 @@ if page_json:
                  ratio(page_ratio(a_beyond, native_tour)), '', '', None))
     if eager_json:
         eager = json.load(open(eager_json))
-        eager.pop('first visit')
         eager_q = list(eager)[0]
         def med_eager(side):
             runs_ = eager[eager_q][side]
