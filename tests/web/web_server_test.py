@@ -374,30 +374,37 @@ class Connections(unittest.TestCase):
     def test_beyond_the_cap_503_until_slow_clients_are_dropped(self):
         server = Served(self.root, "--max-connections", "3", "--header-timeout", "2",
                         "--idle-timeout", "3")
+        holders = []
         try:
-            results = [{} for _ in range(3)]
-            threads = [threading.Thread(target=run_client, args=(server.port, HEADERS_EVERY_02, r))
-                       for r in results]
-            for t in threads:
-                t.start()
-            # Once each has begun its request (on a loaded machine the threads may take a while
-            # to start), and the server has had a moment to take them, they hold the slots for
-            # the two seconds of the header timeout.
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline and \
-                    not all(r.get("first_byte") is not None for r in results):
-                time.sleep(0.02)
+            # Three clients begin a request and go no further: each holds a slot until the
+            # header timeout drops it. They are connected and the fourth right after them from
+            # this thread, so the server takes them in that order however loaded the machine
+            # is. A holder answered at once found a slot still held by an earlier connection
+            # (the server's start-up probe): then all of them go and the round is tried again.
             time.sleep(0.3)
-            # All three slots are held: one more is told so at once, and closed.
-            with server.connect() as s:
-                answer = b""
-                while chunk := s.recv(4096):
-                    answer += chunk
+            for attempt in range(20):
+                holders = [socket.create_connection(("127.0.0.1", server.port), timeout=15)
+                           for _ in range(3)]
+                for s in holders:
+                    s.sendall(b"GET /a.txt HTTP/1.0\r\n")
+                # All three slots are held: one more is told so at once, and closed.
+                with server.connect() as s:
+                    answer = b""
+                    while chunk := s.recv(4096):
+                        answer += chunk
+                if not select.select(holders, [], [], 0)[0]:
+                    break
+                for s in holders:
+                    s.close()
+                holders = []
+                time.sleep(0.1)
+            self.assertTrue(holders, "a slot stayed held by a connection that had gone")
             self.assertTrue(answer.startswith(b"HTTP/1.1 503 "), answer)
             self.assertIn(b"Retry-After: 1\r\n", answer)
-            for t in threads:
-                t.join(15)
-            self.assertTrue(all(r["closed"] and r["answer"] == b"" for r in results), results)
+            # The holders are dropped by the header timeout without an answer.
+            for i, s in enumerate(holders):
+                with self.subTest("dropped", holder=i):
+                    self.assertEqual(s.recv(4096), b"")
             # Dropped, they gave their slots back: more requests than slots, one after another,
             # are all served. (A slot comes back just after its connection closes: a request
             # that races it may get 503 and try again; a slot never given back would stay lost.)
@@ -410,6 +417,8 @@ class Connections(unittest.TestCase):
                         time.sleep(0.05)
                     self.assertEqual(status, 200)
         finally:
+            for s in holders:
+                s.close()
             server.stop()
 
 
