@@ -5,7 +5,6 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -21,24 +20,6 @@
 #include "tests/harness.h"
 
 namespace {
-
-std::string Folder(const std::string& name) {
-  const std::string dir = testing::TempDir() + "rotavex-book-" + name;
-  EXPECT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
-  return dir;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
 
 uint32_t Le(const std::string& b, size_t at, int n) {
   uint32_t v = 0;
@@ -158,7 +139,7 @@ struct Made {
 
 Made MakeBook(const std::string& name, const std::string& adapter, const std::string& target) {
   Made m;
-  m.dir = Folder(name);
+  m.dir = ScratchFolder("book-" + name);
   PlatformOptions o;
   o.bookPath = m.dir + "/" + target;
   o.shotsDir = m.dir + "/shots";
@@ -272,7 +253,7 @@ TEST(Book, TheHtmlEditionIsTheSameBookAndReplacesOnlyAnEdition) {
 }
 
 TEST(Book, ABookThatCannotBeWrittenLeavesNothingAndEndsWithCode2) {
-  const std::string dir = Folder("faults");
+  const std::string dir = ScratchFolder("book-faults");
   ASSERT_EQ(std::system(("touch '" + dir + "/a-file'").c_str()), 0);
   const struct {
     const char* what;
@@ -307,7 +288,7 @@ TEST(Book, ABookThatCannotBeWrittenLeavesNothingAndEndsWithCode2) {
 }
 
 TEST(Book, AWalkThatFailsWritesNoBook) {
-  const std::string dir = Folder("short");
+  const std::string dir = ScratchFolder("book-short");
   PlatformOptions o;
   o.bookPath = dir + "/short.epub";
   const CapturedRun run = RunHeadless("{Enter}A", "vga", 16u << 20, o);
@@ -367,7 +348,7 @@ TEST(Book, TheWordsReadAsTheTextViewReadsThem) {
 namespace {
 
 TEST(Book, TheBookWalksByItselfAndTakesNoKeys) {
-  const std::string dir = Folder("keys");
+  const std::string dir = ScratchFolder("book-keys");
   for (const char* given : {"--keys=Q", "--replay=3", "--resume"}) {
     SCOPED_TRACE(given);
     const std::string command =

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
-
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,6 +95,29 @@ inline std::string TourKeys(const std::string& adapter) {
   for (const TourWalk& walk : kTourWalks)
     if (adapter == walk.adapter) return walk.keys;
   throw std::invalid_argument("tests/golden/tour.keys has no walk for " + adapter);
+}
+
+// An empty folder of this process's own among the test's temporary files, named after `what`:
+// the suites of other builds may run the same test at the same time.
+inline std::string ScratchFolder(const std::string& what) {
+  const std::string dir =
+      testing::TempDir() + "rotavex-" + what + "-" + std::to_string(::getpid());
+  EXPECT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+  return dir;
+}
+
+// The bytes of the file at `path`, or "" when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Whether anything is at `path` (a link that leads nowhere too).
+inline bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
 }
 
 // Index of the first trace line at or after `from` that starts with `prefix`, or -1.

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,13 +29,6 @@ std::string ShellQuoted(const std::string& s) {
   return q + "'";
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Runs the program with `args` in a scratch folder, without a display.
 Ran RunProgram(const std::vector<std::string>& args) {
   const std::string dir = testing::TempDir() + "rotavex-options-" +
@@ -48,8 +40,8 @@ Ran RunProgram(const std::vector<std::string>& args) {
   const int status = std::system(cmd.c_str());
   Ran r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = Slurp(dir + "/out.txt");
-  r.err = Slurp(dir + "/err.txt");
+  r.out = ReadFile(dir + "/out.txt");
+  r.err = ReadFile(dir + "/err.txt");
   return r;
 }
 
@@ -220,7 +212,7 @@ TEST(Options, HelpAndVersionInEveryForm) {
 // --version states the copyright and the terms of the package's copyright file: when either
 // changes there, this fails until --version says the same.
 TEST(Options, VersionStatesTheCopyrightOfThePackage) {
-  const std::string copyright = Slurp(ROTAVEX_SOURCE_DIR "/dist/copyright");
+  const std::string copyright = ReadFile(ROTAVEX_SOURCE_DIR "/dist/copyright");
   const std::string field = "Files: *\nCopyright: ";
   const size_t files = copyright.find(field);
   ASSERT_NE(files, std::string::npos);

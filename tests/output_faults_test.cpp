@@ -6,15 +6,12 @@
 #include <dirent.h>
 #include <gif_lib.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,14 +24,6 @@ namespace {
 // The title, the menu and the reference screen, then Q.
 const char kWalk[] = "{Enter}E{Space}Q";
 
-// A folder of this process's own: suites of other builds may run this test at the same time.
-std::string Folder(const std::string& name) {
-  const std::string dir =
-      testing::TempDir() + "rotavex-faults-" + name + "-" + std::to_string(::getpid());
-  EXPECT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
-  return dir;
-}
-
 std::vector<std::string> Entries(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {
@@ -44,18 +33,6 @@ std::vector<std::string> Entries(const std::string& dir) {
     closedir(d);
   }
   return names;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Whether `path` is a GIF that decodes to the end, and how many pictures it holds.
@@ -112,7 +89,7 @@ TEST(OutputFaults, AFailedWriteIsOneLineExitCode2AndNoPartialFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string dir = Folder("kinds");
+    const std::string dir = ScratchFolder("faults-kinds");
     PlatformOptions o;
     c.set(o, dir);
     const CapturedRun run = RunWalk(o, c.limit);
@@ -132,14 +109,14 @@ TEST(OutputFaults, AFailedWriteIsOneLineExitCode2AndNoPartialFile) {
 // A shot that fills the disk ends the run at that wait; the shots before it stay, whole, and
 // nothing of the one that failed is left.
 TEST(OutputFaults, ShotsWrittenBeforeTheFailureStayWhole) {
-  const std::string dir = Folder("shots");
+  const std::string dir = ScratchFolder("faults-shots");
   PlatformOptions o;
   o.shotsDir = dir;
   const CapturedRun full = RunWalk(o);
   ASSERT_EQ(full.exitCode, 0);
   const std::string title = ReadFile(dir + "/0001.png"), menu = ReadFile(dir + "/0002.png");
   ASSERT_GT(ReadFile(dir + "/0003.png").size(), title.size());
-  const std::string again = Folder("shots-again");
+  const std::string again = ScratchFolder("faults-shots-again");
   o.shotsDir = again;
   // Room for the title's shot and the menu's, not for the larger reference screen's.
   const CapturedRun cut = RunWalk(o, title.size() + 1);
@@ -153,7 +130,7 @@ TEST(OutputFaults, ShotsWrittenBeforeTheFailureStayWhole) {
 // The player's screenshot on a full disk: the line says why, and no file is left (the run goes
 // on: it was the player's key, not the program's output).
 TEST(OutputFaults, AScreenshotThatCannotBeWrittenLeavesNoFile) {
-  const std::string dir = Folder("screenshot");
+  const std::string dir = ScratchFolder("faults-screenshot");
   uint8_t pixels[64 * 64];
   for (int i = 0; i < 64 * 64; ++i) pixels[i] = uint8_t((i * 7 + i / 64) % 16);
   ShownScreen screen;
@@ -176,7 +153,7 @@ TEST(OutputFaults, AScreenshotThatCannotBeWrittenLeavesNoFile) {
 // Two outputs into one file would write over each other: refused before the run starts, and
 // nothing is written.
 TEST(OutputFaults, TwoOutputsNamingOneFileAreRefused) {
-  const std::string dir = Folder("same");
+  const std::string dir = ScratchFolder("faults-same");
   struct Case {
     std::string trace, transcript, record;
     const char* line;
@@ -232,7 +209,7 @@ TEST(OutputFaults, ASignalEndsAHeadlessRunWithItsFilesFinished) {
                {SIGALRM, 128 + SIGALRM}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    const std::string dir = Folder("signal");
+    const std::string dir = ScratchFolder("faults-signal");
     signalToSend = c.signal;
     PlatformOptions o;
     o.keys = "xy";
@@ -276,7 +253,7 @@ TEST(OutputFaults, ASignalHandledByAnotherIsLeftToIt) {
 // The program itself, run as a shell runs it, where a run cannot go on: each ends with its code
 // and one line that says where it stopped, and leaves no part of a file behind.
 TEST(OutputFaults, EveryRunEndsAndSaysWhereItStopped) {
-  const std::string dir = Folder("ends");
+  const std::string dir = ScratchFolder("faults-ends");
   const std::string program = "'" + std::string(ROTAVEX_BINARY) + "'";
   const std::string walk = " --headless --keys='{Enter}B{Space}{Space}{Space}{Space}E{Space}Q'";
   const struct {

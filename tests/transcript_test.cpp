@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,13 +17,6 @@ namespace {
 using Block = std::vector<std::string>;
 
 std::string TempPath(const std::string& name) { return testing::TempDir() + "rotavex_" + name; }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The blocks of a transcript: each is its lines, ended by an empty line.
 std::vector<Block> ParseTranscript(const std::string& text) {
