@@ -31,7 +31,7 @@ void Book::Drawn(PaceKind, long, double) {}
 void Book::Held(double, double) {}
 void Book::Wait(uint64_t, const ShownScreen&, const std::vector<ScreenText>&,
                 const std::vector<std::pair<char, std::string>>&) {}
-void Book::Answered(char) {}
+void Book::SectionBegins(char) {}
 bool Book::Write(std::string& error) const {
   error = "the page writes no files";
   return false;
@@ -269,26 +269,23 @@ void Book::Wait(uint64_t shot, const ShownScreen& screen, const std::vector<Scre
                 const std::vector<std::pair<char, std::string>>& choices) {
   if (!choices.empty()) menu_ = choices;
   std::string animation = AnimationEnded();
-  // A screen met again, picture and words alike, is in the book already.
-  std::string key(reinterpret_cast<const char*>(screen.pixels),
-                  size_t(screen.width) * size_t(screen.height));
-  key.append(&screen.rgb[0][0], &screen.rgb[0][0] + sizeof screen.rgb);
-  for (const ScreenText& t : texts) key += '\n' + t.text;
-  if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) return;
-  seen_.push_back(std::move(key));
   Screen s;
   s.shot = shot;
   s.width = screen.width;
   s.height = screen.height;
   EncodePng(screen, s.png);
+  // A screen met again, picture and words alike, is in the book already. Its PNG, the same
+  // bytes for the same pixels and colours, stands for the picture.
+  std::string key(s.png.begin(), s.png.end());
+  for (const ScreenText& t : texts) key += '\n' + t.text;
+  if (!seen_.insert(std::move(key)).second) return;
   s.gif = std::move(animation);
   s.texts = texts;
   s.chapter = chapters_.size() - 1;
   screens_.push_back(std::move(s));
 }
 
-void Book::Answered(char key) {
-  const char letter = char(std::toupper(static_cast<unsigned char>(key)));
+void Book::SectionBegins(char letter) {
   for (const auto& [choice, what] : menu_) {
     if (choice != letter) continue;
     const std::string id = std::string("section-") + char(std::tolower(letter));
@@ -471,7 +468,6 @@ const char kStyle[] =
     "  section.screen:last-of-type { break-after: auto; }\n"
     "  h2 { font-size: 13pt; margin: 0 0 2mm; }\n"
     "  h3 { margin: 0 0 2mm; }\n"
-
     "}\n";
 
 // ----------------------------------------------------------------- the zip of an EPUB
@@ -481,7 +477,8 @@ const char kStyle[] =
 class Zip {
  public:
   void Add(const std::string& name, std::string data) {
-    Entry e{name, Crc32(reinterpret_cast<const uint8_t*>(data.data()), data.size()), uint32_t(data.size()), uint32_t(bytes_.size())};
+    Entry e{name, Crc32(reinterpret_cast<const uint8_t*>(data.data()), data.size()),
+            uint32_t(data.size()), uint32_t(bytes_.size())};
     Header(0x04034b50, e, false);
     bytes_ += name;
     bytes_ += data;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -44,9 +45,9 @@ class Book {
   // words drawn since the last wait. `choices` not empty: it is the menu, offering them.
   void Wait(uint64_t shot, const ShownScreen& screen, const std::vector<ScreenText>& texts,
             const std::vector<std::pair<char, std::string>>& choices);
-  // The menu's wait was answered with `key`: the screens from now on are the chapter of the
-  // section it chose (a key that chose none leaves the chapter as it is).
-  void Answered(char key);
+  // The menu's wait was answered with the key of its section `letter`: the screens from now on
+  // are that section's chapter.
+  void SectionBegins(char letter);
 
   // Writes the book; false with the system's reason (or what else failed, an animation that
   // could not be recorded among them) in `error`, and nothing left at the path.
@@ -73,7 +74,7 @@ class Book {
   std::vector<Chapter> chapters_;
   std::vector<Screen> screens_;
   std::vector<std::pair<char, std::string>> menu_;  // the choices of the last menu shown
-  std::vector<std::string> seen_;  // a key of each screen kept: its picture and words
+  std::unordered_set<std::string> seen_;  // each screen kept: its PNG's bytes and its words
   // The animation on the way to the next wait, recorded into a folder of the book's own among
   // the system's temporary files.
   void StartAnimation(double speed);

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "platform/capture/png.h"
-#include "platform/config/options.h"
 #include "platform/capture/screenshot.h"
+#include "platform/config/options.h"
 #include "platform/machine/internal.h"
 #include "platform/platform.h"
 
@@ -216,12 +216,12 @@ void Capture::WaitBegins() {
   waitShot_ = shotNumber_;
   if (!book_) return;
   const Machine& m = M();
-  const std::vector<ScriptItem>& items = m.keyboard.record.items;
-  if (menuAnswered_ && menuItems_ < items.size() && items[menuItems_].kind == ScriptItem::Kind::kKey)
-    book_->Answered(char(items[menuItems_].key.code));
+  // The record's map has placed this wait already (HandOutTexts): the first after the menu's
+  // opens the chapter of the section its key chose there.
+  const RunRecord& r = m.keyboard.record;
+  const size_t w = r.sections.size();
+  if (w >= 2 && r.offered[w - 2] && r.sections[w - 1] != 0) book_->SectionBegins(r.sections[w - 1]);
   book_->Wait(shotNumber_, screen, waitTexts_, m.said.choices);
-  menuAnswered_ = !m.said.choices.empty();
-  menuItems_ = items.size();
 }
 
 void Capture::OverlayShown(const ShownScreen& screen) { TakeShot(screen); }

@@ -105,11 +105,9 @@ class Capture final : public RunWatcher {
   GifRecording playerRecording_;     // Ctrl+Alt+F5, into the screenshot folder
   std::string playerRecordingPath_;  // the file it goes into; empty when none is running
   std::FILE* paceLog_ = nullptr;
-  std::string presenting_;  // as last written to the pace log
-  std::unique_ptr<Book> book_;        // --book: the screens of the walk, written by Finish
+  std::string presenting_;             // as last written to the pace log
+  std::unique_ptr<Book> book_;         // --book: the screens of the walk, written by Finish
   std::vector<ScreenText> waitTexts_;  // the words of the wait beginning, for the book
-  bool menuAnswered_ = false;          // the last wait was the menu's: the next item answers it
-  size_t menuItems_ = 0;               // the keyboard record's items before that wait
 };
 
 }  // namespace plat
