@@ -368,4 +368,20 @@ TEST(Book, TheBookWalksByItselfAndTakesNoKeys) {
   EXPECT_TRUE(Exists(dir + "/b.epub"));
 }
 
+// Without the PNG library the screens have no pictures: the book is not written, and the run
+// says why and ends with code 2 (rather than a book of empty pictures and code 0).
+TEST(Book, WithoutThePictureLibraryThereIsNoBook) {
+  const std::string dir = ScratchFolder("book-no-png");
+  ASSERT_EQ(
+      std::system(("mkdir '" + dir + "/lib' && : > '" + dir + "/lib/libpng16.so.16'").c_str()), 0);
+  const std::string command = "cd '" + dir +
+                              "' && LD_LIBRARY_PATH=lib '" ROTAVEX_BINARY
+                              "' --book=b.epub --adapter=cga 2>err.txt";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+  EXPECT_EQ(ReadFile(dir + "/err.txt"),
+            "rotavex: --book: cannot write 'b.epub': cannot make the picture of screen 1: "
+            "lib/libpng16.so.16: file too short\n");
+  EXPECT_FALSE(Exists(dir + "/b.epub"));
+}
+
 }  // namespace

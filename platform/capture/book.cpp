@@ -273,7 +273,12 @@ void Book::Wait(uint64_t shot, const ShownScreen& screen, const std::vector<Scre
   s.shot = shot;
   s.width = screen.width;
   s.height = screen.height;
-  EncodePng(screen, s.png);
+  std::string why;
+  if (!EncodePng(screen, s.png, why)) {
+    if (failure_.empty())
+      failure_ = "cannot make the picture of screen " + std::to_string(shot) + ": " + why;
+    return;
+  }
   // A screen met again, picture and words alike, is in the book already. Its PNG, the same
   // bytes for the same pixels and colours, stands for the picture.
   std::string key(s.png.begin(), s.png.end());

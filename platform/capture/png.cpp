@@ -33,7 +33,6 @@ namespace {
 
 #if defined(ROTAVEX_PNG_STB)
 
-
 void Big32(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
 }
@@ -61,7 +60,8 @@ bool Encode(std::vector<uint8_t>& out, const ShownScreen& s, bool smallest) {
     if (s.width % 2) row[rowBytes - 1] = uint8_t((src[s.width - 1] & 15) << 4);
   }
   int packedSize = 0;
-  unsigned char* packed = stbi_zlib_compress(raw.data(), int(raw.size()), &packedSize, smallest ? 64 : 8);
+  unsigned char* packed =
+      stbi_zlib_compress(raw.data(), int(raw.size()), &packedSize, smallest ? 64 : 8);
   if (!packed) return false;
   out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<uint8_t> header;
@@ -137,11 +137,11 @@ bool Encode(std::vector<uint8_t>& out, const ShownScreen& s, bool smallest) {
 
 }  // namespace
 
-bool EncodePng(const ShownScreen& screen, std::vector<uint8_t>& out) {
+bool EncodePng(const ShownScreen& screen, std::vector<uint8_t>& out, std::string& why) {
 #if defined(ROTAVEX_FILE_LIBRARIES)
-  std::string why;
   if (!file_libraries::LoadPng(why)) return false;
 #endif
+  why = screen.width == 0 ? "no screen" : "the PNG could not be made";
   return screen.width != 0 && Encode(out, screen, false);
 }
 

@@ -17,7 +17,8 @@ namespace plat {
 // than quickly (for shots, taken while the program runs).
 bool WritePng(const std::string& path, const ShownScreen& screen, std::string* error = nullptr,
               bool smallest = false);
-// The same file's bytes, into `out`; false when there is no screen or the PNG cannot be made.
-bool EncodePng(const ShownScreen& screen, std::vector<uint8_t>& out);
+// The same file's bytes, into `out`; false when there is no screen or the PNG cannot be made,
+// with the reason in `why`.
+bool EncodePng(const ShownScreen& screen, std::vector<uint8_t>& out, std::string& why);
 
 }  // namespace plat
