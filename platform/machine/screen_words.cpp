@@ -29,8 +29,8 @@ void TextCollector::Drawn(const std::string& latin1, int x, int y, int w, int h)
   const size_t n = last - first + 1;
   // The box of the characters kept, on the text's own pitch.
   const int pitch = latin1.empty() ? 0 : w / int(latin1.size());
-  block_.push_back({Latin1ToUtf8(latin1.substr(first, n)), x + pitch * int(first), y,
-                    pitch * int(n), h});
+  block_.push_back(
+      {Latin1ToUtf8(latin1.substr(first, n)), x + pitch * int(first), y, pitch * int(n), h});
 }
 
 std::vector<ScreenText> TextCollector::TakeBlock() { return std::exchange(block_, {}); }
@@ -59,9 +59,10 @@ void HandOutTexts() {
   Machine& m = M();
   const std::vector<ScreenText> block = m.texts.TakeBlock();
   m.keyboard.record.firstLines.push_back(block.empty() ? std::string() : block.front().text);
-  MapScreen(m.keyboard.record, BlockLines(block), m.said.choices);
+  const std::vector<std::string> lines = BlockLines(block);
+  MapScreen(m.keyboard.record, lines, m.said.choices);
   m.watcher.TextsAtWait(block);
-  if (!m.replay.active) m.backend.ShowTexts(BlockLines(block));
+  if (!m.replay.active) m.backend.ShowTexts(lines);
 }
 
 namespace {
