@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-
 bool KeyBuffer::Push(KeyEntry k) {
   if (keys_.size() >= kCapacity) return false;  // full: the PC beeped and dropped the key
   keys_.push_back(k);

@@ -110,7 +110,7 @@ struct PlaceInfo {
   // The screen as the contents' map names it, and the part of the essay it is in ("A  the
   // spinners", "The title and the menu").
   std::string title, section;
-  std::string accepts;    // what the screen accepts, in words ("any key", "Enter")
+  std::string accepts;  // what the screen accepts, in words ("any key", "Enter")
   std::vector<std::pair<char, std::string>> choices;  // what it offers ('A', "the spinners")
 };
 

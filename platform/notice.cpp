@@ -101,4 +101,3 @@ void NoticePicture::Stamp(uint8_t* screen, int width, const uint8_t rgb[16][3]) 
     for (int x = 0; x < w; ++x) to[x] = uint8_t(from[x] ? bright : dark);
   }
 }
-

@@ -41,10 +41,10 @@ struct PlatformOptions {
   // The window's runs (RunPlatformMain without --headless): the place the run ends at is saved
   // for --resume ($XDG_STATE_HOME/rotavex/place).
   bool keepPlace = false;
-  std::string shotsDir;            // empty: no shots
-  std::string traceFile;           // empty: no trace file
-  std::string transcriptFile;      // empty: no transcript (the texts of each wait)
-  std::string recordingFile;       // empty: no GIF recording
+  std::string shotsDir;        // empty: no shots
+  std::string traceFile;       // empty: no trace file
+  std::string transcriptFile;  // empty: no transcript (the texts of each wait)
+  std::string recordingFile;   // empty: no GIF recording
   // --book: the run's screens as a book, an EPUB (a name ending in .epub) or else a folder of
   // the HTML edition (platform/capture/book.h); empty: none. RunPlatformMain walks the program's
   // BookWalk for it.

@@ -215,8 +215,9 @@ namespace {
 // (an adapter it refuses) runs with no keys, and ends as the program ends on such a PC.
 bool TakeBookWalk(PlatformOptions& options, std::span<const BookWalk> walks) {
   if (!options.keys.empty() || options.resume || options.replayTo != 0) {
-    PlainLine("--book walks the whole essay by itself: give it without --keys, --replay or "
-              "--resume");
+    PlainLine(
+        "--book walks the whole essay by itself: give it without --keys, --replay or "
+        "--resume");
     return false;
   }
   if (walks.empty()) {

@@ -76,8 +76,8 @@ TEST_P(Contents, ListsTheScreensPassedAndWhatTheScreenAccepts) {
   // At the menu: its keys, and its sections from the top of the list (Home).
   const CapturedRun menu = RunHeadless("{Enter}{Contents}{Home}", adapter);
   ASSERT_EQ(menu.shots.size(), 4u) << menu.errors;
-  for (const char* line : {"A, B, C, D or E", "> 2  Press a Letter", "A  Nucleoform stuff",
-                           "C  Dambdest Mystery"})
+  for (const char* line :
+       {"A, B, C, D or E", "> 2  Press a Letter", "A  Nucleoform stuff", "C  Dambdest Mystery"})
     EXPECT_TRUE(Shows(menu.shots[3], line)) << line;
   EXPECT_FALSE(SameShot(menu.shots[3], menu.shots[2])) << "Home moved the highlight";
 }
@@ -132,7 +132,8 @@ TEST_P(Contents, GoesToAScreenOrASection) {
   const struct {
     const char* moves;
     const char* letter;
-  } sections[] = {{"{Down}{Down}", "A"}, {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "C"}, {"{End}", "E"}};
+  } sections[] = {
+      {"{Down}{Down}", "A"}, {"{Down}{Down}{Down}{Down}{Down}{Down}{Down}", "C"}, {"{End}", "E"}};
   for (const auto& s : sections) {
     SCOPED_TRACE(s.letter);
     const CapturedRun chose = RunHeadless(std::string("{Enter}") + s.letter, adapter);
@@ -154,9 +155,9 @@ TEST_P(Contents, IsAMapThatOpensWhereTheReaderIs) {
   ASSERT_GE(run.shots.size(), 2u) << run.errors;
   const Shot& map = run.shots[run.shots.size() - 2];
   const Shot& page = run.shots.back();
-  for (const char* line : {"Contents: the screens passed", "This screen accepts:",
-                           "A  Nucleoform stuff", "> 25  picture 20 of section A",
-                           "Tab: the keys; Esc closes"})
+  for (const char* line :
+       {"Contents: the screens passed", "This screen accepts:", "A  Nucleoform stuff",
+        "> 25  picture 20 of section A", "Tab: the keys; Esc closes"})
     EXPECT_TRUE(Shows(map, line)) << line;
   EXPECT_FALSE(Shows(map, "Ctrl+L"));
   for (const char* line : {"Contents: the player's keys", "Ctrl+R, Ctrl+Alt+F5", "Ctrl+L",

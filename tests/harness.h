@@ -100,8 +100,7 @@ inline std::string TourKeys(const std::string& adapter) {
 // An empty folder of this process's own among the test's temporary files, named after `what`:
 // the suites of other builds may run the same test at the same time.
 inline std::string ScratchFolder(const std::string& what) {
-  const std::string dir =
-      testing::TempDir() + "rotavex-" + what + "-" + std::to_string(::getpid());
+  const std::string dir = testing::TempDir() + "rotavex-" + what + "-" + std::to_string(::getpid());
   EXPECT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
   return dir;
 }

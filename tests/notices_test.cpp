@@ -57,21 +57,38 @@ TEST(Notices, EachControlSaysWhatItDid) {
     bool clipboard;
     std::vector<Told> want;  // a line ending in "*" is matched up to it
   } cases[] = {
-      {"a screenshot", {Control::kSaveScreen}, false, {{"screen saved as " + dir + "/rotavex-*", true}}},
+      {"a screenshot",
+       {Control::kSaveScreen},
+       false,
+       {{"screen saved as " + dir + "/rotavex-*", true}}},
       {"a recording started and stopped",
        {Control::kRecording, Control::kRecording},
        false,
-       {{"recording into " + dir + "/rotavex-*", true}, {"recording saved as " + dir + "/*", true}}},
-      {"the speed, which the title shows too", {Control::kFaster, Control::kSlower, Control::kSlower},
-       false, {{"speed 2x", false}, {"speed 1x", false}, {"speed 1/2x", false}}},
-      {"Pause", {Control::kPause}, false, {{"paused: the next key goes on, and is dropped", false}}},
-      {"Back at the first screen", {Control::kBack}, false,
+       {{"recording into " + dir + "/rotavex-*", true},
+        {"recording saved as " + dir + "/*", true}}},
+      {"the speed, which the title shows too",
+       {Control::kFaster, Control::kSlower, Control::kSlower},
+       false,
+       {{"speed 2x", false}, {"speed 1x", false}, {"speed 1/2x", false}}},
+      {"Pause",
+       {Control::kPause},
+       false,
+       {{"paused: the next key goes on, and is dropped", false}}},
+      {"Back at the first screen",
+       {Control::kBack},
+       false,
        {{"nothing before this screen: it is the first", true}}},
-      {"Forward with nothing undone", {Control::kForward}, false,
+      {"Forward with nothing undone",
+       {Control::kForward},
+       false,
        {{"nothing to go forward to: Forward retraces only what Back undid", true}}},
-      {"the link, with a clipboard", {Control::kCopyLink}, true,
+      {"the link, with a clipboard",
+       {Control::kCopyLink},
+       true,
        {{"link copied: the place (wait 1) is on the clipboard, as options to rotavex", true}}},
-      {"the link, without one", {Control::kCopyLink}, false,
+      {"the link, without one",
+       {Control::kCopyLink},
+       false,
        {{"no clipboard: the place (wait 1), as options to rotavex, is --keys='{Replay 1}'", true}}},
   };
   for (const auto& c : cases) {
@@ -199,8 +216,8 @@ class NoticeWindow : public ::testing::Test {
                : screen[size_t(y) * w + x];
         if (seen[size_t(y) * w + x] != want)
           return ::testing::AssertionFailure()
-                 << "(" << x << ", " << y << ") shows " << int(seen[size_t(y) * w + x])
-                 << ", not " << int(want);
+                 << "(" << x << ", " << y << ") shows " << int(seen[size_t(y) * w + x]) << ", not "
+                 << int(want);
       }
     return ::testing::AssertionSuccess();
   }
@@ -215,9 +232,7 @@ class NoticeWindow : public ::testing::Test {
 // In each mode's size a notice is drawn over the picture and only there, stays while the
 // program draws on (under it too), and goes when its time is up, the picture whole again.
 TEST_F(NoticeWindow, ANoticeLiesOverThePictureForAMoment) {
-  const struct {
-    int w, h;
-  } modes[] = {{640, 480}, {640, 350}, {320, 200}};
+  const struct { int w, h; } modes[] = {{640, 480}, {640, 350}, {320, 200}};
   const std::string text =
       "screen saved as /home/reader/Pictures/a-folder-with-a-long-name/rotavex-20270101-101010.png";
   for (const auto& m : modes) {

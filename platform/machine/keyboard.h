@@ -30,8 +30,8 @@ struct RunRecord {
   std::vector<std::string> titles;
   std::vector<char> sections;
   std::vector<bool> offered;
-  std::vector<std::pair<char, std::string>> menu;  // the choices the last menu offered
-  std::vector<std::pair<char, unsigned>> pictures; // how many pictures each section has had
+  std::vector<std::pair<char, std::string>> menu;   // the choices the last menu offered
+  std::vector<std::pair<char, unsigned>> pictures;  // how many pictures each section has had
 
   uint64_t Waits() const { return atWait.size(); }
   // The place at wait `w` (1 to Waits()): the keys before it, with a replay to it.

@@ -114,7 +114,18 @@ struct InkSink final : TextSink {
 };
 
 // What a key does in the contents.
-enum class Move : uint8_t { kNone, kUp, kDown, kPageUp, kPageDown, kHome, kEnd, kGo, kClose, kKeys };
+enum class Move : uint8_t {
+  kNone,
+  kUp,
+  kDown,
+  kPageUp,
+  kPageDown,
+  kHome,
+  kEnd,
+  kGo,
+  kClose,
+  kKeys
+};
 
 Move MoveOf(KeyEntry k) {
   if (k.code == 13) return Move::kGo;
@@ -266,7 +277,8 @@ class Contents {
     for (const char part : parts) {
       const int head = int(entries_.size());
       if (part == 0) {
-        entries_.push_back({Entry::Kind::kHeading, waits ? SectionHeading(record, 0) : "No screen yet"});
+        entries_.push_back(
+            {Entry::Kind::kHeading, waits ? SectionHeading(record, 0) : "No screen yet"});
       } else {
         entries_.push_back({Entry::Kind::kSection,
                             Fit(Utf8ToLatin1(SectionHeading(record, part)), cols_ - 1), 0, part});
@@ -294,8 +306,8 @@ class Contents {
   // key's brief words after it.
   void BuildKeys() {
     keysFixed_ = Top("Contents: the player's keys");
-    keysHint_ = cols_ >= 60 ? "F1 or Tab: back to the screens; Esc closes"
-                            : "Tab: the screens; Esc closes";
+    keysHint_ =
+        cols_ >= 60 ? "F1 or Tab: back to the screens; Esc closes" : "Tab: the screens; Esc closes";
     const int keyCols = cols_ >= 60 ? 24 : 0;
     for (size_t i = 0; i < std::size(kPlayerKeys);) {
       std::string label = PlayerKeyLabel(kPlayerKeys[i]);

@@ -147,7 +147,8 @@ void IconProgram() {
     const std::string path = !headerPath.empty() ? headerPath
                                                  : outDir + "/" + std::to_string(n) + "x" +
                                                        std::to_string(n) + "/rotavex.png";
-    if (!(headerPath.empty() ? WriteShotPng(path, icon, /*smallest=*/true) : WriteHeader(path, icon))) {
+    if (!(headerPath.empty() ? WriteShotPng(path, icon, /*smallest=*/true)
+                             : WriteHeader(path, icon))) {
       std::fprintf(stderr, "icongen: cannot write %s\n", path.c_str());
       allWritten = false;
     }
